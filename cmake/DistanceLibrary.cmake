@@ -1,0 +1,60 @@
+# The distance library: every source in one static core (for the tests and
+# tools that call internals) and the shared library that hosts load.
+
+set(DISTANCE_SOURCES
+  line/text.cpp
+  line/cp932.cpp
+  line/line_parser.cpp
+  line/line_writer.cpp
+  line/line_operations.cpp
+  commands/editing.cpp
+  commands/queries.cpp
+  commands/group_lookup.cpp
+  commands/melee.cpp
+  commands/release.cpp
+  interface/command_frame.cpp
+  interface/ini_text.cpp
+  interface/line_store.cpp
+  interface/exports.cpp
+)
+if(WIN32)
+  list(APPEND DISTANCE_SOURCES interface/profile_windows.cpp)
+else()
+  list(APPEND DISTANCE_SOURCES interface/profile_posix.cpp)
+endif()
+
+# Compiled once, linked into both libraries below.
+add_library(distance_objects OBJECT ${DISTANCE_SOURCES})
+target_include_directories(distance_objects PUBLIC
+  ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+target_compile_definitions(distance_objects PUBLIC DISTANCE_BUILDING)
+target_link_libraries(distance_objects PRIVATE distline_warnings)
+
+add_library(distance_core STATIC)
+target_link_libraries(distance_core PUBLIC distance_objects)
+
+add_library(distance SHARED)
+target_link_libraries(distance PRIVATE distance_objects)
+set_target_properties(distance PROPERTIES
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+if(WIN32)
+  # Hosts load distance.dll by that name, with no "lib" prefix.
+  set_target_properties(distance PROPERTIES PREFIX "")
+  # The loader's entry point belongs to the DLL alone, not to the core that
+  # test programs link.
+  target_sources(distance PRIVATE interface/dll_main.cpp)
+  target_link_libraries(distance PRIVATE distline_warnings)
+  # The C++ runtime, libgcc and winpthreads go into the DLL, so it imports
+  # only system DLLs (KERNEL32.dll, msvcrt.dll) that every user's host has.
+  # The exports keep their plain names: they are cdecl, so a 32-bit build
+  # exports Save, not Save@4, without a .def file.
+  target_link_options(distance PRIVATE -static -static-libgcc -static-libstdc++)
+else()
+  # The nine exports and nothing else, whatever the compiler emits.
+  target_link_options(distance PRIVATE
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/interface/exports.map
+    -Wl,--no-undefined)
+  set_target_properties(distance PROPERTIES LINK_DEPENDS
+    ${PROJECT_SOURCE_DIR}/interface/exports.map)
+endif()

@@ -1,0 +1,53 @@
+// The frame every command export runs in: cut the command text into its
+// three words, split the argument word into fields, give an empty label
+// field the default label, load and parse the channel's line, run the
+// command, and write one reply line into the host's buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "line/distance_line.h"
+#include "line/text.h"
+
+namespace distance {
+
+inline constexpr std::size_t kReplyBufferSize = 4096;
+
+// Cuts up to `maxWords` words off the host's text in place: spaces before a
+// word are skipped, and the space that ends a word becomes a NUL. Never
+// reads past the text's NUL.
+std::vector<std::string_view> CutWords(char* text, std::size_t maxWords);
+
+// The label a user means when giving none: the nick's first two bytes,
+// never splitting a two-byte character.
+std::string DefaultLabel(std::string_view nick);
+
+// The reply of every command that changes the line.
+std::string TopicReply(std::string_view channel, const DistanceLine& line);
+
+// Writes `reply` and its NUL into the host's buffer; a reply that does not
+// fit is written as the empty string, never cut.
+void WriteReply(char* buffer, std::string_view reply);
+
+// What the command does to or asks of the line, given its fields; returns
+// the reply line.
+using CommandAction = std::string (*)(DistanceLine& line, const Fields& fields,
+                                      std::string_view channel);
+
+struct Command {
+  std::uint32_t fieldCount;
+  std::optional<std::size_t> labelField;  // takes the default label when empty
+  bool readsStore;                        // false for Set, which brings its own line
+  CommandAction action;
+};
+
+// Runs `command` on the host's text and buffer. Never throws: on any
+// failure the reply is the empty string.
+void RunCommand(const Command& command, char* text, char* reply);
+
+}  // namespace distance

@@ -1,0 +1,103 @@
+// The exported functions: each is one command run through the frame.
+#include "distance.h"
+
+#include "commands/command_words.h"
+#include "commands/editing.h"
+#include "commands/melee.h"
+#include "commands/queries.h"
+#include "commands/release.h"
+#include "interface/command_frame.h"
+#include "interface/line_store.h"
+
+namespace distance {
+namespace {
+
+// Adapts an edit of the line to a command whose reply is the TOPIC line.
+template <void (*Edit)(DistanceLine&, const Fields&)>
+std::string EditAndPublish(DistanceLine& line, const Fields& fields, std::string_view channel) {
+  Edit(line, fields);
+  return TopicReply(channel, line);
+}
+
+std::string SetLine(DistanceLine& line, const Fields& fields, std::string_view channel) {
+  ParseLine(line, fields[1]);
+  return TopicReply(channel, line);
+}
+
+void Engage(DistanceLine& line, const Fields& fields) { EngageEntry(line, fields[1], fields[2]); }
+
+void Dissolve(DistanceLine& line, const Fields& fields) { DissolveGroup(line, fields[1]); }
+
+std::string NoticeReply(std::string_view channel, std::string_view word, std::string_view text) {
+  std::string reply = "NOTICE ";
+  reply += channel;
+  reply += ' ';
+  reply += word;
+  reply += ':';
+  reply += text;
+  return reply;
+}
+
+std::string AnswerDistance(DistanceLine& line, const Fields& fields, std::string_view channel) {
+  return NoticeReply(channel, kDistanceWord,
+                     IntToText(LabelDistance(line, fields[1], fields[2])) + "m");
+}
+
+std::string AnswerRange(DistanceLine& line, const Fields& fields, std::string_view channel) {
+  return NoticeReply(channel, kRangeWord, LabelsInRange(line, fields[2], ReadNumber(fields[1])));
+}
+
+constexpr Command kSet{2, std::nullopt, false, SetLine};
+constexpr Command kMove{3, 2, true, EditAndPublish<MoveCommand>};
+constexpr Command kAdd{3, 2, true, EditAndPublish<AddCommand>};
+constexpr Command kDelete{2, 1, true, EditAndPublish<DeleteCommand>};
+constexpr Command kDist{3, 2, true, AnswerDistance};
+constexpr Command kRange{3, 2, true, AnswerRange};
+constexpr Command kMelee{3, 2, true, EditAndPublish<Engage>};
+constexpr Command kRelease{2, 1, true, EditAndPublish<Dissolve>};
+
+void SaveCommandText(char* text) {
+  if (text == nullptr) return;
+  try {
+    const auto words = CutWords(text, 3);
+    if (words.size() < 2) return;  // no channel: nothing to record
+    // A missing topic is an emptied one, which removes the channel's line.
+    SaveTopic(words[1], words.size() == 3 ? words[2] : std::string_view{});
+  } catch (...) {
+  }
+}
+
+}  // namespace
+}  // namespace distance
+
+extern "C" {
+
+DISTANCE_API void DISTANCE_CALL Save(char* commandText) {
+  distance::SaveCommandText(commandText);
+}
+DISTANCE_API void DISTANCE_CALL Set(char* commandText, char* replyBuffer) {
+  distance::RunCommand(distance::kSet, commandText, replyBuffer);
+}
+DISTANCE_API void DISTANCE_CALL Move(char* commandText, char* replyBuffer) {
+  distance::RunCommand(distance::kMove, commandText, replyBuffer);
+}
+DISTANCE_API void DISTANCE_CALL Add(char* commandText, char* replyBuffer) {
+  distance::RunCommand(distance::kAdd, commandText, replyBuffer);
+}
+DISTANCE_API void DISTANCE_CALL Delete(char* commandText, char* replyBuffer) {
+  distance::RunCommand(distance::kDelete, commandText, replyBuffer);
+}
+DISTANCE_API void DISTANCE_CALL Dist(char* commandText, char* replyBuffer) {
+  distance::RunCommand(distance::kDist, commandText, replyBuffer);
+}
+DISTANCE_API void DISTANCE_CALL Range(char* commandText, char* replyBuffer) {
+  distance::RunCommand(distance::kRange, commandText, replyBuffer);
+}
+DISTANCE_API void DISTANCE_CALL Melee(char* commandText, char* replyBuffer) {
+  distance::RunCommand(distance::kMelee, commandText, replyBuffer);
+}
+DISTANCE_API void DISTANCE_CALL Release(char* commandText, char* replyBuffer) {
+  distance::RunCommand(distance::kRelease, commandText, replyBuffer);
+}
+
+}  // extern "C"

@@ -1,0 +1,52 @@
+#include "interface/line_store.h"
+
+#include "interface/profile.h"
+
+namespace distance {
+
+namespace {
+constexpr std::string_view kSection = "Distance";
+constexpr std::string_view kFileName = "distance.ini";
+constexpr std::size_t kReadBufferSize = 4096;
+}  // namespace
+
+std::optional<std::string> IniFilePath() {
+  auto directory = platform::CurrentDirectory();
+  if (!directory) return std::nullopt;
+  std::string path = std::move(*directory);
+  if (path.empty() || path.back() != platform::PathSeparator()) path += platform::PathSeparator();
+  path += kFileName;
+  if (path.size() + 1 > platform::PathLimit()) return std::nullopt;
+  return path;
+}
+
+bool IsStorableChannel(std::string_view channel) {
+  if (channel.find_first_of("\r\n=") != std::string_view::npos) return false;
+  return channel.empty() || (channel.front() != '[' && channel.front() != ';');
+}
+
+bool IsStorableLine(std::string_view line) {
+  return line.find_first_of("\r\n") == std::string_view::npos;
+}
+
+std::string LoadLine(std::string_view channel) {
+  if (!IsStorableChannel(channel)) return {};
+  auto path = IniFilePath();
+  if (!path) return {};
+  std::string line = platform::ReadProfileString(kSection, channel, *path, kReadBufferSize);
+  line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
+  return line;
+}
+
+void SaveTopic(std::string_view channel, std::string_view topic) {
+  if (!IsStorableChannel(channel) || !IsStorableLine(topic)) return;
+  auto path = IniFilePath();
+  if (!path) return;
+  if (topic.find('-') == std::string_view::npos) {
+    platform::WriteProfileString(kSection, channel, std::nullopt, *path);
+  } else {
+    platform::WriteProfileString(kSection, channel, topic, *path);
+  }
+}
+
+}  // namespace distance

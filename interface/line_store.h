@@ -1,0 +1,31 @@
+// The line store: the last line each channel's topic held, kept in
+// distance.ini in the current directory, section "Distance", one key per
+// channel. Nothing of it is held in memory between calls.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace distance {
+
+// The full path of distance.ini in the current directory; nothing when the
+// directory cannot be had or the path would not fit the platform's limit.
+std::optional<std::string> IniFilePath();
+
+// The stored line of `channel` (cut to 4095 bytes), or "" when there is none.
+std::string LoadLine(std::string_view channel);
+
+// Records a channel's topic: a topic that holds "-" is stored as the line,
+// any other topic removes the channel's line.
+void SaveTopic(std::string_view channel, std::string_view topic);
+
+// True when `channel` can be a key of the store: one that holds CR, LF or
+// "=", or begins with "[" or ";", would add sections or keys to the file or
+// reach another channel's line.
+bool IsStorableChannel(std::string_view channel);
+
+// True when `line` can be a value of the store (no CR or LF).
+bool IsStorableLine(std::string_view line);
+
+}  // namespace distance

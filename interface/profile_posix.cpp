@@ -1,0 +1,162 @@
+// The profile functions on POSIX systems. A read is one open, read and
+// close. A write never loses the file: writers take an advisory lock, write
+// the new content to a temporary file beside it, flush it to disk and
+// rename it over the old file, so a reader sees the old or the new file and
+// a failed write leaves the old one in place.
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "interface/ini_text.h"
+#include "interface/profile.h"
+
+namespace distance::platform {
+
+namespace {
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and reports whether the close succeeded.
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The whole content of an open file, or nullopt on a read error.
+std::optional<std::string> ReadAll(int fd) {
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return content;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// The file's content; "" when it does not exist; nullopt when it cannot be read.
+std::optional<std::string> ReadFileIfPresent(const std::string& path, mode_t* mode) {
+  FileDescriptor file(OpenRetrying(path, O_RDONLY));
+  if (!file.valid()) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+  struct stat status {};
+  if (mode && ::fstat(file.get(), &status) == 0) *mode = status.st_mode & 07777;
+  return ReadAll(file.get());
+}
+
+// Replaces the file at `path` by `content` through a flushed temporary file.
+bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode) {
+  // Only the holder of the writer lock uses this name, so it cannot clash;
+  // one left behind by a killed writer is simply overwritten.
+  const std::string temporary = path + ".tmp";
+  FileDescriptor file(OpenRetrying(temporary, O_WRONLY | O_CREAT | O_TRUNC, mode));
+  if (!file.valid()) return false;
+  ::fchmod(file.get(), mode);
+  bool written = WriteAll(file.get(), content) && ::fsync(file.get()) == 0;
+  written = file.close() && written;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Holds an exclusive advisory lock on `<path>.lock` for its lifetime.
+class WriterLock {
+ public:
+  explicit WriterLock(const std::string& path)
+      : file_(OpenRetrying(path + ".lock", O_RDWR | O_CREAT, 0666)) {
+    if (!file_.valid()) return;
+    int result;
+    do {
+      result = ::flock(file_.get(), LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    locked_ = result == 0;
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  FileDescriptor file_;
+  bool locked_ = false;
+};
+
+mode_t DefaultFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::optional<std::string> CurrentDirectory() {
+  std::string buffer(PATH_MAX, '\0');
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+char PathSeparator() { return '/'; }
+
+std::size_t PathLimit() { return PATH_MAX; }
+
+std::string ReadProfileString(std::string_view section, std::string_view key,
+                              std::string_view path, std::size_t bufferSize) {
+  auto content = ReadFileIfPresent(std::string(path), nullptr);
+  if (!content) return {};
+  std::string value = ini::FindValue(*content, section, key).value_or("");
+  if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
+  return value;
+}
+
+void WriteProfileString(std::string_view section, std::string_view key,
+                        const std::optional<std::string_view>& value, std::string_view path) {
+  const std::string file(path);
+  WriterLock lock(file);
+  if (!lock.locked()) return;
+  mode_t mode = DefaultFileMode();
+  auto content = ReadFileIfPresent(file, &mode);
+  if (!content) return;
+  std::string updated = ini::SetValue(*content, section, key, value);
+  if (updated == *content && (!value || ::access(file.c_str(), F_OK) == 0)) return;
+  ReplaceFile(file, updated, mode);
+}
+
+}  // namespace distance::platform

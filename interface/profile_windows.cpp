@@ -1,0 +1,67 @@
+// The profile operations on Windows: the system's own profile functions in
+// their code-page ("A") form, so keys and values stay Shift-JIS bytes.
+#include "interface/profile.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <vector>
+
+namespace distance::platform {
+
+namespace {
+
+// The directory is asked for with one byte less than the buffer holds, so a
+// NUL always fits behind whatever the system writes.
+constexpr DWORD kDirectoryBufferSize = 256;
+constexpr DWORD kDirectoryAnnouncedSize = kDirectoryBufferSize - 1;
+
+}  // namespace
+
+std::optional<std::string> CurrentDirectory() {
+  char buffer[kDirectoryBufferSize] = {};
+  const DWORD length = GetCurrentDirectoryA(kDirectoryAnnouncedSize, buffer);
+  // 0 is a failure; a count of the announced size or more is the size the
+  // directory would need, which means it was not written.
+  if (length == 0 || length >= kDirectoryAnnouncedSize) return std::nullopt;
+  return std::string(buffer, length);
+}
+
+char PathSeparator() { return '\\'; }
+
+// The store builds its path in a 255-byte buffer, NUL included.
+std::size_t PathLimit() { return 255; }
+
+std::string ReadProfileString(std::string_view section, std::string_view key,
+                              std::string_view path, std::size_t bufferSize) {
+  if (bufferSize == 0) return "";
+  // The views are not NUL-terminated; the system wants C strings.
+  const std::string sectionText(section);
+  const std::string keyText(key);
+  const std::string pathText(path);
+  std::vector<char> buffer(bufferSize, '\0');
+  GetPrivateProfileStringA(sectionText.c_str(), keyText.c_str(), "",
+                           buffer.data(), static_cast<DWORD>(bufferSize),
+                           pathText.c_str());
+  buffer.back() = '\0';
+  return std::string(buffer.data());
+}
+
+void WriteProfileString(std::string_view section, std::string_view key,
+                        const std::optional<std::string_view>& value,
+                        std::string_view path) {
+  const std::string sectionText(section);
+  const std::string keyText(key);
+  const std::string pathText(path);
+  // A null value is the system's way to remove the key.
+  std::string valueText;
+  const char* valueOrNull = nullptr;
+  if (value) {
+    valueText.assign(*value);
+    valueOrNull = valueText.c_str();
+  }
+  WritePrivateProfileStringA(sectionText.c_str(), keyText.c_str(), valueOrNull,
+                             pathText.c_str());
+}
+
+}  // namespace distance::platform

@@ -1,0 +1,68 @@
+#include "line/cp932.h"
+
+namespace distance {
+
+namespace {
+bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+bool IsTrailByte(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
+}
+}  // namespace
+
+bool IsDoubleByteAt(std::string_view text, std::size_t at) {
+  return at + 1 < text.size() && IsLeadByte(static_cast<unsigned char>(text[at])) &&
+         IsTrailByte(static_cast<unsigned char>(text[at + 1]));
+}
+
+std::size_t CharLengthAt(std::string_view text, std::size_t at) {
+  return IsDoubleByteAt(text, at) ? 2 : 1;
+}
+
+bool EndsWithChar(std::string_view text, char byte) {
+  std::size_t at = 0;
+  std::size_t lastStart = 0;
+  while (at < text.size()) {
+    lastStart = at;
+    at += CharLengthAt(text, at);
+  }
+  return !text.empty() && CharLengthAt(text, lastStart) == 1 && text[lastStart] == byte;
+}
+
+bool ContainsChar(std::string_view text, char byte) {
+  for (std::size_t at = 0; at < text.size(); at += CharLengthAt(text, at)) {
+    if (text[at] == byte) return true;
+  }
+  return false;
+}
+
+std::string ReplaceAllAtCharStarts(std::string_view text, std::string_view from,
+                                   std::string_view to) {
+  std::string result;
+  result.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text.compare(at, from.size(), from) == 0) {
+      result.append(to);
+      at += from.size();
+    } else {
+      std::size_t length = CharLengthAt(text, at);
+      result.append(text, at, length);
+      at += length;
+    }
+  }
+  return result;
+}
+
+std::string_view PrefixWithoutSplitChar(std::string_view text, std::size_t maxBytes) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    std::size_t next = end + CharLengthAt(text, end);
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
+}  // namespace distance

@@ -1,0 +1,86 @@
+#include "host/irc/flood_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace distline::irc {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A queue on a clock that moves only when the test says so.
+class FloodQueueTest : public testing::Test {
+ protected:
+  FloodQueue MakeQueue(std::size_t burst, std::chrono::milliseconds interval,
+                       std::size_t capacity = 64) {
+    return FloodQueue({burst, interval, capacity}, [this] { return now_; });
+  }
+
+  std::vector<std::string> PopAllReady(FloodQueue& queue) {
+    std::vector<std::string> lines;
+    while (auto line = queue.PopReady()) lines.push_back(*line);
+    return lines;
+  }
+
+  void Advance(std::chrono::milliseconds step) { now_ += step; }
+
+  FloodQueue::TimePoint now_{};
+};
+
+TEST_F(FloodQueueTest, BurstThenOneLinePerInterval) {
+  FloodQueue queue = MakeQueue(3, 2000ms);
+  for (const char* line : {"1", "2", "3", "4", "5"}) ASSERT_TRUE(queue.Push(line));
+  EXPECT_EQ(PopAllReady(queue), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(queue.NextReadyTime(), now_ + 2000ms);
+  Advance(1999ms);
+  EXPECT_TRUE(PopAllReady(queue).empty());
+  Advance(1ms);
+  EXPECT_EQ(PopAllReady(queue), std::vector<std::string>{"4"});
+  Advance(2000ms);
+  EXPECT_EQ(PopAllReady(queue), std::vector<std::string>{"5"});
+  EXPECT_FALSE(queue.NextReadyTime().has_value());
+}
+
+TEST_F(FloodQueueTest, IdleTimeRefillsUpToTheBurstOnly) {
+  FloodQueue queue = MakeQueue(2, 1000ms);
+  queue.Push("a");
+  queue.Push("b");
+  EXPECT_EQ(PopAllReady(queue).size(), 2u);
+  Advance(60s);  // a long silence earns no more than a full bucket
+  for (const char* line : {"c", "d", "e"}) queue.Push(line);
+  EXPECT_EQ(PopAllReady(queue), (std::vector<std::string>{"c", "d"}));
+  EXPECT_EQ(queue.NextReadyTime(), now_ + 1000ms);
+}
+
+TEST_F(FloodQueueTest, PartialRefillKeepsTheIntervalGrid) {
+  FloodQueue queue = MakeQueue(3, 1000ms);
+  for (int i = 0; i < 6; ++i) queue.Push(std::to_string(i));
+  EXPECT_EQ(PopAllReady(queue).size(), 3u);
+  Advance(2500ms);  // two tokens earned, half of the next one on its way
+  EXPECT_EQ(PopAllReady(queue), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(queue.NextReadyTime(), now_ + 500ms);
+}
+
+TEST_F(FloodQueueTest, FullQueueRefusesLines) {
+  FloodQueue queue = MakeQueue(1, 1000ms, 2);
+  EXPECT_TRUE(queue.Push("a"));
+  EXPECT_TRUE(queue.Push("b"));
+  EXPECT_FALSE(queue.Push("c"));
+  EXPECT_EQ(queue.Size(), 2u);
+}
+
+TEST_F(FloodQueueTest, ClearKeepsTheBucketSpent) {
+  FloodQueue queue = MakeQueue(1, 1000ms);
+  queue.Push("a");
+  queue.Push("b");
+  EXPECT_EQ(PopAllReady(queue).size(), 1u);
+  queue.Clear();
+  queue.Push("c");  // a reconnect must not reset the pacing
+  EXPECT_FALSE(queue.PopReady().has_value());
+  Advance(1000ms);
+  EXPECT_EQ(queue.PopReady(), "c");
+}
+
+}  // namespace
+}  // namespace distline::irc

@@ -1,0 +1,87 @@
+#include "host/irc/line_budget.h"
+
+#include <gtest/gtest.h>
+
+#include "host/irc/isupport.h"
+
+namespace distline::irc {
+namespace {
+
+TEST(IrcLineBudget, TopicLimitIsTheTightestOfLineAndTopicLen) {
+  struct Row {
+    const char* name;
+    TopicEcho echo;
+    std::string channel;
+    std::size_t expected;
+  };
+  const std::string prefix = "distbot!~distbot@127.0.0.1";  // 26 bytes
+  const std::vector<Row> rows = {
+      // ":" + 26 + " TOPIC " + 5 + " :" = 41 bytes around the topic.
+      {"relayed line is tighter than TOPICLEN", {prefix, "irc.x", "distbot", 490}, "#room", 469},
+      {"TOPICLEN is tighter", {prefix, "irc.x", "distbot", 300}, "#room", 300},
+      {"no TOPICLEN announced", {prefix, "irc.x", "distbot", std::nullopt}, "#room", 469},
+      {"a long channel name costs its bytes",
+       {prefix, "irc.x", "distbot", 490}, "#" + std::string(49, 'c'), 424},
+      // ":" + 60 + " 332 " + 7 + " " + 5 + " :" = 81 bytes on a join.
+      {"join reply with a long server name is tighter",
+       {prefix, std::string(60, 's'), "distbot", 490}, "#room", 429},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MaxTopicBytes(row.echo, row.channel), row.expected);
+  }
+}
+
+TEST(IrcLineBudget, RelayedTextNeverUnderflows) {
+  EXPECT_EQ(MaxRelayedText("n!u@h", "NOTICE", "#r"), 510u - 18u);
+  EXPECT_EQ(MaxRelayedText(std::string(600, 'p'), "NOTICE", "#r"), 0u);
+}
+
+Message Isupport(std::vector<std::string> tokens) {
+  Message message;
+  message.command = "005";
+  message.params.push_back("distbot");
+  for (auto& token : tokens) message.params.push_back(std::move(token));
+  message.params.push_back("are supported by this server");
+  return message;
+}
+
+TEST(IrcServerSupport, ReadsAndWithdrawsTokens) {
+  ServerSupport support;
+  EXPECT_FALSE(support.TopicLength());
+  EXPECT_EQ(support.NickLength(), 9u);
+  support.Apply(Isupport({"TOPICLEN=490", "NICKLEN=30", "NETWORK=A\\x20B", "EXCEPTS"}));
+  EXPECT_EQ(support.TopicLength(), 490u);
+  EXPECT_EQ(support.NickLength(), 30u);
+  EXPECT_EQ(support.Value("NETWORK"), "A B");
+  EXPECT_EQ(support.Value("EXCEPTS"), "");
+  support.Apply(Isupport({"-TOPICLEN", "NICKLEN=x"}));
+  EXPECT_FALSE(support.TopicLength());
+  EXPECT_EQ(support.NickLength(), 9u);
+}
+
+TEST(IrcServerSupport, CaseMappings) {
+  struct Row {
+    const char* mapping;
+    std::string_view a, b;
+    bool same;
+  };
+  const std::vector<Row> rows = {
+      {nullptr, "#Room", "#room", true},
+      {nullptr, "#a[]\\~", "#A{}|^", true},
+      {"ascii", "#a[", "#A{", false},
+      {"ascii", "#ROOM", "#room", true},
+      {"strict-rfc1459", "#a[~", "#a{^", false},
+      {"strict-rfc1459", "#a[", "#a{", true},
+      {nullptr, "#room", "#room2", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.a) + " " + std::string(row.b));
+    ServerSupport support;
+    if (row.mapping) support.Apply(Isupport({std::string("CASEMAPPING=") + row.mapping}));
+    EXPECT_EQ(support.SameName(row.a, row.b), row.same);
+  }
+}
+
+}  // namespace
+}  // namespace distline::irc
