@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Runs a 64-bit Windows program under wine64 for CTest and for GoogleTest's
-# test discovery: wine's C runtime writes text-mode stdout with CRLF, which
-# would end up in the discovered test names, so the CRs are taken out here.
-# WINEPREFIX comes from the caller (a throwaway one, see the Windows stage);
-# wine's own diagnostics are off unless WINEDEBUG says otherwise.
+# Runs a 64-bit Windows program under wine64, for CTest and for GoogleTest's
+# test discovery. WINEPREFIX comes from the caller (a throwaway one, see
+# scripts/stages/20-windows.sh); wine's diagnostics are off unless WINEDEBUG
+# says otherwise.
+#  - Wine takes the Windows code page from the locale. The Windows that hosts
+#    run on uses code page 932 (Shift-JIS), where a trail byte such as the
+#    41 of 83 41 is no letter when profile keys are matched without regard to
+#    case; under code page 1252 it would fold, so run with a Japanese locale
+#    (the locale need not be installed for wine to pick the code page).
+#  - Wine's C runtime writes text-mode stdout with CRLF, which would end up
+#    in the discovered test names, so the CRs are taken out.
 set -o pipefail
-export WINEDEBUG=${WINEDEBUG:--all}
-/usr/lib/wine/wine64 "$@" | tr -d '\r'
+WINEDEBUG=${WINEDEBUG:--all} LC_ALL=ja_JP.UTF-8 /usr/lib/wine/wine64 "$@" | tr -d '\r'
