@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "line/distance_line.h"
+#include "line_text.h"
+
+namespace distance {
+namespace {
+
+using testing::Describe;
+using testing::MakeLine;
+using testing::ParseToText;
+
+struct FormatRow {
+  std::string text;     // given to ParseLine
+  std::string entries;  // what it reads
+  std::string written;  // what FormatLine writes for it
+};
+
+TEST(ParseLine, ReadsTextAndWritesNormalForm) {
+  const FormatRow rows[] = {
+      {"A-5m-B-3m-C", "A(0) B(5) C(8)", "A-5m-B-3m-C"},
+      {"A/B-5m-C", "A(0) B(0) C(5)", "A/B-5m-C"},
+      {"A-0m-B", "A(0) B(0)", "A/B"},
+      {"A-5m-[B/C]-2m-D", "A(0) [(5) B(5) C(5) ](5) D(7)", "A-5m-[B/C]-2m-D"},
+      {"[A/B]-5m-C", "[(0) A(0) B(0) ](0) C(5)", "[A/B]-5m-C"},
+      {"A-3m-B-0m-[C/D]-0m-E", "A(0) B(3) [(3) C(3) D(3) ](3) E(3)", "A-3m-B/[C/D]/E"},
+      {"A-5m-[B-3m-C]-2m-D", "A(0) [(5) B(5) C(8) ](8) D(10)", "A-5m-[B/C]-5m-D"},
+      {"A--5m---B-7-C", "A(0) B(5) C(12)", "A-5m-B-7m-C"},
+      {"A-5m-[]-B", "A(0) B(5)", "A-5m-B"},
+      {"A-5m-B]", "A(0) B(5) ](5)", "A-5m-B]"},
+      {"A-5m-B-C", "A(0) B(5)", "A-5m-B"},
+      {"A-m-B", "A(0) B(0)", "A/B"},
+      {"A-+3m-B", "A(0) B(3)", "A-3m-B"},
+      {"", "~(0)", ""},
+      {"-A", "~(0)", ""},
+      {"A-", "A(0)", "A"},
+      {"A-5m-B-", "A(0) B(5)", "A-5m-B"},
+      {"-", "~(0)", ""},
+      {"A-5m-[B]-2m-C", "A(0) [(5) B](5) C(7)", "A-5m-B]/C"},
+      {"[", "[(0) ~(0)", ""},
+      {"]", "~(0) ](0)", "]"},
+      {"A[]B", "AB(0)", "AB"},
+      {"A-5x-B-5mm-C", "A(0) B(5) C(10)", "A-5m-B-5m-C"},
+      {"A-99999999999-B", "A(0) B(2147483647)", "A-2147483647m-B"},
+      {"A-5m", "A(0)", "A"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    DistanceLine line;
+    ParseLine(line, row.text);
+    EXPECT_EQ(Describe(line), row.entries);
+    EXPECT_EQ(FormatLine(line), row.written);
+  }
+}
+
+TEST(ParseLine, EmptiesTheLineFirst) {
+  DistanceLine line = MakeLine("X(3) Y(9)");
+  ParseLine(line, "A-1m-B");
+  EXPECT_EQ(Describe(line), "A(0) B(1)");
+}
+
+TEST(FormatLine, WritesAnyLine) {
+  const struct {
+    std::string entries, written;
+  } rows[] = {
+      {"A(3) B(5)", "A-2m-B"},
+      {"A(0) B(0) C(0)", "A/B/C"},
+      {"A(0) [(5) B(6) C(9) ](12) D(7)", "A-5m-[B/C]-2m-D"},
+      {"A(0) [(5) B(5) ](5) D(7)", "A-5m-B-2m-D"},
+      {"A(0) [(5) ](5) D(7)", "A-5m--2m-D"},
+      {"A(0) B(5) ](7)", "A-5m-B-2m-]"},
+      {"A(0) [(5) [(5) B(5) ](5) C(5) ](5)", "A-5m-[[/B]/C]"},
+      {"~(0) B(5)", "B"},
+      {"A[(0) B(0)", "A[B"},
+      {"A(5) B(2)", "A--3m-B"},
+      {"A(0) [(5) B(5) D(7)", "A-5m-B/D"},
+      {"", ""},
+      // Gaps beyond the 32-bit range saturate instead of wrapping.
+      {"A(-2147483648) B(2147483647)", "A-2147483647m-B"},
+      {"A(2147483647) B(-2147483648)", "A--2147483648m-B"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.entries);
+    EXPECT_EQ(FormatLine(MakeLine(row.entries)), row.written);
+  }
+}
+
+// Two-byte Shift-JIS characters whose second byte is a bracket: ー is 81 5B
+// and ゾ is 83 5D. They stay part of their label.
+TEST(ParseLine, BracketBytesInsideDoubleByteCharactersAreText) {
+  const FormatRow rows[] = {
+      // A group whose last member ends in ー keeps its closing bracket.
+      {"A-5m-[B/C\x81[]-2m-D", "A(0) [(5) B(5) C\x81[(5) ](5) D(7)", "A-5m-[B/C\x81[]-2m-D"},
+      // A label ending in ゾ is not a closing marker.
+      {"A-5m-\x83]", "A(0) \x83](5)", "A-5m-\x83]"},
+      // A name ending in ー followed by a zero gap stays apart from the next name.
+      {"\x81[/B", "\x81[(0) B(0)", "\x81[/B"},
+      // A label ending in an ASCII "[" still swallows a zero gap.
+      {"A[/B", "A[(0) B(0)", "A[B"},
+      // A stray lead byte before a bracket does not pair with a separator.
+      {"A\x81-5m-B]", "A\x81(0) B(5) ](5)", "A\x81-5m-B]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    DistanceLine line;
+    ParseLine(line, row.text);
+    EXPECT_EQ(Describe(line), row.entries);
+    EXPECT_EQ(FormatLine(line), row.written);
+  }
+}
+
+TEST(ParseLine, RunningSumSaturates) {
+  EXPECT_EQ(ParseToText("A-2147483647m-B-5m-C"), "A(0) B(2147483647) C(2147483647)");
+}
+
+// Writing a well-formed line and reading it back gives its normal form, and
+// writing the normal form gives the same text again.
+TEST(FormatLine, WritingAndReadingBackIsStable) {
+  std::mt19937 random(20261214);
+  auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+  const std::string names[] = {"A", "Bo", "\x83\x5D\x83\x8B", "\x81\x5B\x81\x5B", "x1", "m", "5"};
+  for (int round = 0; round < 2000; ++round) {
+    DistanceLine line;
+    int position = pick(-50, 50);
+    const int items = pick(1, 8);
+    for (int i = 0; i < items; ++i) {
+      position += pick(0, 3) == 0 ? 0 : pick(1, 20);
+      const int members = pick(0, 3) == 0 ? pick(1, 4) : 0;
+      if (members == 0) {
+        line.push_back({names[pick(0, 6)] + std::to_string(i), position});
+        continue;
+      }
+      line.push_back({"[", position});
+      for (int m = 0; m < members; ++m) line.push_back({names[pick(0, 6)] + "g" + std::to_string(m), position + pick(0, 2)});
+      line.push_back({"]", position + pick(0, 2)});
+    }
+    const std::string text = FormatLine(line);
+    SCOPED_TRACE(Describe(line) + " -> " + text);
+    DistanceLine normal;
+    ParseLine(normal, text);
+    EXPECT_EQ(FormatLine(normal), text);
+
+    // Same entries in the same order, one-member groups without markers.
+    std::vector<std::string> expected, actual;
+    for (auto entry = line.begin(); entry != line.end(); ++entry) {
+      if (entry->label == "[" && std::next(entry, 2)->label == "]") continue;
+      if (entry->label == "]" && std::prev(entry, 2)->label == "[") continue;
+      expected.push_back(entry->label);
+    }
+    for (const auto& entry : normal) actual.push_back(entry.label);
+    EXPECT_EQ(actual, expected);
+  }
+}
+
+}  // namespace
+}  // namespace distance

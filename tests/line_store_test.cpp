@@ -1,0 +1,182 @@
+// The line store through Save and the commands that read it.
+#include <thread>
+
+#include "exports_fixture.h"
+#include "interface/line_store.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace distance {
+namespace {
+
+using testing::CallExport;
+using testing::CallSave;
+
+class LineStore : public testing::StoreTest {};
+
+TEST_F(LineStore, SaveRecordsOrRemovesTheChannelsLine) {
+  const struct {
+    std::string text;
+    std::string stored;  // "" when the key must be gone
+  } rows[] = {
+      {"gm #room A-5m-B", "A-5m-B"},
+      {"gm #room A-5m-B turn 3", "A-5m-B"},
+      {"  gm   #room  A-5m-B", "A-5m-B"},
+      {"gm #room A", ""},
+      {"gm #room Welcome-back", "Welcome-back"},
+      {"gm #room Welcome to the game", ""},
+      {"gm #room", ""},  // an emptied topic
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    CallSave("gm #room Old-1m-Line");
+    CallSave(row.text);
+    EXPECT_EQ(LoadLine("#room"), row.stored);
+  }
+}
+
+TEST_F(LineStore, WritesTheWindowsLayout) {
+  CallSave("gm #room A-5m-B-10m-C");
+  CallSave("gm #hall X-1m-Y");
+  EXPECT_EQ(testing::ReadFile(IniFile()), "[Distance]\r\n#room=A-5m-B-10m-C\r\n#hall=X-1m-Y\r\n");
+}
+
+TEST_F(LineStore, ChannelsAreIndependentKeys) {
+  Store("#one", "A-1m-B");
+  Store("#two", "C-2m-D");
+  Store("#one", "gone");
+  EXPECT_EQ(LoadLine("#one"), "");
+  EXPECT_EQ(LoadLine("#two"), "C-2m-D");
+  EXPECT_EQ(LoadLine("#never"), "");
+}
+
+TEST_F(LineStore, NoFileReadsAsNoLineAndSaveWithoutChannelWritesNothing) {
+  EXPECT_EQ(LoadLine("#room"), "");
+  CallSave("gm");
+  CallSave("");
+  CallSave("gm #room nothing");  // removing from a missing file creates none
+  EXPECT_FALSE(std::filesystem::exists(IniFile()));
+}
+
+TEST_F(LineStore, KeysMatchWithoutRegardToCase) {
+  Store("#Room", "A-5m-B");
+  EXPECT_EQ(LoadLine("#ROOM"), "A-5m-B");
+  Store("#room", "C-1m-D");
+  EXPECT_EQ(LoadLine("#Room"), "C-1m-D");
+  EXPECT_EQ(testing::ReadFile(IniFile()), "[Distance]\r\n#room=C-1m-D\r\n");
+}
+
+TEST_F(LineStore, KeepsAWindowsWrittenFileIntact) {
+  const std::string before =
+      "; battle of the ford\r\n[Players]\r\nalice=fighter\r\n\r\n[DISTANCE]\r\n"
+      "#old = \"A-3m-B\" \r\n#room=X-1m-Y\r\nnot a key line\r\n\r\n[Notes]\r\n#room=elsewhere\r\n";
+  testing::WriteFile(IniFile(), before);
+  EXPECT_EQ(LoadLine("#old"), "A-3m-B");
+  Store("#room", "A-5m-B");
+  Store("#new", "N-2m-M");
+  EXPECT_EQ(testing::ReadFile(IniFile()),
+            "; battle of the ford\r\n[Players]\r\nalice=fighter\r\n\r\n[DISTANCE]\r\n"
+            "#old = \"A-3m-B\" \r\n#room=A-5m-B\r\nnot a key line\r\n#new=N-2m-M\r\n\r\n"
+            "[Notes]\r\n#room=elsewhere\r\n");
+  Store("#new", "none");
+  Store("#room", "none");
+  EXPECT_EQ(testing::ReadFile(IniFile()),
+            "; battle of the ford\r\n[Players]\r\nalice=fighter\r\n\r\n[DISTANCE]\r\n"
+            "#old = \"A-3m-B\" \r\nnot a key line\r\n\r\n[Notes]\r\n#room=elsewhere\r\n");
+}
+
+TEST_F(LineStore, ALongValueIsReadCutTo4095Bytes) {
+  const std::string line = "A-1m-" + std::string(4995, 'B');
+  testing::WriteFile(IniFile(), "[Distance]\r\n#room=" + line + "\r\n");
+  EXPECT_EQ(LoadLine("#room"), line.substr(0, 4095));
+  // The command works on the cut line: the label is cut with it.
+  EXPECT_EQ(CallExport(Dist, "gm #room x,A," + line.substr(5, 4090)),
+            "NOTICE #room \x8B\x97\x97\xA3:1m");
+}
+
+// Channel names that would add sections or keys to the file, or reach
+// another channel's line, are never written and never read.
+TEST_F(LineStore, RefusesNamesThatWouldChangeTheFilesStructure) {
+  Store("#a", "A-1m-B");
+  const std::string before = testing::ReadFile(IniFile());
+  const std::string channels[] = {"#a=b", "#a\rb", "#a\nb", "[Distance]", ";#a", "=#a", "\n[x]"};
+  for (const auto& channel : channels) {
+    SCOPED_TRACE(channel);
+    Store(channel, "X-9m-Y");
+    EXPECT_EQ(LoadLine(channel), "");
+  }
+  CallSave("gm #a X-1m-Y\r\n[Evil]");  // a topic with a line break
+  CallSave("gm #a X-1m-Y\n#b=Z-1m-W");
+  EXPECT_EQ(testing::ReadFile(IniFile()), before);
+  EXPECT_EQ(LoadLine("#a"), "A-1m-B");
+}
+
+TEST_F(LineStore, ConcurrentSavesFromThreadsLoseNothing) {
+  constexpr int kThreads = 8, kSaves = 40;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kSaves; ++i) {
+        CallSave("gm #t" + std::to_string(t) + " A-" + std::to_string(i) + "m-B");
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(LoadLine("#t" + std::to_string(t)), "A-" + std::to_string(kSaves - 1) + "m-B");
+  }
+}
+
+#ifndef _WIN32
+TEST_F(LineStore, ConcurrentSavesFromProcessesLoseNothing) {
+  constexpr int kProcesses = 4, kSaves = 50;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < kSaves; ++i) {
+        CallSave("gm #p" + std::to_string(p) + " A-" + std::to_string(i) + "m-B");
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  for (int p = 0; p < kProcesses; ++p) {
+    EXPECT_EQ(LoadLine("#p" + std::to_string(p)), "A-" + std::to_string(kSaves - 1) + "m-B");
+  }
+}
+
+// A current directory whose path does not fit the platform's limit makes
+// the store unavailable: nothing is read or written.
+TEST_F(LineStore, APathTooLongLeavesTheStoreUnavailable) {
+  Store("#room", "A-5m-B");
+  const std::string level(200, 'd');
+  int depth = 0;
+  while (std::filesystem::current_path().native().size() < 4200 || depth < 3) {
+    std::filesystem::create_directory(level);
+    ASSERT_EQ(chdir(level.c_str()), 0);
+    ++depth;
+    if (depth > 40) break;
+  }
+  Store("#room", "X-1m-Y");
+  EXPECT_EQ(LoadLine("#room"), "");
+  EXPECT_FALSE(std::filesystem::exists("distance.ini"));
+  for (; depth > 0; --depth) {
+    ASSERT_EQ(chdir(".."), 0);
+    std::filesystem::remove(level);
+  }
+  EXPECT_EQ(LoadLine("#room"), "A-5m-B");
+}
+#endif
+
+}  // namespace
+}  // namespace distance
