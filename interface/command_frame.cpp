@@ -1,7 +1,5 @@
 #include "interface/command_frame.h"
 
-#include <cstring>
-
 #include "interface/line_store.h"
 #include "line/cp932.h"
 
@@ -35,8 +33,7 @@ std::string TopicReply(std::string_view channel, const DistanceLine& line) {
 
 void WriteReply(char* buffer, std::string_view reply) {
   if (reply.size() >= kReplyBufferSize) reply = {};
-  std::memcpy(buffer, reply.data(), reply.size());
-  buffer[reply.size()] = '\0';
+  buffer[reply.copy(buffer, reply.size())] = '\0';
 }
 
 void RunCommand(const Command& command, char* text, char* reply) {

@@ -22,7 +22,11 @@ std::optional<std::string> IniFilePath() {
 
 bool IsStorableChannel(std::string_view channel) {
   if (channel.find_first_of("\r\n=") != std::string_view::npos) return false;
-  return channel.empty() || (channel.front() != '[' && channel.front() != ';');
+  // The profile format skips white space at the start of a line, so a name
+  // like "\t[x]" would still read back as a section header.
+  std::size_t start = channel.find_first_not_of(" \t\v\f");
+  if (start == std::string_view::npos) return true;
+  return channel[start] != '[' && channel[start] != ';';
 }
 
 bool IsStorableLine(std::string_view line) {

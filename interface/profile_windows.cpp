@@ -4,6 +4,9 @@
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// windows.h maps this name to WriteProfileStringA, the win.ini function,
+// which would rename our definition below but not its callers.
+#undef WriteProfileString
 
 #include <vector>
 

@@ -102,7 +102,7 @@ TEST_F(LineStore, ALongValueIsReadCutTo4095Bytes) {
 TEST_F(LineStore, RefusesNamesThatWouldChangeTheFilesStructure) {
   Store("#a", "A-1m-B");
   const std::string before = testing::ReadFile(IniFile());
-  const std::string channels[] = {"#a=b", "#a\rb", "#a\nb", "[Distance]", ";#a", "=#a", "\n[x]"};
+  const std::string channels[] = {"#a=b", "#a\rb", "#a\nb", "[Distance]", ";#a", "=#a", "\n[x]", "\t[x]", " \t;x"};
   for (const auto& channel : channels) {
     SCOPED_TRACE(channel);
     Store(channel, "X-9m-Y");
