@@ -18,6 +18,17 @@ struct FormatRow {
   std::string written;  // what FormatLine writes for it
 };
 
+template <std::size_t N>
+void ExpectReadAndWritten(const FormatRow (&rows)[N]) {
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    DistanceLine line;
+    ParseLine(line, row.text);
+    EXPECT_EQ(Describe(line), row.entries);
+    EXPECT_EQ(FormatLine(line), row.written);
+  }
+}
+
 TEST(ParseLine, ReadsTextAndWritesNormalForm) {
   const FormatRow rows[] = {
       {"A-5m-B-3m-C", "A(0) B(5) C(8)", "A-5m-B-3m-C"},
@@ -46,13 +57,7 @@ TEST(ParseLine, ReadsTextAndWritesNormalForm) {
       {"A-99999999999-B", "A(0) B(2147483647)", "A-2147483647m-B"},
       {"A-5m", "A(0)", "A"},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.text);
-    DistanceLine line;
-    ParseLine(line, row.text);
-    EXPECT_EQ(Describe(line), row.entries);
-    EXPECT_EQ(FormatLine(line), row.written);
-  }
+  ExpectReadAndWritten(rows);
 }
 
 TEST(ParseLine, EmptiesTheLineFirst) {
@@ -102,13 +107,7 @@ TEST(ParseLine, BracketBytesInsideDoubleByteCharactersAreText) {
       // A stray lead byte before a bracket does not pair with a separator.
       {"A\x81-5m-B]", "A\x81(0) B(5) ](5)", "A\x81-5m-B]"},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.text);
-    DistanceLine line;
-    ParseLine(line, row.text);
-    EXPECT_EQ(Describe(line), row.entries);
-    EXPECT_EQ(FormatLine(line), row.written);
-  }
+  ExpectReadAndWritten(rows);
 }
 
 TEST(ParseLine, RunningSumSaturates) {
