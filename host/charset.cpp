@@ -1,0 +1,173 @@
+#include "host/charset.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace distline {
+namespace {
+
+// iconv_open reports failure as (iconv_t)-1.
+const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
+
+// One UTF-8 character: its code point and its length in bytes.
+struct Utf8Character {
+  char32_t codePoint;
+  std::size_t length;
+};
+
+// The well-formed UTF-8 character at the start of `text`, if there is one.
+std::optional<Utf8Character> DecodeUtf8(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2
+                           : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  if (length == 0 || text.size() < length) return std::nullopt;
+  char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    codePoint = (codePoint << 6) | (next & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
+      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return Utf8Character{codePoint, length};
+}
+
+bool IsUtf8Name(std::string_view name) {
+  return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
+}
+
+std::string HexByte(unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+std::string CodePointName(char32_t codePoint) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+  return text;
+}
+
+// The sentence that tells the user what could not be converted.
+std::string DescribeFailure(std::string_view text, std::size_t offset,
+                            const std::string& from, const std::string& to) {
+  const std::string where = " at byte " + std::to_string(offset);
+  const auto byte = static_cast<unsigned char>(text[offset]);
+  if (!IsUtf8Name(from)) {
+    return "the bytes" + where + " (first " + HexByte(byte) +
+           ") cannot be converted from " + from + " to " + to;
+  }
+  const auto character = DecodeUtf8(text.substr(offset));
+  if (!character) {
+    return "the byte " + HexByte(byte) + where + " is not valid UTF-8";
+  }
+  return "\"" + std::string(text.substr(offset, character->length)) + "\" (" +
+         CodePointName(character->codePoint) + ")" + where +
+         " cannot be written in " + to;
+}
+
+// How many input bytes to pass over when a lenient conversion meets bytes
+// it cannot convert: a whole character when the source is UTF-8 and the
+// character is well formed (the target just cannot hold it), else one byte.
+std::size_t BytesToSkip(std::string_view rest, const std::string& from) {
+  if (IsUtf8Name(from)) {
+    if (const auto character = DecodeUtf8(rest)) return character->length;
+  }
+  return 1;
+}
+
+// Runs iconv over the whole text. At bytes it cannot convert it calls
+// `onFailure` with their offset; that either throws or appends a stand-in
+// to the output and returns how many input bytes to pass over.
+template <typename FailureHandler>
+std::string RunConversion(iconv_t descriptor, std::string_view text,
+                          FailureHandler onFailure) {
+  std::string out;
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+  std::size_t offset = 0;
+  bool flushing = false;
+  char buffer[1024];
+  while (true) {
+    char* input = const_cast<char*>(text.data() + offset);
+    std::size_t inputLeft = text.size() - offset;
+    char* output = buffer;
+    std::size_t outputLeft = sizeof buffer;
+    // Once the input is used up, a call without input writes the sequence
+    // that returns a stateful encoding (ISO-2022-JP) to its initial state.
+    flushing = flushing || inputLeft == 0;
+    const std::size_t result =
+        flushing ? iconv(descriptor, nullptr, nullptr, &output, &outputLeft)
+                 : iconv(descriptor, &input, &inputLeft, &output, &outputLeft);
+    const int error = errno;
+    out.append(buffer, static_cast<std::size_t>(output - buffer));
+    offset = text.size() - inputLeft;
+    if (result != static_cast<std::size_t>(-1)) {
+      if (flushing) return out;
+    } else if (error != E2BIG) {
+      offset += onFailure(offset, out);
+      iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+}
+
+}  // namespace
+
+Converter::Converter(std::string_view from, std::string_view to)
+    : from_(from), to_(to), descriptor_(iconv_open(to_.c_str(), from_.c_str())) {
+  if (descriptor_ == kNoDescriptor) {
+    throw std::invalid_argument("no conversion from " + from_ + " to " + to_ +
+                                " is available");
+  }
+}
+
+Converter::~Converter() {
+  if (descriptor_ != kNoDescriptor) iconv_close(descriptor_);
+}
+
+Converter::Converter(Converter&& other) noexcept
+    : from_(std::move(other.from_)),
+      to_(std::move(other.to_)),
+      descriptor_(std::exchange(other.descriptor_, kNoDescriptor)) {}
+
+Converter& Converter::operator=(Converter&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ != kNoDescriptor) iconv_close(descriptor_);
+    from_ = std::move(other.from_);
+    to_ = std::move(other.to_);
+    descriptor_ = std::exchange(other.descriptor_, kNoDescriptor);
+  }
+  return *this;
+}
+
+std::string Converter::Convert(std::string_view text) const {
+  return RunConversion(descriptor_, text,
+                       [&](std::size_t offset, std::string&) -> std::size_t {
+                         throw EncodingError(
+                             DescribeFailure(text, offset, from_, to_), offset);
+                       });
+}
+
+std::string Converter::ConvertLenient(std::string_view text,
+                                      std::string_view replacement) const {
+  return RunConversion(descriptor_, text,
+                       [&](std::size_t offset, std::string& out) {
+                         out.append(replacement);
+                         return BytesToSkip(text.substr(offset), from_);
+                       });
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+  return Converter(kUtf8, kCp932).Convert(utf8);
+}
+
+std::string Cp932ToUtf8(std::string_view cp932) {
+  return Converter(kCp932, kUtf8).ConvertLenient(cp932, "?");
+}
+
+}  // namespace distline

@@ -1,0 +1,73 @@
+// Text conversion between the encodings a host meets: the terminal's or the
+// IRC network's (usually UTF-8) and the library's Shift-JIS (code page 932).
+#pragma once
+
+#include <iconv.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace distline {
+
+// The encoding names iconv knows for the two sides of the console host.
+inline constexpr std::string_view kUtf8 = "UTF-8";
+inline constexpr std::string_view kCp932 = "CP932";
+
+// Thrown when text holds something the target encoding cannot hold, or
+// bytes that are not valid in the source encoding. what() is a sentence a
+// user can act on, e.g. `"😀" (U+1F600) at byte 4 cannot be written in CP932`.
+class EncodingError : public std::runtime_error {
+ public:
+  EncodingError(const std::string& message, std::size_t byteOffset)
+      : std::runtime_error(message), byteOffset_(byteOffset) {}
+  // Where in the input the offending bytes start.
+  std::size_t byteOffset() const { return byteOffset_; }
+
+ private:
+  std::size_t byteOffset_;
+};
+
+// Converts text from one encoding to another, by iconv names such as
+// "UTF-8", "CP932", "ISO-2022-JP" or "EUC-JP". One converter is not for use
+// by two threads at once.
+//
+// Example: Converter(kUtf8, kCp932).Convert("#左") -> "\x23\x8D\xB6"
+class Converter {
+ public:
+  // Throws std::invalid_argument when iconv knows either name not.
+  Converter(std::string_view from, std::string_view to);
+  ~Converter();
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  Converter(Converter&& other) noexcept;
+  Converter& operator=(Converter&& other) noexcept;
+
+  // The whole text converted; throws EncodingError at the first character
+  // that cannot be converted. "" gives "".
+  std::string Convert(std::string_view text) const;
+
+  // The text converted, with `replacement` standing for every byte that
+  // cannot be converted. For showing text that may hold broken characters
+  // (a label cut in the middle of a two-byte character, say).
+  std::string ConvertLenient(std::string_view text,
+                             std::string_view replacement) const;
+
+  const std::string& from() const { return from_; }
+  const std::string& to() const { return to_; }
+
+ private:
+  std::string from_;
+  std::string to_;
+  iconv_t descriptor_;
+};
+
+// What the user typed (UTF-8) as the library's bytes; throws EncodingError
+// for text that CP932 cannot hold or that is not valid UTF-8.
+std::string Utf8ToCp932(std::string_view utf8);
+
+// The library's bytes as UTF-8 for display; a byte that is not part of a
+// valid CP932 character shows as "?".
+std::string Cp932ToUtf8(std::string_view cp932);
+
+}  // namespace distline

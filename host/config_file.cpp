@@ -1,0 +1,70 @@
+#include "host/config_file.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace distline {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r";
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(kBlanks);
+  return text.substr(first, last - first + 1);
+}
+
+// "; ..." and "# ..." are comments; "#左 = left" is a key line.
+bool IsComment(std::string_view line) {
+  return line.front() == ';' ||
+         (line.front() == '#' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t'));
+}
+
+ConfigError ErrorAt(std::string_view sourceName, int lineNumber,
+                    const std::string& problem) {
+  return ConfigError(std::string(sourceName) + ":" + std::to_string(lineNumber) +
+                     ": " + problem);
+}
+
+}  // namespace
+
+std::vector<ConfigEntry> ParseConfig(std::string_view text,
+                                     std::string_view sourceName) {
+  std::vector<ConfigEntry> entries;
+  std::string section;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    const auto newline = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, newline));
+    text = newline == std::string_view::npos ? std::string_view{}
+                                             : text.substr(newline + 1);
+    ++lineNumber;
+    if (line.empty() || IsComment(line)) continue;
+    if (line.front() == '[') {
+      if (line.back() != ']') {
+        throw ErrorAt(sourceName, lineNumber, "a section header needs a closing ]");
+      }
+      section = Trim(line.substr(1, line.size() - 2));
+      continue;
+    }
+    const auto equals = line.find('=');
+    if (equals == std::string_view::npos) {
+      throw ErrorAt(sourceName, lineNumber, "expected key = value");
+    }
+    const std::string_view key = Trim(line.substr(0, equals));
+    if (key.empty()) throw ErrorAt(sourceName, lineNumber, "the key is empty");
+    entries.push_back({std::string(sourceName), section, std::string(key),
+                       std::string(Trim(line.substr(equals + 1))), lineNumber});
+  }
+  return entries;
+}
+
+std::vector<ConfigEntry> ReadConfigFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw ConfigError(path + ": cannot be read");
+  std::ostringstream content;
+  content << file.rdbuf();
+  return ParseConfig(content.str(), path);
+}
+
+}  // namespace distline

@@ -1,0 +1,68 @@
+// Loads the distance library at run time, the way any foreign host does:
+// dlopen of the shared object and its nine exports resolved by name, so
+// that every run goes through the real C interface.
+#pragma once
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "distance.h"
+
+namespace distline {
+
+// The eight exports that take a command text and write a reply line.
+enum class CommandExport { Set, Move, Add, Delete, Dist, Range, Melee, Release };
+
+inline constexpr std::size_t kCommandExportCount = 8;
+
+// The export's symbol name, e.g. "Delete".
+std::string_view ExportName(CommandExport command);
+
+// Thrown when the library cannot be loaded or lacks exports; what() names
+// the file and every missing symbol.
+class LibraryError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One loaded copy of the library. Moving is not needed by any host, so the
+// object is neither copied nor moved; it unloads the library when it dies.
+//
+// Example:
+//   DistanceLibrary library(DistanceLibrary::DefaultPath());
+//   library.Call(CommandExport::Set, "gm #room x,A-0m-B")  -> "TOPIC #room A/B"
+//   library.Save("gm #room A/B-5m-C");
+class DistanceLibrary {
+ public:
+  // Loads the shared object at `path` and resolves all nine exports;
+  // throws LibraryError when it cannot be loaded or any export is missing.
+  explicit DistanceLibrary(const std::string& path);
+  ~DistanceLibrary();
+  DistanceLibrary(const DistanceLibrary&) = delete;
+  DistanceLibrary& operator=(const DistanceLibrary&) = delete;
+
+  // libdistance.so in the folder of the running executable, where the build
+  // puts both; "libdistance.so" (found by the loader's search) when that
+  // folder cannot be told.
+  static std::string DefaultPath();
+
+  // Calls the export with a writable copy of `commandText` ("nick channel
+  // argument-word", in CP932) and a reply buffer of DISTANCE_REPLY_SIZE
+  // bytes; returns the reply line up to its NUL.
+  std::string Call(CommandExport command, std::string_view commandText) const;
+
+  // Calls Save with a writable copy of `commandText` ("setter channel topic").
+  void Save(std::string_view commandText) const;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  void* handle_ = nullptr;
+  DistanceSaveFunction save_ = nullptr;
+  std::array<DistanceCommandFunction, kCommandExportCount> commands_{};
+};
+
+}  // namespace distline

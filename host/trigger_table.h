@@ -1,0 +1,104 @@
+// The trigger words: what a user types as the first comma-separated field
+// of a message ("!left" in "!left,5,Bob") and which export it calls.
+//
+// The library ignores field 0 of every command but Move, which reads it as
+// the direction: exactly "#左" (Shift-JIS 23 8D B6) moves towards the start
+// of the line, anything else towards its end. So a left trigger has its
+// field 0 rewritten to "#左" before the call, and a right trigger keeps its
+// own word (which, being no left word, moves towards the end).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/config_file.h"
+#include "host/library_loader.h"
+
+namespace distline {
+
+// What a trigger does. Left and Right both call Move.
+enum class Action { Set, Left, Right, Add, Delete, Dist, Range, Melee, Release };
+
+// The fixed facts about an action: its name in settings files, the export
+// it calls, and the lines the help shows.
+struct ActionInfo {
+  Action action;
+  std::string_view name;       // "left"
+  CommandExport command;       // CommandExport::Move
+  std::string_view arguments;  // ",metres[,label]"
+  std::string_view summary;    // "move a label towards the start"
+};
+
+// Every action, in the order the help lists them.
+const std::vector<ActionInfo>& AllActions();
+const ActionInfo& InfoOf(Action action);
+// The action of a settings-file name such as "left"; nullopt if none.
+std::optional<Action> ActionNamed(std::string_view name);
+
+// The left-direction word Move looks for, in UTF-8.
+inline constexpr std::string_view kLeftWord = "#左";
+// What a right trigger passes when its own word happens to be kLeftWord.
+inline constexpr std::string_view kRightWord = "#右";
+
+struct Trigger {
+  std::string word;
+  Action action;
+};
+
+// The call one message turns into: the export and the argument word to
+// pass, still in UTF-8, with field 0 rewritten where Move needs it.
+struct TriggeredCall {
+  Action action;
+  CommandExport command;
+  std::string argumentWord;
+};
+
+// Maps trigger words to actions. Lookup ignores ASCII case, so "!Left"
+// works like "!left"; other characters must match exactly.
+class TriggerTable {
+ public:
+  // An empty table.
+  TriggerTable() = default;
+
+  // The shipped words: !set !left !right !add !del !dist !range !melee
+  // !release, and the Japanese #設定 #左 #右 #追加 #削除 #距離 #範囲 #接敵 #離脱.
+  static TriggerTable Defaults();
+
+  // Applies the [triggers] section of a settings file to this table, one
+  // line per word:
+  //   [triggers]
+  //   !l = left       # adds a word (or rebinds it)
+  //   !del = none     # takes a word away
+  // Other sections are left for other readers. Throws ConfigError for an
+  // unknown action name or a word that holds a comma or a blank.
+  void Apply(const std::vector<ConfigEntry>& entries);
+
+  // Binds `word` to `action`, replacing an earlier binding of the word.
+  void Bind(std::string_view word, Action action);
+  void Unbind(std::string_view word);
+
+  std::optional<Action> Find(std::string_view word) const;
+
+  // The call for an argument word such as "!left,5,Bob", or nullopt when
+  // its field 0 is no trigger word.
+  // Example: Resolve("!left,5,Bob") -> {Left, Move, "#左,5,Bob"}
+  std::optional<TriggeredCall> Resolve(std::string_view argumentWord) const;
+
+  // The trigger words of an action in table order, e.g. {"!left", "#左"}.
+  std::vector<std::string> WordsFor(Action action) const;
+
+  // One line per action: its words, arguments and summary.
+  std::string HelpText() const;
+
+  const std::vector<Trigger>& triggers() const { return triggers_; }
+
+ private:
+  std::vector<Trigger> triggers_;
+};
+
+// Field 0 of an argument word: everything before its first comma.
+std::string_view FirstField(std::string_view argumentWord);
+
+}  // namespace distline

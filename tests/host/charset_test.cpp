@@ -1,0 +1,91 @@
+#include "host/charset.h"
+
+#include <gtest/gtest.h>
+
+namespace distline {
+namespace {
+
+TEST(Charset, RoundTripsTextThatCp932Holds) {
+  const struct {
+    const char* utf8;
+    const char* cp932;
+  } rows[] = {
+      {"", ""},
+      {"A-5m-[B/C]-2m-D", "A-5m-[B/C]-2m-D"},
+      {"#左", "\x23\x8D\xB6"},
+      {"距離:15m", "\x8B\x97\x97\xA3:15m"},
+      {"範囲:A,B", "\x94\xCD\x88\xCD:A,B"},
+      {"ゴブリン-3m-ゾンビ", "\x83\x53\x83\x75\x83\x8A\x83\x93-3m-\x83\x5D\x83\x93\x83\x72"},
+      {"ｱｲｳ", "\xB1\xB2\xB3"},  // half-width katakana: one byte each
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.utf8);
+    EXPECT_EQ(Utf8ToCp932(row.utf8), row.cp932);
+    EXPECT_EQ(Cp932ToUtf8(row.cp932), row.utf8);
+  }
+}
+
+TEST(Charset, RefusesTextCp932CannotHoldAndNamesIt) {
+  const struct {
+    const char* utf8;
+    const char* message;
+    std::size_t offset;
+  } rows[] = {
+      {"A😀", "\"😀\" (U+1F600) at byte 1 cannot be written in CP932", 1},
+      {"!add,5,Zoë", "\"ë\" (U+00EB) at byte 9 cannot be written in CP932", 9},
+      {"!set,\xFF", "the byte 0xFF at byte 5 is not valid UTF-8", 5},
+      {"ab\xE3\x81", "the byte 0xE3 at byte 2 is not valid UTF-8", 2},  // cut short
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.utf8);
+    try {
+      Utf8ToCp932(row.utf8);
+      ADD_FAILURE() << "no error";
+    } catch (const EncodingError& error) {
+      EXPECT_STREQ(error.what(), row.message);
+      EXPECT_EQ(error.byteOffset(), row.offset);
+    }
+  }
+}
+
+TEST(Charset, ShowsBrokenCp932BytesAsQuestionMarks) {
+  // A default label of a nick such as "aあ" is "a" plus half of あ.
+  EXPECT_EQ(Cp932ToUtf8("A-5m-a\x82"), "A-5m-a?");
+  EXPECT_EQ(Cp932ToUtf8("\x82-5m-B"), "?-5m-B");
+}
+
+TEST(Charset, ConvertsOtherEncodingsByName) {
+  const Converter toJis(kUtf8, "ISO-2022-JP");
+  EXPECT_EQ(toJis.Convert("左"), "\x1B$B:8\x1B(B");
+  const Converter fromJis("ISO-2022-JP", kUtf8);
+  EXPECT_EQ(fromJis.Convert("\x1B$B:8\x1B(B"), "左");
+  const Converter latin(kUtf8, "ISO-8859-1");
+  EXPECT_EQ(latin.ConvertLenient("Zoë 左", "?"), "Zo\xEB ?");
+  EXPECT_THROW(Converter(kUtf8, "NO-SUCH-CHARSET"), std::invalid_argument);
+}
+
+TEST(Charset, ReportsFailuresOfOtherSourcesByByte) {
+  const Converter fromLatin("ISO-8859-1", "ASCII");
+  try {
+    fromLatin.Convert("ab\xEB");
+    ADD_FAILURE() << "no error";
+  } catch (const EncodingError& error) {
+    EXPECT_STREQ(error.what(),
+                 "the bytes at byte 2 (first 0xEB) cannot be converted from "
+                 "ISO-8859-1 to ASCII");
+  }
+}
+
+TEST(Charset, ConvertsTextLongerThanOneBuffer) {
+  std::string utf8;
+  std::string cp932;
+  for (int i = 0; i < 3000; ++i) {
+    utf8 += "左";
+    cp932 += "\x8D\xB6";
+  }
+  EXPECT_EQ(Utf8ToCp932(utf8), cp932);
+  EXPECT_EQ(Cp932ToUtf8(cp932), utf8);
+}
+
+}  // namespace
+}  // namespace distline

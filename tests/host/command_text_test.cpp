@@ -1,0 +1,57 @@
+#include "host/command_text.h"
+
+#include <gtest/gtest.h>
+
+#include "host/charset.h"
+
+namespace distline {
+namespace {
+
+TEST(CommandText, ThreeWordsInCp932) {
+  const TriggerTable table = TriggerTable::Defaults();
+  const struct {
+    const char* nick;
+    const char* channel;
+    const char* typed;
+    CommandExport command;
+    const char* text;
+  } rows[] = {
+      {"gm", "#room", "!set,A-5m-B", CommandExport::Set, "gm #room !set,A-5m-B"},
+      {"gm", "#room", "!left,5,A", CommandExport::Move, "gm #room \x23\x8D\xB6,5,A"},
+      {"gm", "#room", "#左,5,A", CommandExport::Move, "gm #room \x23\x8D\xB6,5,A"},
+      {"gm", "#room", "!right,5,A", CommandExport::Move, "gm #room !right,5,A"},
+      {"太郎", "#部屋", "!dist,A", CommandExport::Dist,
+       "\x91\xBE\x98\x59 #\x95\x94\x89\xAE !dist,A"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    const auto request = MakeRequest(table, row.nick, row.channel, row.typed);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->command, row.command);
+    EXPECT_EQ(request->commandText, row.text);
+  }
+  EXPECT_FALSE(MakeRequest(table, "gm", "#room", "hello").has_value());
+}
+
+TEST(CommandText, RefusesWordsThatWouldShiftTheOthers) {
+  EXPECT_THROW(MakeCommandText("", "#room", "!set,A"), CommandTextError);
+  EXPECT_THROW(MakeCommandText("g m", "#room", "!set,A"), CommandTextError);
+  EXPECT_THROW(MakeCommandText("gm", "#ro\tom", "!set,A"), CommandTextError);
+  EXPECT_THROW(MakeCommandText("gm", "#room", "!set,A B"), CommandTextError);
+  EXPECT_THROW(MakeCommandText("gm", "#room", ""), CommandTextError);
+}
+
+TEST(CommandText, RefusesTextCp932CannotHoldBeforeAnyCall) {
+  const TriggerTable table = TriggerTable::Defaults();
+  EXPECT_THROW(MakeRequest(table, "gm", "#room", "!add,5,😀"), EncodingError);
+  EXPECT_THROW(MakeRequest(table, "gm😀", "#room", "!add,5,A"), EncodingError);
+}
+
+TEST(CommandText, SaveTextCarriesTheTopicBytesUnchanged) {
+  EXPECT_EQ(MakeSaveText("gm", "#room", "A-5m-B"), "gm #room A-5m-B");
+  EXPECT_EQ(MakeSaveText("gm", "#room", "\x83\x53-5m-B"), "gm #room \x83\x53-5m-B");
+  EXPECT_EQ(MakeSaveText("gm", "#room", ""), "gm #room ");
+}
+
+}  // namespace
+}  // namespace distline
