@@ -1,0 +1,18 @@
+#include "host/irc/backoff.h"
+
+#include <algorithm>
+
+namespace distline::irc {
+
+Backoff::Backoff(BackoffSettings settings, std::function<double()> random)
+    : settings_(settings), random_(std::move(random)), step_(settings.first) {}
+
+std::chrono::milliseconds Backoff::Next() {
+  const double share = 0.5 + 0.5 * std::clamp(random_(), 0.0, 1.0);
+  const auto wait = std::chrono::milliseconds(
+      static_cast<std::chrono::milliseconds::rep>(static_cast<double>(step_.count()) * share));
+  step_ = std::min(step_ * 2, std::max(settings_.longest, settings_.first));
+  return wait;
+}
+
+}  // namespace distline::irc

@@ -1,0 +1,300 @@
+#include "host/irc/channel_bot.h"
+
+#include <algorithm>
+
+#include "host/charset.h"
+#include "host/command_text.h"
+#include "host/irc/line_budget.h"
+
+namespace distline::irc {
+namespace {
+
+// A setter nick goes into Save as an unused first word; anything but a
+// plain ASCII word stands in as "*".
+std::string SetterWord(std::string_view nick) {
+  const bool plain = !nick.empty() && std::all_of(nick.begin(), nick.end(), [](char byte) {
+    return byte > 0x20 && byte < 0x7F;
+  });
+  return plain ? std::string(nick) : "*";
+}
+
+// The parts of a reply line "TOPIC #room A-5m-B": its verb and the text
+// after the channel word.
+struct ReplyParts {
+  std::string_view verb;
+  std::string_view text;
+};
+
+ReplyParts SplitReply(std::string_view reply) {
+  const std::size_t verbEnd = std::min(reply.find(' '), reply.size());
+  const std::string_view verb = reply.substr(0, verbEnd);
+  const std::size_t channelStart = std::min(verbEnd + 1, reply.size());
+  const std::size_t channelEnd = std::min(reply.find(' ', channelStart), reply.size());
+  const std::size_t textStart = std::min(channelEnd + 1, reply.size());
+  return {verb, reply.substr(textStart)};
+}
+
+// The length in bytes of the UTF-8 character that starts with `lead`.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string_view FirstWord(std::string_view text) {
+  const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+  text.remove_prefix(start);
+  return text.substr(0, text.find(' '));
+}
+
+std::vector<std::string> SplitToFit(std::string_view utf8, std::size_t maxBytes,
+                                    const WireCodec& codec) {
+  std::vector<std::string> pieces;
+  std::string current;  // UTF-8 that fits, not yet handed out
+  std::string currentWire;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::size_t length =
+        std::min(Utf8Length(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+    const std::string_view character = utf8.substr(at, length);
+    at += length;
+    std::string candidateWire = codec.Encode(current + std::string(character));
+    if (candidateWire.size() <= maxBytes) {
+      current += character;
+      currentWire = std::move(candidateWire);
+      continue;
+    }
+    if (!current.empty()) pieces.push_back(std::move(currentWire));
+    current.clear();
+    currentWire.clear();
+    std::string aloneWire = codec.Encode(character);
+    if (aloneWire.size() <= maxBytes) {
+      current = character;
+      currentWire = std::move(aloneWire);
+    }
+  }
+  if (!current.empty()) pieces.push_back(std::move(currentWire));
+  return pieces;
+}
+
+ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
+                       const TriggerTable& triggers, const WireCodec& codec,
+                       LibraryCalls library, const Log& log,
+                       std::function<void(std::string)> sendPaced)
+    : language_(language),
+      triggers_(triggers),
+      codec_(codec),
+      library_(std::move(library)),
+      log_(log),
+      sendPaced_(std::move(sendPaced)) {
+  for (std::string& name : channels) {
+    std::string wire = codec_.Encode(name);
+    channels_.push_back({std::move(name), std::move(wire)});
+  }
+}
+
+std::vector<std::string> ChannelBot::JoinLines() const {
+  std::vector<std::string> lines;
+  for (const Channel& channel : channels_) lines.push_back("JOIN " + channel.wire);
+  return lines;
+}
+
+void ChannelBot::Disconnected() {
+  for (Channel& channel : channels_) channel.joined = channel.awaitingTopic = false;
+}
+
+ChannelBot::Channel* ChannelBot::Find(std::string_view wireName, const ServerState& server) {
+  for (Channel& channel : channels_) {
+    if (server.support.SameName(channel.wire, wireName)) return &channel;
+  }
+  return nullptr;
+}
+
+void ChannelBot::Receive(const Message& message, const ServerState& server) {
+  const std::string& command = message.command;
+  if (command == "PRIVMSG") return OnPrivmsg(message, server);
+  if (command == "TOPIC") return OnTopic(message, server);
+  if (command == "332") return OnTopicReply(message, server);
+  if (command == "331" || command == "366") return OnNoTopic(message, server);
+  if (command == "JOIN") return OnJoin(message, server);
+  if (command == "PART" || command == "KICK") return OnLeave(message, server);
+  if (command == "482") return OnNeedsOps(message, server);
+}
+
+// :distbot!~distbot@127.0.0.1 JOIN :#room
+void ChannelBot::OnJoin(const Message& message, const ServerState& server) {
+  if (!server.IsMe(message.prefix)) return;
+  Channel* channel = Find(message.Param(0), server);
+  if (channel == nullptr) return;
+  channel->joined = channel->awaitingTopic = true;
+  log_.Info("joined " + channel->name);
+}
+
+// :distbot!~distbot@127.0.0.1 PART #room :bye
+// :op!o@h KICK #room distbot :out
+void ChannelBot::OnLeave(const Message& message, const ServerState& server) {
+  const bool kicked = message.command == "KICK";
+  const std::string_view who = kicked ? message.Param(1) : PrefixNick(message.prefix);
+  if (!server.support.SameName(who, server.nick)) return;
+  Channel* channel = Find(message.Param(0), server);
+  if (channel == nullptr) return;
+  channel->joined = channel->awaitingTopic = false;
+  log_.Warning((kicked ? "kicked from " : "left ") + channel->name);
+}
+
+// :irc.example.net 332 distbot #room :A-5m-B
+void ChannelBot::OnTopicReply(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(1), server);
+  if (channel == nullptr) return;
+  channel->awaitingTopic = false;
+  SaveTopic(PrefixNick(message.prefix), *channel, message.Param(2));
+}
+
+// :irc.example.net 331 distbot #room :No topic is set
+// :irc.example.net 366 distbot #room :End of NAMES list
+// A join that ends its names list without a 332 found no topic, so the
+// store must forget the channel's line as well.
+void ChannelBot::OnNoTopic(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(1), server);
+  if (channel == nullptr || !channel->awaitingTopic) return;
+  channel->awaitingTopic = false;
+  SaveTopic(PrefixNick(message.prefix), *channel, "");
+}
+
+// :alice!al@example.net TOPIC #room :A-5m-B
+// :alice!al@example.net TOPIC #room :        (topic removed)
+void ChannelBot::OnTopic(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(0), server);
+  if (channel == nullptr) return;
+  SaveTopic(PrefixNick(message.prefix), *channel, message.Param(1));
+}
+
+// :irc.example.net 482 distbot #room :You are not channel operator
+void ChannelBot::OnNeedsOps(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(1), server);
+  if (channel == nullptr) return;
+  log_.Warning("no channel-operator status in " + channel->name + ", the topic stays");
+  SendNotice(*channel, NeedsOpsNotice(language_), server);
+}
+
+// :alice!al@example.net PRIVMSG #room :!left,5,A  and the rest is ignored
+void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(0), server);
+  if (channel == nullptr || !channel->joined || server.IsMe(message.prefix)) return;
+  const std::string_view wireWord = FirstWord(message.Param(1));
+  if (wireWord.empty()) return;
+  std::string nick;
+  std::string word;
+  try {
+    nick = codec_.Decode(PrefixNick(message.prefix));
+    word = codec_.Decode(wireWord);
+  } catch (const EncodingError& error) {
+    // Undecodable chat is no concern of ours, unless it was meant for us.
+    try {
+      if (triggers_.Find(codec_.Decode(FirstField(wireWord)))) {
+        SendNotice(*channel, UnmappableInputNotice(language_, error.what()), server);
+      }
+    } catch (const EncodingError&) {
+    }
+    return;
+  }
+  RunCommand(nick, *channel, word, server);
+}
+
+void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
+                            std::string_view argumentWord, const ServerState& server) {
+  std::optional<CommandRequest> request;
+  try {
+    request = MakeRequest(triggers_, nick, channel.name, argumentWord);
+  } catch (const EncodingError& error) {
+    SendNotice(channel, UnmappableInputNotice(language_, error.what()), server);
+    return;
+  } catch (const CommandTextError& error) {
+    log_.Warning(std::string("ignored a command in ") + channel.name + ": " + error.what());
+    return;
+  }
+  if (!request) return;
+  log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) +
+            " -> " + std::string(ExportName(request->command)));
+  Publish(channel, library_.call(request->command, request->commandText), server);
+}
+
+void ChannelBot::Publish(const Channel& channel, std::string_view reply,
+                         const ServerState& server) {
+  if (reply.empty()) {
+    SendNotice(channel, NoResultNotice(language_), server);
+    return;
+  }
+  const ReplyParts parts = SplitReply(reply);
+  std::string text;
+  try {
+    text = Converter(kCp932, kUtf8).Convert(parts.text);
+  } catch (const EncodingError& error) {
+    log_.Warning(std::string("the library answered bytes that are not CP932: ") + error.what());
+    SendNotice(channel, UnsendableReplyNotice(language_, "UTF-8"), server);
+    return;
+  }
+  if (parts.verb == "TOPIC") {
+    SendTopic(channel, text, server);
+  } else if (parts.verb == "NOTICE") {
+    SendNotice(channel, text, server);
+  } else {
+    log_.Warning("the library answered an unknown line: " + std::string(parts.verb));
+  }
+}
+
+void ChannelBot::SendTopic(const Channel& channel, std::string_view utf8Topic,
+                           const ServerState& server) {
+  std::string wireTopic;
+  try {
+    wireTopic = codec_.Encode(utf8Topic);
+  } catch (const EncodingError&) {
+    SendNotice(channel, UnsendableReplyNotice(language_, NameOf(codec_.encoding())), server);
+    return;
+  }
+  const std::size_t limit = MaxTopicBytes(server.Echo(), channel.wire);
+  if (wireTopic.size() > limit) {
+    log_.Info("the map of " + channel.name + " takes " + std::to_string(wireTopic.size()) +
+              " bytes, more than the " + std::to_string(limit) + " the topic holds");
+    SendNotice(channel, TopicTooLongNotice(language_, wireTopic.size(), limit), server);
+    return;
+  }
+  sendPaced_("TOPIC " + channel.wire + " :" + wireTopic);
+}
+
+void ChannelBot::SendNotice(const Channel& channel, std::string_view utf8Text,
+                            const ServerState& server) {
+  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
+  std::vector<std::string> pieces;
+  try {
+    pieces = SplitToFit(utf8Text, room, codec_);
+  } catch (const EncodingError&) {
+    pieces = SplitToFit(UnsendableReplyNotice(language_, NameOf(codec_.encoding())), room,
+                        codec_);
+  }
+  for (std::string& piece : pieces) sendPaced_("NOTICE " + channel.wire + " :" + piece);
+}
+
+void ChannelBot::SaveTopic(std::string_view setter, const Channel& channel,
+                           std::string_view wireTopic) {
+  // Save reads only the topic's first word, so only that must be convertible.
+  std::string topic;
+  try {
+    topic = Utf8ToCp932(codec_.Decode(FirstWord(wireTopic)));
+  } catch (const EncodingError& error) {
+    log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
+                 "), so its line is removed");
+  }
+  try {
+    library_.save(MakeSaveText(SetterWord(setter), channel.name, topic));
+  } catch (const std::exception& error) {
+    log_.Error("cannot store the topic of " + channel.name + ": " + error.what());
+    return;
+  }
+  log_.Info(topic.empty() ? "removed the line of " + channel.name
+                          : "stored the line of " + channel.name + ": " + Cp932ToUtf8(topic));
+}
+
+}  // namespace distline::irc

@@ -1,0 +1,90 @@
+// The bot's work in its channels: a trigger message becomes one library
+// call whose reply goes out as TOPIC or NOTICE, and every topic the channel
+// gets is handed to Save, so the store always holds the line that stands in
+// the topic.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/irc/log.h"
+#include "host/irc/message.h"
+#include "host/irc/notice_texts.h"
+#include "host/irc/server_state.h"
+#include "host/irc/wire_codec.h"
+#include "host/library_loader.h"
+#include "host/trigger_table.h"
+
+namespace distline::irc {
+
+// The library as the bot calls it; DistanceLibrary in the program, a fake
+// in tests. Texts are CP932.
+struct LibraryCalls {
+  std::function<std::string(CommandExport, std::string_view)> call;
+  std::function<void(std::string_view)> save;
+};
+
+class ChannelBot {
+ public:
+  // `channels` in UTF-8 as configured; the configured spelling is the
+  // channel's key in the store. `sendPaced` takes whole lines in wire bytes
+  // (without CR LF) that go through the flood queue.
+  ChannelBot(std::vector<std::string> channels, Language language,
+             const TriggerTable& triggers, const WireCodec& codec, LibraryCalls library,
+             const Log& log, std::function<void(std::string)> sendPaced);
+
+  // JOIN lines for every channel, after registration.
+  std::vector<std::string> JoinLines() const;
+
+  // One message from the server, after registration.
+  void Receive(const Message& message, const ServerState& server);
+
+  // The connection is gone: every channel has to be joined again.
+  void Disconnected();
+
+ private:
+  struct Channel {
+    std::string name;  // as configured, UTF-8
+    std::string wire;  // as sent to the server
+    bool joined = false;
+    bool awaitingTopic = false;  // joined, and no 332 seen yet
+  };
+
+  Channel* Find(std::string_view wireName, const ServerState& server);
+
+  void OnJoin(const Message& message, const ServerState& server);
+  void OnLeave(const Message& message, const ServerState& server);
+  void OnTopicReply(const Message& message, const ServerState& server);
+  void OnNoTopic(const Message& message, const ServerState& server);
+  void OnTopic(const Message& message, const ServerState& server);
+  void OnPrivmsg(const Message& message, const ServerState& server);
+  void OnNeedsOps(const Message& message, const ServerState& server);
+
+  void SaveTopic(std::string_view setter, const Channel& channel, std::string_view wireTopic);
+  void RunCommand(std::string_view nick, const Channel& channel, std::string_view argumentWord,
+                  const ServerState& server);
+  void Publish(const Channel& channel, std::string_view reply, const ServerState& server);
+  void SendTopic(const Channel& channel, std::string_view utf8Topic, const ServerState& server);
+  void SendNotice(const Channel& channel, std::string_view utf8Text, const ServerState& server);
+
+  std::vector<Channel> channels_;
+  Language language_;
+  const TriggerTable& triggers_;
+  const WireCodec& codec_;
+  LibraryCalls library_;
+  const Log& log_;
+  std::function<void(std::string)> sendPaced_;
+};
+
+// The first word of a message: the text from its first non-space byte up
+// to the next space. "  !move,5 now" -> "!move,5"
+std::string_view FirstWord(std::string_view text);
+
+// Cuts UTF-8 text into pieces whose encoding takes at most `maxBytes` each,
+// at character boundaries. A character that alone does not fit is dropped.
+std::vector<std::string> SplitToFit(std::string_view utf8, std::size_t maxBytes,
+                                    const WireCodec& codec);
+
+}  // namespace distline::irc

@@ -1,0 +1,53 @@
+// The queue that paces the bot's channel output, so the server never sees a
+// flood: a token bucket that lets a small burst through at once and then one
+// line per interval.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace distline::irc {
+
+struct FloodSettings {
+  std::size_t burst = 4;                         // lines that may go at once
+  std::chrono::milliseconds interval{2000};      // then one line per interval
+  std::size_t capacity = 64;                     // lines waiting at most
+};
+
+class FloodQueue {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  using Clock = std::function<TimePoint()>;
+
+  // `now` is asked for the time on every call, so tests can drive it.
+  FloodQueue(FloodSettings settings, Clock now);
+
+  // Queues a line; false (and the line dropped) when the queue is full.
+  bool Push(std::string line);
+
+  // The oldest queued line if the bucket allows one now.
+  std::optional<std::string> PopReady();
+
+  // When the oldest queued line may go, or nothing when the queue is empty.
+  std::optional<TimePoint> NextReadyTime();
+
+  std::size_t Size() const { return lines_.size(); }
+
+  // Forgets queued lines (a lost connection); the bucket keeps its state.
+  void Clear() { lines_.clear(); }
+
+ private:
+  void Refill(TimePoint now);
+
+  FloodSettings settings_;
+  Clock now_;
+  std::deque<std::string> lines_;
+  std::size_t tokens_;
+  TimePoint lastRefill_;  // the moment the bucket last gained a token
+};
+
+}  // namespace distline::irc

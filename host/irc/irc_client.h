@@ -1,0 +1,76 @@
+// The bot's life on the network: connect, register, serve, and when the
+// connection is lost, connect again after a growing wait; on SIGINT or
+// SIGTERM say QUIT and leave. Lines that start a conversation (PONG, PING,
+// registration, JOIN, QUIT) go out at once; what the bot says in channels
+// goes through the flood queue.
+#pragma once
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <deque>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "host/irc/backoff.h"
+#include "host/irc/channel_bot.h"
+#include "host/irc/connection.h"
+#include "host/irc/flood_queue.h"
+#include "host/irc/irc_session.h"
+#include "host/irc/irc_settings.h"
+#include "host/irc/keepalive.h"
+#include "host/irc/log.h"
+
+namespace distline::irc {
+
+class IrcClient {
+ public:
+  // Everything the client is given must outlive it.
+  IrcClient(const IrcSettings& settings, const Identity& identity,
+            const TriggerTable& triggers, const WireCodec& codec, LibraryCalls library,
+            const Log& log);
+
+  // Runs until a signal stops the bot (returns 0) or the server refuses it
+  // in a way that retrying cannot fix (returns 1).
+  int Run();
+
+ private:
+  asio::awaitable<void> ConnectAgainAndAgain();
+  asio::awaitable<bool> ServeOneConnection();
+  asio::awaitable<void> OpenWithDeadline(Connection& connection);
+  asio::awaitable<void> ReadLines(Connection& connection, IrcSession& session,
+                                  Keepalive& keepalive);
+  asio::awaitable<void> WriteLines(Connection& connection);
+  asio::awaitable<void> WatchSilence(Keepalive& keepalive);
+
+  void WaitForSignal();
+  void Stop(int signal);
+  void SendNow(std::string line);
+  void SendPaced(std::string line);
+  void Forget();
+
+  const IrcSettings& settings_;
+  const Identity& identity_;
+  const Log& log_;
+
+  asio::io_context io_;
+  asio::signal_set signals_;
+  std::optional<asio::ssl::context> tls_;
+  asio::steady_timer wake_;   // wakes the writer for new lines
+  asio::steady_timer retry_;  // the wait before reconnecting
+  asio::steady_timer quitDeadline_;
+
+  ChannelBot bot_;
+  FloodQueue flood_;
+  std::deque<std::string> urgent_;
+  std::mt19937 randomEngine_;
+  Backoff backoff_;
+
+  Connection* connection_ = nullptr;  // while one is open or opening
+  bool serving_ = false;  // registered or registering, the loops running
+  bool stopping_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace distline::irc

@@ -1,0 +1,155 @@
+#include "host/irc/irc_command.h"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "host/charset.h"
+#include "host/irc/irc_client.h"
+#include "host/library_loader.h"
+#include "host/trigger_table.h"
+
+namespace distline::irc {
+namespace {
+
+// What the command line gave, before it is laid over the settings file.
+struct CommandLine {
+  std::string configFile;
+  std::map<std::string, std::vector<std::string>, std::less<>> values;
+  std::map<std::string, bool, std::less<>> flags;
+  std::map<std::string, CLI::Option*, std::less<>> options;
+};
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const std::string& item : items) joined += (joined.empty() ? "" : ",") + item;
+  return joined;
+}
+
+IrcSettings GatherSettings(const CommandLine& line, std::vector<ConfigEntry>& entries) {
+  IrcSettings settings;
+  if (!line.configFile.empty()) {
+    entries = ReadConfigFile(line.configFile);
+    ApplyConfigEntries(settings, entries);
+  }
+  for (const SettingInfo& info : AllSettings()) {
+    const CLI::Option* option = line.options.at(std::string(info.key));
+    if (option->count() == 0) continue;
+    if (info.valueName.empty()) {
+      ApplySetting(settings, info.key, line.flags.at(std::string(info.key)) ? "yes" : "no");
+    } else {
+      ApplySetting(settings, info.key, Joined(line.values.at(std::string(info.key))));
+    }
+  }
+  CheckSettings(settings);
+  return settings;
+}
+
+std::optional<SaslCredentials> SaslOf(const IrcSettings& settings) {
+  if (settings.saslUser.empty()) return std::nullopt;
+  return SaslCredentials{settings.saslUser, ReadSecret(settings.saslPassword, "SASL password")};
+}
+
+Identity MakeIdentity(const IrcSettings& settings) {
+  Identity identity{settings.nick, settings.alternateNicks, settings.user, settings.realName,
+                    std::nullopt, SaslOf(settings)};
+  if (settings.serverPassword.Given()) {
+    identity.serverPassword = ReadSecret(settings.serverPassword, "server password");
+  }
+  return identity;
+}
+
+// A channel the library or the network cannot spell would fail on every
+// message; better to say so before connecting.
+void CheckChannelsSpellable(const IrcSettings& settings, const WireCodec& codec) {
+  for (const std::string& channel : settings.channels) {
+    try {
+      Utf8ToCp932(channel);
+      codec.Encode(channel);
+    } catch (const EncodingError& error) {
+      throw SettingsError("the channel " + channel + " cannot be used: " + error.what());
+    }
+  }
+}
+
+void EnterStoreFolder(const std::string& folder, const Log& log) {
+  if (!folder.empty() && chdir(folder.c_str()) != 0) {
+    throw SettingsError("cannot use the store folder " + folder + ": " + std::strerror(errno));
+  }
+  char here[PATH_MAX];
+  if (getcwd(here, sizeof here) != nullptr) {
+    log.Info("the store is " + std::string(here) + "/distance.ini");
+  }
+}
+
+}  // namespace
+
+int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& entries) {
+  const Log log(std::cerr, settings.verbose ? LogLevel::Wire : LogLevel::Info);
+  try {
+    const Identity identity = MakeIdentity(settings);
+    TriggerTable triggers = TriggerTable::Defaults();
+    triggers.Apply(entries);
+    const WireCodec codec(settings.encoding);
+    CheckChannelsSpellable(settings, codec);
+    const DistanceLibrary library(settings.library.empty() ? DistanceLibrary::DefaultPath()
+                                                           : settings.library);
+    const LibraryCalls calls{
+        [&library](CommandExport command, std::string_view text) {
+          return library.Call(command, text);
+        },
+        [&library](std::string_view text) { library.Save(text); }};
+    IrcClient client(settings, identity, triggers, codec, calls, log);
+    // Last, as relative paths of the other settings are read from where
+    // the bot was started.
+    EnterStoreFolder(settings.store, log);
+    return client.Run();
+  } catch (const std::exception& error) {
+    log.Error(error.what());
+    return 1;
+  }
+}
+
+CLI::App& AddIrcCommand(CLI::App& app) {
+  CLI::App* command = app.add_subcommand(
+      "irc", "Run the battle map as a bot on an IRC server (settings: --config FILE, "
+             "its [irc] section, or the options below)");
+  auto line = std::make_shared<CommandLine>();
+  command->add_option("--config", line->configFile,
+                      "settings file: an [irc] section with the keys below, and [triggers]")
+      ->check(CLI::ExistingFile);
+  for (const SettingInfo& info : AllSettings()) {
+    const std::string key(info.key);
+    const std::string help(info.help);
+    if (info.valueName.empty()) {
+      line->options[key] =
+          command->add_flag("--" + key + ",!--no-" + key, line->flags[key], help);
+    } else {
+      CLI::Option* option = command->add_option("--" + key, line->values[key], help)
+                                ->type_name(std::string(info.valueName));
+      if (!info.isList) option->take_last();
+      line->options[key] = option;
+    }
+  }
+  command->callback([line] {
+    int status = 0;
+    try {
+      std::vector<ConfigEntry> entries;
+      const IrcSettings settings = GatherSettings(*line, entries);
+      status = RunIrcBot(settings, entries);
+    } catch (const std::exception& error) {
+      std::cerr << "distline irc: " << error.what() << '\n';
+      status = 2;
+    }
+    if (status != 0) throw CLI::RuntimeError(status);
+  });
+  return *command;
+}
+
+}  // namespace distline::irc

@@ -1,0 +1,235 @@
+#include "host/irc/irc_settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace distline::irc {
+namespace {
+
+using Setter = std::function<void(IrcSettings&, std::string_view)>;
+
+struct Setting {
+  SettingInfo info;
+  Setter set;
+};
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char byte) {
+    return static_cast<char>(std::tolower(byte));
+  });
+  return lower;
+}
+
+[[noreturn]] void Reject(std::string_view value, std::string_view expected) {
+  throw SettingsError("\"" + std::string(value) + "\" is not " + std::string(expected));
+}
+
+bool ParseYesNo(std::string_view value) {
+  const std::string lower = Lower(value);
+  if (lower == "yes" || lower == "true" || lower == "on" || lower == "1") return true;
+  if (lower == "no" || lower == "false" || lower == "off" || lower == "0") return false;
+  Reject(value, "yes or no");
+}
+
+unsigned long ParseWhole(std::string_view value, unsigned long lowest, unsigned long highest) {
+  unsigned long number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size() || number < lowest ||
+      number > highest) {
+    Reject(value, "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
+  }
+  return number;
+}
+
+std::chrono::milliseconds ParseSeconds(std::string_view value) {
+  double seconds = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+  if (error != std::errc() || end != value.data() + value.size() || !(seconds > 0) ||
+      seconds > 86400) {
+    Reject(value, "a number of seconds above 0 (such as 2 or 0.5)");
+  }
+  return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
+}
+
+std::chrono::seconds ParseWholeSeconds(std::string_view value) {
+  return std::chrono::seconds(ParseWhole(value, 1, 86400));
+}
+
+std::vector<std::string> ParseList(std::string_view value) {
+  std::vector<std::string> items;
+  while (!value.empty()) {
+    const std::size_t comma = std::min(value.find(','), value.size());
+    const std::string_view item = Trim(value.substr(0, comma));
+    if (!item.empty()) items.emplace_back(item);
+    value.remove_prefix(std::min(comma + 1, value.size()));
+  }
+  return items;
+}
+
+template <typename Member>
+Setter Text(Member member) {
+  return [member](IrcSettings& settings, std::string_view value) {
+    settings.*member = std::string(value);
+  };
+}
+
+template <typename Member>
+Setter YesNo(Member member) {
+  return [member](IrcSettings& settings, std::string_view value) {
+    settings.*member = ParseYesNo(value);
+  };
+}
+
+template <typename Member>
+Setter List(Member member) {
+  return [member](IrcSettings& settings, std::string_view value) {
+    settings.*member = ParseList(value);
+  };
+}
+
+const std::vector<Setting>& Settings() {
+  static const std::vector<Setting> settings = {
+      {{"server", "HOST", "the IRC server's host name or address"}, Text(&IrcSettings::server)},
+      {{"port", "PORT", "its port (default 6667, or 6697 with TLS)"},
+       [](IrcSettings& s, std::string_view v) {
+         s.port = static_cast<std::uint16_t>(ParseWhole(v, 1, 65535));
+       }},
+      {{"tls", "", "connect with TLS"}, YesNo(&IrcSettings::tls)},
+      {{"tls-verify", "", "check the server's certificate and name (default yes)"},
+       YesNo(&IrcSettings::tlsVerify)},
+      {{"tls-ca-file", "FILE", "trust the CAs in this PEM file instead of the system's"},
+       Text(&IrcSettings::tlsCaFile)},
+      {{"nick", "NICK", "the bot's nick (default distline)"}, Text(&IrcSettings::nick)},
+      {{"alt-nicks", "NICK", "nicks to try when the nick is taken", true},
+       List(&IrcSettings::alternateNicks)},
+      {{"user", "NAME", "the user name (default distline)"}, Text(&IrcSettings::user)},
+      {{"realname", "TEXT", "the real name field"}, Text(&IrcSettings::realName)},
+      {{"channels", "CHANNEL", "the channels to play in", true}, List(&IrcSettings::channels)},
+      {{"encoding", "NAME", "the network's text encoding: utf-8, iso-2022-jp or cp932"},
+       [](IrcSettings& s, std::string_view v) {
+         const auto encoding = WireEncodingNamed(v);
+         if (!encoding) Reject(v, "utf-8, iso-2022-jp or cp932");
+         s.encoding = *encoding;
+       }},
+      {{"language", "LANG", "the language of the bot's own notices: en or ja"},
+       [](IrcSettings& s, std::string_view v) {
+         const auto language = LanguageNamed(v);
+         if (!language) Reject(v, "en or ja");
+         s.language = *language;
+       }},
+      {{"flood-burst", "LINES", "lines the bot may send at once (default 4)"},
+       [](IrcSettings& s, std::string_view v) { s.flood.burst = ParseWhole(v, 1, 100); }},
+      {{"flood-interval", "SECONDS", "then one line per this many seconds (default 2)"},
+       [](IrcSettings& s, std::string_view v) { s.flood.interval = ParseSeconds(v); }},
+      {{"ping-after", "SECONDS", "silence before the bot sends a PING (default 90)"},
+       [](IrcSettings& s, std::string_view v) { s.keepalive.pingAfter = ParseWholeSeconds(v); }},
+      {{"read-timeout", "SECONDS", "silence before the bot reconnects (default 240)"},
+       [](IrcSettings& s, std::string_view v) { s.keepalive.readTimeout = ParseWholeSeconds(v); }},
+      {{"reconnect-min", "SECONDS", "the first wait before reconnecting (default 2)"},
+       [](IrcSettings& s, std::string_view v) { s.reconnect.first = ParseSeconds(v); }},
+      {{"reconnect-max", "SECONDS", "the longest wait before reconnecting (default 300)"},
+       [](IrcSettings& s, std::string_view v) { s.reconnect.longest = ParseSeconds(v); }},
+      {{"password-env", "VAR", "read the server password from this environment variable"},
+       [](IrcSettings& s, std::string_view v) { s.serverPassword.environmentVariable = v; }},
+      {{"password-file", "FILE", "read the server password from this owner-only file"},
+       [](IrcSettings& s, std::string_view v) { s.serverPassword.file = v; }},
+      {{"sasl-user", "NAME", "log in with SASL PLAIN as this account"},
+       Text(&IrcSettings::saslUser)},
+      {{"sasl-password-env", "VAR", "read the SASL password from this environment variable"},
+       [](IrcSettings& s, std::string_view v) { s.saslPassword.environmentVariable = v; }},
+      {{"sasl-password-file", "FILE", "read the SASL password from this owner-only file"},
+       [](IrcSettings& s, std::string_view v) { s.saslPassword.file = v; }},
+      {{"store", "DIR", "keep distance.ini in this folder (default: the current one)"},
+       Text(&IrcSettings::store)},
+      {{"lib", "PATH", "the libdistance.so to load"}, Text(&IrcSettings::library)},
+      {{"verbose", "", "log every line sent and received"}, YesNo(&IrcSettings::verbose)},
+  };
+  return settings;
+}
+
+bool IsWord(std::string_view text) {
+  return !text.empty() && text.find_first_of(" ,\t\r\n\a") == std::string_view::npos &&
+         text.find('\0') == std::string_view::npos;
+}
+
+void CheckChannel(std::string_view channel) {
+  if (!IsWord(channel) || std::string_view("#&+!").find(channel.front()) == std::string_view::npos) {
+    throw SettingsError("\"" + std::string(channel) +
+                        "\" is no channel name (it starts with #, &, + or ! and has no blank or comma)");
+  }
+}
+
+void CheckNick(std::string_view nick) {
+  if (!IsWord(nick) || nick.front() == ':' || nick.front() == '#') {
+    throw SettingsError("\"" + std::string(nick) + "\" is no usable nick");
+  }
+}
+
+}  // namespace
+
+const std::vector<SettingInfo>& AllSettings() {
+  static const std::vector<SettingInfo> infos = [] {
+    std::vector<SettingInfo> list;
+    for (const Setting& setting : Settings()) list.push_back(setting.info);
+    return list;
+  }();
+  return infos;
+}
+
+void ApplySetting(IrcSettings& settings, std::string_view key, std::string_view value) {
+  for (const Setting& setting : Settings()) {
+    if (setting.info.key != key) continue;
+    try {
+      setting.set(settings, Trim(value));
+    } catch (const SettingsError& error) {
+      throw SettingsError(std::string(key) + ": " + error.what());
+    }
+    return;
+  }
+  throw SettingsError("unknown setting \"" + std::string(key) + "\"");
+}
+
+void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& entries) {
+  for (const ConfigEntry& entry : entries) {
+    if (entry.section != "irc") continue;
+    try {
+      ApplySetting(settings, entry.key, entry.value);
+    } catch (const SettingsError& error) {
+      throw SettingsError(entry.source + ":" + std::to_string(entry.lineNumber) + ": " +
+                          error.what());
+    }
+  }
+}
+
+void CheckSettings(const IrcSettings& settings) {
+  if (settings.server.empty()) throw SettingsError("no server is given (server = HOST)");
+  if (settings.channels.empty()) throw SettingsError("no channel is given (channels = #name)");
+  for (const std::string& channel : settings.channels) CheckChannel(channel);
+  CheckNick(settings.nick);
+  for (const std::string& nick : settings.alternateNicks) CheckNick(nick);
+  if (!IsWord(settings.user)) throw SettingsError("the user name must be one word");
+  if (settings.realName.empty()) throw SettingsError("the real name must not be empty");
+  if (!settings.saslUser.empty() && !settings.saslPassword.Given()) {
+    throw SettingsError("sasl-user needs sasl-password-env or sasl-password-file");
+  }
+  if (settings.saslUser.empty() && settings.saslPassword.Given()) {
+    throw SettingsError("a SASL password needs sasl-user");
+  }
+  if (!settings.tls && !settings.tlsCaFile.empty()) {
+    throw SettingsError("tls-ca-file is given, but tls is off");
+  }
+  if (settings.reconnect.first > settings.reconnect.longest) {
+    throw SettingsError("reconnect-min is longer than reconnect-max");
+  }
+}
+
+}  // namespace distline::irc

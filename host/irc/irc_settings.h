@@ -1,0 +1,90 @@
+// The bot's settings: the [irc] section of a settings file, each key also a
+// command-line option of the same name (--server, --channels, ...), where
+// the option wins. The [triggers] section of the same file, read by the
+// trigger table, changes the trigger words.
+//
+//   [irc]
+//   server = irc.example.net
+//   tls = yes
+//   nick = distbot
+//   alt-nicks = distbot_, distbot2
+//   channels = #battle, #練習
+//   encoding = iso-2022-jp
+//   sasl-user = distbot
+//   sasl-password-file = /home/gm/.config/distline/sasl-password
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/config_file.h"
+#include "host/irc/backoff.h"
+#include "host/irc/flood_queue.h"
+#include "host/irc/keepalive.h"
+#include "host/irc/notice_texts.h"
+#include "host/irc/secret_source.h"
+#include "host/irc/wire_codec.h"
+
+namespace distline::irc {
+
+struct IrcSettings {
+  std::string server;
+  std::optional<std::uint16_t> port;
+  bool tls = false;
+  bool tlsVerify = true;     // check the server's certificate and name
+  std::string tlsCaFile;     // trust this CA file instead of the system's
+
+  std::string nick = "distline";
+  std::vector<std::string> alternateNicks;
+  std::string user = "distline";
+  std::string realName = "distline battle map";
+  std::vector<std::string> channels;
+
+  WireEncoding encoding = WireEncoding::Utf8;
+  Language language = Language::English;
+  FloodSettings flood;
+  KeepaliveSettings keepalive;
+  BackoffSettings reconnect;
+
+  SecretSource serverPassword;
+  std::string saslUser;
+  SecretSource saslPassword;
+
+  std::string store;     // the folder of distance.ini; "" for the current one
+  std::string library;   // libdistance.so to load; "" for the default
+  bool verbose = false;  // log every line on the wire
+
+  std::uint16_t Port() const { return port.value_or(tls ? 6697 : 6667); }
+};
+
+class SettingsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One setting as the help and the option parser present it.
+struct SettingInfo {
+  std::string_view key;        // "flood-interval"
+  std::string_view valueName;  // "SECONDS"; "" for a yes/no setting
+  std::string_view help;
+  bool isList = false;         // a comma-separated list, the option repeatable
+};
+
+const std::vector<SettingInfo>& AllSettings();
+
+// Sets one setting from its text; throws SettingsError for an unknown key
+// or a value that does not fit it. A list setting replaces the earlier list.
+void ApplySetting(IrcSettings& settings, std::string_view key, std::string_view value);
+
+// Applies the [irc] entries of a settings file; errors name file and line.
+void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& entries);
+
+// Throws SettingsError when something needed is missing or settings
+// contradict each other (no server, no channel, a bad channel name, ...).
+void CheckSettings(const IrcSettings& settings);
+
+}  // namespace distline::irc

@@ -1,0 +1,90 @@
+#include "host/irc/isupport.h"
+
+#include <charconv>
+
+namespace distline::irc {
+namespace {
+
+// Values escape bytes as \xHH (a space is \x20).
+std::string UnescapeValue(std::string_view value) {
+  std::string text;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    unsigned byte = 0;
+    if (value.substr(i, 2) == "\\x" && i + 4 <= value.size() &&
+        std::from_chars(value.data() + i + 2, value.data() + i + 4, byte, 16).ptr ==
+            value.data() + i + 4) {
+      text += static_cast<char>(byte);
+      i += 3;
+    } else {
+      text += value[i];
+    }
+  }
+  return text;
+}
+
+std::optional<std::size_t> ParseCount(std::string_view text) {
+  std::size_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+    return std::nullopt;
+  }
+  return count;
+}
+
+}  // namespace
+
+void ServerSupport::Apply(const Message& isupport) {
+  // The first parameter is our nick and the last the human-readable text.
+  for (std::size_t i = 1; i + 1 < isupport.params.size(); ++i) {
+    std::string_view token = isupport.params[i];
+    if (token.starts_with('-')) {
+      values_.erase(std::string(token.substr(1)));
+      continue;
+    }
+    const std::size_t equals = token.find('=');
+    const std::string key(token.substr(0, equals));
+    if (key.empty()) continue;
+    values_[key] = equals == std::string_view::npos ? "" : UnescapeValue(token.substr(equals + 1));
+  }
+}
+
+std::optional<std::string> ServerSupport::Value(std::string_view key) const {
+  const auto found = values_.find(key);
+  if (found == values_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::size_t> ServerSupport::TopicLength() const {
+  const auto value = Value("TOPICLEN");
+  if (!value) return std::nullopt;
+  return ParseCount(*value);
+}
+
+std::size_t ServerSupport::NickLength() const {
+  const auto value = Value("NICKLEN");
+  const auto length = value ? ParseCount(*value) : std::nullopt;
+  return length.value_or(9);
+}
+
+char ServerSupport::Fold(char byte, std::string_view mapping) {
+  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte - 'A' + 'a');
+  if (mapping == "ascii") return byte;
+  switch (byte) {
+    case '[': return '{';
+    case ']': return '}';
+    case '\\': return '|';
+    case '~': return mapping == "strict-rfc1459" ? byte : '^';
+    default: return byte;
+  }
+}
+
+bool ServerSupport::SameName(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  const std::string mapping = Value("CASEMAPPING").value_or("rfc1459");
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i], mapping) != Fold(b[i], mapping)) return false;
+  }
+  return true;
+}
+
+}  // namespace distline::irc

@@ -1,0 +1,43 @@
+// What the server announces about itself in RPL_ISUPPORT (005).
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/irc/message.h"
+
+namespace distline::irc {
+
+class ServerSupport {
+ public:
+  // Takes the tokens of one 005 line:
+  //   :irc.example.net 005 distbot TOPICLEN=490 CASEMAPPING=ascii -EXCEPTS :are supported by this server
+  // "KEY=VALUE" sets a value, "KEY" sets an empty one, "-KEY" withdraws it.
+  void Apply(const Message& isupport);
+
+  // The value of a token, or nothing when the server has not announced it.
+  std::optional<std::string> Value(std::string_view key) const;
+
+  // TOPICLEN in bytes, or nothing when absent or not a number.
+  std::optional<std::size_t> TopicLength() const;
+
+  // NICKLEN, or 9 (RFC 2812) when absent.
+  std::size_t NickLength() const;
+
+  // Whether two nicks or channel names are the same under the server's
+  // CASEMAPPING: "ascii" folds A-Z only; "rfc1459" (the default) also
+  // [ ] \ ~ onto { } | ^; "strict-rfc1459" leaves out ~ and ^.
+  bool SameName(std::string_view a, std::string_view b) const;
+
+  void Reset() { values_.clear(); }
+
+ private:
+  static char Fold(char byte, std::string_view mapping);
+
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+}  // namespace distline::irc

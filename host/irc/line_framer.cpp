@@ -1,0 +1,62 @@
+#include "host/irc/line_framer.h"
+
+namespace distline::irc {
+namespace {
+
+std::size_t LimitFor(std::string_view line) {
+  if (line.empty() || line.front() != '@') return kMaxLineBytes;
+  return kMaxLineBytes + kMaxTagBytes;
+}
+
+}  // namespace
+
+void LineFramer::Append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    if (!discarding_) partial_.append(piece);
+    if (!discarding_ && partial_.size() > LimitFor(partial_) + 1) {
+      // One byte of slack for the CR that may end the line.
+      partial_.clear();
+      discarding_ = true;
+    }
+    if (end == std::string_view::npos) return;
+    if (discarding_) {
+      ++dropped_;
+      discarding_ = false;
+    } else {
+      TakeLine(partial_);
+    }
+    partial_.clear();
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void LineFramer::TakeLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.empty()) return;  // a blank line carries no message
+  if (line.size() > LimitFor(line)) {
+    ++dropped_;
+    return;
+  }
+  complete_.emplace_back(line);
+}
+
+std::optional<std::string> LineFramer::NextLine() {
+  if (complete_.empty()) return std::nullopt;
+  std::string line = std::move(complete_.front());
+  complete_.pop_front();
+  return line;
+}
+
+std::optional<std::string> FrameLine(std::string_view line) {
+  if (line.size() > kMaxLineBytes) return std::nullopt;
+  if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::string framed(line);
+  framed += "\r\n";
+  return framed;
+}
+
+}  // namespace distline::irc

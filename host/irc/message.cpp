@@ -1,0 +1,142 @@
+#include "host/irc/message.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace distline::irc {
+namespace {
+
+// The grammar the parser reads (RFC 1459 with IRCv3 message tags):
+//   line     = [ "@" tags SPACE ] [ ":" prefix SPACE ] command params
+//   tags     = tag *( ";" tag )        tag = key [ "=" escaped-value ]
+//   params   = *( SPACE middle ) [ SPACE ":" trailing ]
+//   middle   = a word that does not start with ":"
+//   trailing = the rest of the line, spaces included
+// Runs of spaces count as one separator, as servers are lenient there too.
+
+std::string_view TakeWord(std::string_view& rest) {
+  const std::size_t end = std::min(rest.find(' '), rest.size());
+  std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
+
+void SkipSpaces(std::string_view& rest) {
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+}
+
+// "\:" is ";", "\s" a space, "\\" a backslash, "\r" and "\n" CR and LF;
+// a backslash before anything else stands for that byte, a lone final
+// backslash for nothing.
+std::string UnescapeTagValue(std::string_view value) {
+  std::string text;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\') {
+      text += value[i];
+      continue;
+    }
+    if (++i == value.size()) break;
+    switch (value[i]) {
+      case ':': text += ';'; break;
+      case 's': text += ' '; break;
+      case 'r': text += '\r'; break;
+      case 'n': text += '\n'; break;
+      default: text += value[i]; break;
+    }
+  }
+  return text;
+}
+
+bool ParseTags(std::string_view text, Message& message) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(';'), text.size());
+    const std::string_view tag = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (tag.empty()) continue;
+    const std::size_t equals = tag.find('=');
+    const std::string_view key = tag.substr(0, equals);
+    if (key.empty()) return false;
+    const std::string_view value =
+        equals == std::string_view::npos ? "" : tag.substr(equals + 1);
+    message.tags.emplace_back(std::string(key), UnescapeTagValue(value));
+  }
+  return true;
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& byte : upper) {
+    byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
+  }
+  return upper;
+}
+
+bool FitsAsMiddle(std::string_view param) {
+  return !param.empty() && param.front() != ':' &&
+         param.find(' ') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string_view Message::Param(std::size_t index) const {
+  return index < params.size() ? std::string_view(params[index]) : "";
+}
+
+std::optional<Message> ParseMessage(std::string_view line) {
+  Message message;
+  SkipSpaces(line);
+  if (!line.empty() && line.front() == '@') {
+    line.remove_prefix(1);
+    if (!ParseTags(TakeWord(line), message)) return std::nullopt;
+    SkipSpaces(line);
+  }
+  if (!line.empty() && line.front() == ':') {
+    line.remove_prefix(1);
+    message.prefix = TakeWord(line);
+    if (message.prefix.empty()) return std::nullopt;
+    SkipSpaces(line);
+  }
+  message.command = UpperCase(TakeWord(line));
+  if (message.command.empty()) return std::nullopt;
+  for (SkipSpaces(line); !line.empty(); SkipSpaces(line)) {
+    if (line.front() == ':') {
+      message.params.emplace_back(line.substr(1));
+      break;
+    }
+    message.params.emplace_back(TakeWord(line));
+  }
+  return message;
+}
+
+std::string FormatMessage(const Message& message) {
+  std::string line;
+  if (!message.prefix.empty()) line += ':' + message.prefix + ' ';
+  line += message.command;
+  for (std::size_t i = 0; i < message.params.size(); ++i) {
+    const std::string& param = message.params[i];
+    const bool last = i + 1 == message.params.size();
+    if (FitsAsMiddle(param)) {
+      line += ' ' + param;
+    } else if (last) {
+      line += " :" + param;
+    } else {
+      throw std::invalid_argument("IRC parameter cannot stand before the last: " +
+                                  param);
+    }
+  }
+  return line;
+}
+
+std::string FormatCommand(std::string command, std::vector<std::string> params) {
+  Message message;
+  message.command = std::move(command);
+  message.params = std::move(params);
+  return FormatMessage(message);
+}
+
+std::string_view PrefixNick(std::string_view prefix) {
+  return prefix.substr(0, prefix.find_first_of("!@"));
+}
+
+}  // namespace distline::irc
