@@ -57,19 +57,17 @@ std::string CodePointName(char32_t codePoint) {
 // The sentence that tells the user what could not be converted.
 std::string DescribeFailure(std::string_view text, std::size_t offset,
                             const std::string& from, const std::string& to) {
-  const std::string where = " at byte " + std::to_string(offset);
   const auto byte = static_cast<unsigned char>(text[offset]);
   if (!IsUtf8Name(from)) {
-    return "the bytes" + where + " (first " + HexByte(byte) +
-           ") cannot be converted from " + from + " to " + to;
+    return "the bytes from " + HexByte(byte) + " on cannot be converted from " +
+           from + " to " + to;
   }
   const auto character = DecodeUtf8(text.substr(offset));
   if (!character) {
-    return "the byte " + HexByte(byte) + where + " is not valid UTF-8";
+    return "the byte " + HexByte(byte) + " is not valid UTF-8";
   }
   return "\"" + std::string(text.substr(offset, character->length)) + "\" (" +
-         CodePointName(character->codePoint) + ")" + where +
-         " cannot be written in " + to;
+         CodePointName(character->codePoint) + ") cannot be written in " + to;
 }
 
 // How many input bytes to pass over when a lenient conversion meets bytes

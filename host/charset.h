@@ -16,7 +16,7 @@ inline constexpr std::string_view kCp932 = "CP932";
 
 // Thrown when text holds something the target encoding cannot hold, or
 // bytes that are not valid in the source encoding. what() is a sentence a
-// user can act on, e.g. `"😀" (U+1F600) at byte 4 cannot be written in CP932`.
+// user can act on, e.g. `"😀" (U+1F600) cannot be written in CP932`.
 class EncodingError : public std::runtime_error {
  public:
   EncodingError(const std::string& message, std::size_t byteOffset)

@@ -38,7 +38,7 @@ const std::vector<ActionInfo>& AllActions() {
       {Action::Right, "right", CommandExport::Move, ",metres[,label]",
        "move a label towards the end of the line"},
       {Action::Add, "add", CommandExport::Add, ",position[,label]",
-       "add a label at metres from the first one"},
+       "add a label that many metres from the first"},
       {Action::Delete, "delete", CommandExport::Delete, "[,label]",
        "take a label off the line"},
       {Action::Dist, "dist", CommandExport::Dist, ",label[,label]",
@@ -46,9 +46,9 @@ const std::vector<ActionInfo>& AllActions() {
       {Action::Range, "range", CommandExport::Range, ",metres[,label]",
        "list the labels within metres of a label"},
       {Action::Melee, "melee", CommandExport::Melee, ",target[,label]",
-       "put a label (and its group) into melee with the target"},
+       "put a label and its group in melee with the target"},
       {Action::Release, "release", CommandExport::Release, "[,label]",
-       "break up the melee group the label stands in"},
+       "break up the melee group of the label"},
   };
   return actions;
 }

@@ -31,10 +31,10 @@ TEST(Charset, RefusesTextCp932CannotHoldAndNamesIt) {
     const char* message;
     std::size_t offset;
   } rows[] = {
-      {"A😀", "\"😀\" (U+1F600) at byte 1 cannot be written in CP932", 1},
-      {"!add,5,Zoë", "\"ë\" (U+00EB) at byte 9 cannot be written in CP932", 9},
-      {"!set,\xFF", "the byte 0xFF at byte 5 is not valid UTF-8", 5},
-      {"ab\xE3\x81", "the byte 0xE3 at byte 2 is not valid UTF-8", 2},  // cut short
+      {"A😀", "\"😀\" (U+1F600) cannot be written in CP932", 1},
+      {"!add,5,Zoë", "\"ë\" (U+00EB) cannot be written in CP932", 9},
+      {"!set,\xFF", "the byte 0xFF is not valid UTF-8", 5},
+      {"ab\xE3\x81", "the byte 0xE3 is not valid UTF-8", 2},  // cut short
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.utf8);
@@ -71,8 +71,8 @@ TEST(Charset, ReportsFailuresOfOtherSourcesByByte) {
     ADD_FAILURE() << "no error";
   } catch (const EncodingError& error) {
     EXPECT_STREQ(error.what(),
-                 "the bytes at byte 2 (first 0xEB) cannot be converted from "
-                 "ISO-8859-1 to ASCII");
+                 "the bytes from 0xEB on cannot be converted from ISO-8859-1 to ASCII");
+    EXPECT_EQ(error.byteOffset(), 2u);
   }
 }
 

@@ -1,0 +1,56 @@
+// The server's part of the loop, played locally: what a command sends to
+// the library, what comes back, and the topic change the reply causes.
+//
+// A real host sends the reply line to the IRC server; for
+//   TOPIC #room A-5m-B
+// the server changes the channel's topic, tells the host, and the host
+// hands "nick #room A-5m-B" to Save, which records the line for the next
+// command. The console host does all of that in one step.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/library_loader.h"
+#include "host/trigger_table.h"
+
+namespace distline {
+
+// What came of one message.
+struct Outcome {
+  enum class Kind {
+    Reply,      // the library was called; `text` is its reply line
+    NoTrigger,  // the first field is no trigger word; `text` is a hint
+    Refused,    // the text cannot be sent (blank in a word, or no CP932
+                // for a character); `text` says why
+  };
+  Kind kind;
+  std::string text;                  // UTF-8
+  std::optional<std::string> topic;  // UTF-8, when a TOPIC reply set it
+};
+
+class LocalChannels {
+ public:
+  LocalChannels(const DistanceLibrary& library, TriggerTable triggers);
+
+  // Runs one message ("!left,5,Bob", UTF-8) from `nick` in `channel`: the
+  // call, and for a TOPIC reply the topic change and Save.
+  Outcome Submit(std::string_view nick, std::string_view channel,
+                 std::string_view argumentWord);
+
+  // The channel's stored line in normal form (UTF-8), asked of the library
+  // as a move by 0 metres, which changes nothing and saves nothing.
+  std::string StoredLine(std::string_view nick, std::string_view channel) const;
+
+  const TriggerTable& triggers() const { return triggers_; }
+
+ private:
+  const DistanceLibrary& library_;
+  TriggerTable triggers_;
+};
+
+// The hint for a message whose first field is no trigger word.
+std::string UnknownTriggerHint(std::string_view argumentWord);
+
+}  // namespace distline

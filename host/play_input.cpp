@@ -1,0 +1,57 @@
+#include "host/play_input.h"
+
+#include <utility>
+
+namespace distline {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r\n";
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A blank next to a comma cannot end the argument word: it is taken out.
+std::string CloseUpCommas(std::string_view text) {
+  std::string closed;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool blank = text[i] == ' ' || text[i] == '\t';
+    if (blank) {
+      const auto next = text.find_first_not_of(" \t", i);
+      const bool afterComma = !closed.empty() && closed.back() == ',';
+      const bool beforeComma = next != std::string_view::npos && text[next] == ',';
+      if (afterComma || beforeComma) continue;
+    }
+    closed += text[i];
+  }
+  return closed;
+}
+
+// The first word and the trimmed rest.
+std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
+  const auto end = std::min(text.find_first_of(kBlanks), text.size());
+  return {text.substr(0, end), Trim(text.substr(end))};
+}
+
+}  // namespace
+
+PlayInput ReadPlayInput(std::string_view line) {
+  line = Trim(line);
+  if (line.empty()) return {PlayInput::Kind::Nothing, "", ""};
+  auto [word, rest] = FirstWord(line);
+  const std::string_view name = word.starts_with('/') ? word.substr(1) : word;
+  if (name == "help" || name == "?") return {PlayInput::Kind::Help, "", ""};
+  if (name == "show" || name == "look") return {PlayInput::Kind::Show, "", ""};
+  if (name == "quit" || name == "exit") return {PlayInput::Kind::Quit, "", ""};
+  if (name == "nick") {
+    const auto [nick, after] = FirstWord(rest);
+    return {PlayInput::Kind::Nick, std::string(nick), std::string(after)};
+  }
+  const std::string closed = CloseUpCommas(line);
+  const auto [message, ignored] = FirstWord(closed);
+  return {PlayInput::Kind::Message, std::string(message), std::string(ignored)};
+}
+
+}  // namespace distline

@@ -1,0 +1,64 @@
+#include "host/script_runner.h"
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/line_picture.h"
+
+namespace distline {
+namespace {
+
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  while ((start = line.find_first_not_of(" \t", start)) != std::string_view::npos) {
+    const auto end = std::min(line.find_first_of(" \t", start), line.size());
+    words.push_back(line.substr(start, end - start));
+    start = end;
+  }
+  return words;
+}
+
+bool IsSkipped(const std::vector<std::string_view>& words) {
+  return words.empty() || words.front().starts_with('#');
+}
+
+}  // namespace
+
+int RunScript(LocalChannels& channels, std::istream& in, std::ostream& out,
+              std::ostream& errors, const ScriptOptions& options) {
+  int failures = 0;
+  int lineNumber = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (line.ends_with('\r')) line.pop_back();
+    const auto words = SplitWords(line);
+    if (IsSkipped(words)) continue;
+    if (options.echo) out << "> " << line << "\n";
+    const auto fail = [&](const std::string& why) {
+      out.flush();
+      errors << "line " << lineNumber << ": " << why << std::endl;
+      ++failures;
+    };
+    if (words.size() < 3) {
+      fail("expected three words: nick channel command");
+      continue;
+    }
+    const Outcome outcome = channels.Submit(words[0], words[1], words[2]);
+    if (outcome.kind != Outcome::Kind::Reply) {
+      fail(outcome.text);
+      continue;
+    }
+    out << outcome.text << "\n";
+    if (outcome.topic && options.pictureWidth) {
+      out << DrawLine(*outcome.topic, *options.pictureWidth);
+    }
+  }
+  out.flush();
+  return failures;
+}
+
+}  // namespace distline
