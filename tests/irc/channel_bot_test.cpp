@@ -1,0 +1,344 @@
+#include "host/irc/channel_bot.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace distline::irc {
+namespace {
+
+// Shift-JIS and ISO-2022-JP spellings used below.
+const std::string kAliceBobCp932 = "\x83\x41\x83\x8A\x83\x58-5m-\x83\x7B\x83\x75";  // アリス-5m-ボブ
+const std::string kAliceBobJis = "\x1B$B%\"%j%9\x1B(B-5m-\x1B$B%\\%V\x1B(B";
+const std::string kDistanceCp932 = "\x8B\x97\x97\xA3";  // 距離
+
+struct Call {
+  CommandExport command;
+  std::string text;
+  bool operator==(const Call&) const = default;
+};
+
+// A bot in #room with a fake library that records every call and answers
+// with `reply_`, and a server that has shown the bot its prefix.
+class ChannelBotTest : public testing::Test {
+ protected:
+  ChannelBotTest() {
+    server_.nick = "distbot";
+    server_.user = "distbot";
+    server_.prefix = "distbot!~distbot@127.0.0.1";
+    server_.serverName = "irc.test";
+    Receive(":irc.test 005 distbot TOPICLEN=490 CASEMAPPING=ascii :are supported");
+  }
+
+  void UseEncoding(WireEncoding encoding) {
+    codec_ = std::make_unique<WireCodec>(encoding);
+    bot_ = MakeBot();
+  }
+
+  std::unique_ptr<ChannelBot> MakeBot() {
+    LibraryCalls library{
+        [this](CommandExport command, std::string_view text) {
+          calls_.push_back({command, std::string(text)});
+          return reply_;
+        },
+        [this](std::string_view text) { saves_.emplace_back(text); }};
+    return std::make_unique<ChannelBot>(std::vector<std::string>{"#room"}, Language::English,
+                                        triggers_, *codec_, library, log_,
+                                        [this](std::string line) { sent_.push_back(line); });
+  }
+
+  void Receive(std::string_view line) {
+    const auto message = ParseMessage(line);
+    ASSERT_TRUE(message) << line;
+    if (message->command == "005") {
+      server_.support.Apply(*message);
+    } else {
+      bot_->Receive(*message, server_);
+    }
+  }
+
+  void Join() {
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+    Receive(":irc.test 332 distbot #room :A-5m-B");
+    saves_.clear();
+  }
+
+  void Clear() {
+    calls_.clear();
+    saves_.clear();
+    sent_.clear();
+  }
+
+  TriggerTable triggers_ = TriggerTable::Defaults();
+  std::unique_ptr<WireCodec> codec_ = std::make_unique<WireCodec>(WireEncoding::Utf8);
+  std::ostringstream logText_;
+  Log log_{logText_, LogLevel::Info};
+  ServerState server_;
+  std::unique_ptr<ChannelBot> bot_ = MakeBot();
+  std::string reply_ = "TOPIC #room A-5m-B";
+  std::vector<Call> calls_;
+  std::vector<std::string> saves_;
+  std::vector<std::string> sent_;
+};
+
+TEST_F(ChannelBotTest, JoinsEveryChannel) {
+  EXPECT_EQ(bot_->JoinLines(), std::vector<std::string>{"JOIN #room"});
+}
+
+TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
+  struct Row {
+    const char* name;
+    std::string line;
+    Call call;
+  };
+  const std::vector<Row> rows = {
+      {"set", ":alice!a@h PRIVMSG #room :!set,A-5m-B", {CommandExport::Set, "alice #room !set,A-5m-B"}},
+      {"words after the first are left out", ":alice!a@h PRIVMSG #room :  !right,5,A and more",
+       {CommandExport::Move, "alice #room !right,5,A"}},
+      {"left passes the left-direction word", ":alice!a@h PRIVMSG #room :!left,5",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,5"}},
+      {"channel named in another case keeps the configured name",
+       ":alice!a@h PRIVMSG #ROOM :!dist,A,B", {CommandExport::Dist, "alice #room !dist,A,B"}},
+      {"Japanese trigger and labels become Shift-JIS",
+       ":alice!a@h PRIVMSG #room :#設定,アリス-5m-ボブ",
+       {CommandExport::Set, "alice #room \x23\x90\xDD\x92\xE8," + kAliceBobCp932}},
+  };
+  Join();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear();
+    Receive(row.line);
+    EXPECT_EQ(calls_, std::vector<Call>{row.call});
+    EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :A-5m-B"});
+  }
+}
+
+TEST_F(ChannelBotTest, OtherMessagesCallNothing) {
+  const std::vector<std::string> lines = {
+      ":alice!a@h PRIVMSG #room :hello there",
+      ":alice!a@h PRIVMSG #room :!nope,1,A",
+      ":alice!a@h PRIVMSG #room :",
+      ":alice!a@h PRIVMSG distbot :!set,A-5m-B",
+      ":alice!a@h PRIVMSG #other :!set,A-5m-B",
+      ":alice!a@h NOTICE #room :!set,A-5m-B",
+      ":distbot!~distbot@127.0.0.1 PRIVMSG #room :!set,A-5m-B",
+      ":alice!a@h PRIVMSG #room :\x01""ACTION !set,A-5m-B\x01",
+  };
+  Join();
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    Receive(line);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(sent_.empty());
+  }
+}
+
+TEST_F(ChannelBotTest, NoCallBeforeTheJoin) {
+  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(ChannelBotTest, RepliesGoOutAsTopicOrNotice) {
+  struct Row {
+    const char* name;
+    std::string reply;
+    std::string sent;
+  };
+  const std::vector<Row> rows = {
+      {"topic", "TOPIC #room A/B-3m-C", "TOPIC #room :A/B-3m-C"},
+      {"emptied line clears the topic", "TOPIC #room ", "TOPIC #room :"},
+      {"Shift-JIS notice becomes UTF-8", "NOTICE #room " + kDistanceCp932 + ":15m",
+       "NOTICE #room :距離:15m"},
+      {"empty reply", "", "NOTICE #room :No result: it would be too long"},
+  };
+  Join();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear();
+    reply_ = row.reply;
+    Receive(":alice!a@h PRIVMSG #room :!set,x");
+    EXPECT_EQ(sent_, std::vector<std::string>{row.sent});
+  }
+}
+
+TEST_F(ChannelBotTest, TopicThatWouldComeBackCutIsNotSent) {
+  // ":distbot!~distbot@127.0.0.1 TOPIC #room :" leaves 510 - 41 = 469 bytes.
+  struct Row {
+    const char* name;
+    std::string line;  // what the library answers, in CP932
+    bool sent;
+  };
+  const std::string jis200 = [] {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "\x83\x41";  // ア: 2 bytes in CP932, 3 in UTF-8
+    return text;
+  }();
+  const std::vector<Row> rows = {
+      {"exactly the limit", std::string(469, 'a'), true},
+      {"one byte more", std::string(470, 'a'), false},
+      {"400 bytes in Shift-JIS, 600 on a UTF-8 wire", jis200, false},
+  };
+  Join();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear();
+    reply_ = "TOPIC #room " + row.line;
+    Receive(":alice!a@h PRIVMSG #room :!set,x");
+    ASSERT_EQ(sent_.size(), 1u);
+    if (row.sent) {
+      EXPECT_EQ(sent_[0], "TOPIC #room :" + row.line);
+    } else {
+      EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :The map is too long for the topic"))
+          << sent_[0];
+    }
+  }
+}
+
+TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
+  Receive(":irc.test 005 distbot TOPICLEN=100 :are supported");
+  Join();
+  reply_ = "TOPIC #room " + std::string(101, 'a');
+  Receive(":alice!a@h PRIVMSG #room :!set,x");
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_EQ(sent_[0], "NOTICE #room :The map is too long for the topic, so it is not published "
+                      "(101/100 bytes)");
+}
+
+TEST_F(ChannelBotTest, EveryTopicGoesToSave) {
+  struct Row {
+    const char* name;
+    std::string line;
+    std::string saved;  // "" for no Save at all
+  };
+  const std::vector<Row> rows = {
+      {"topic on join", ":irc.test 332 distbot #room :A-5m-B", "irc.test #room A-5m-B"},
+      {"topic change", ":bob!b@h TOPIC #room :C-3m-D", "bob #room C-3m-D"},
+      {"only the first word counts", ":bob!b@h TOPIC #room :  C-3m-D turn 3", "bob #room C-3m-D"},
+      {"removed topic removes the line", ":bob!b@h TOPIC #room :", "bob #room "},
+      {"Japanese labels become Shift-JIS", ":bob!b@h TOPIC #room :アリス-5m-ボブ",
+       "bob #room " + kAliceBobCp932},
+      {"unmappable topic removes the line", ":bob!b@h TOPIC #room :😀-5m-A", "bob #room "},
+      {"channel in another case", ":bob!b@h TOPIC #Room :E-1m-F", "bob #room E-1m-F"},
+      {"other channel", ":bob!b@h TOPIC #other :C-3m-D", ""},
+  };
+  Join();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear();
+    Receive(row.line);
+    EXPECT_EQ(saves_, row.saved.empty() ? std::vector<std::string>{}
+                                        : std::vector<std::string>{row.saved});
+  }
+}
+
+TEST_F(ChannelBotTest, JoinWithoutTopicRemovesTheStoredLine) {
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 353 distbot = #room :@distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  EXPECT_EQ(saves_, std::vector<std::string>{"irc.test #room "});
+  Receive(":irc.test 366 distbot #room :End of NAMES list");  // a later NAMES
+  EXPECT_EQ(saves_.size(), 1u);
+}
+
+TEST_F(ChannelBotTest, JoinWithTopicSavesItOnce) {
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :A-5m-B");
+  Receive(":irc.test 333 distbot #room bob 1700000000");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  EXPECT_EQ(saves_, std::vector<std::string>{"irc.test #room A-5m-B"});
+}
+
+TEST_F(ChannelBotTest, NoOpsGetsANotice) {
+  Join();
+  Receive(":irc.test 482 distbot #room :You are not channel operator");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE #room :Cannot change the topic: give the bot channel-operator "
+                       "status, or set the channel mode -t"});
+}
+
+TEST_F(ChannelBotTest, UnmappableTextGetsANoticeAndNoCall) {
+  Join();
+  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-😀");
+  EXPECT_TRUE(calls_.empty());
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :Not run, the map cannot hold this text: "))
+      << sent_[0];
+  EXPECT_NE(sent_[0].find("U+1F600"), std::string::npos) << sent_[0];
+}
+
+TEST_F(ChannelBotTest, UndecodableTriggerGetsANoticeAndNoCall) {
+  Join();
+  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-\xFF");
+  Receive(":alice!a@h PRIVMSG #room :\xFF\xFE chat in another encoding");
+  EXPECT_TRUE(calls_.empty());
+  ASSERT_EQ(sent_.size(), 1u);
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :Not run")) << sent_[0];
+}
+
+TEST_F(ChannelBotTest, Iso2022JpChannel) {
+  UseEncoding(WireEncoding::Iso2022Jp);
+  Join();
+  reply_ = "TOPIC #room " + kAliceBobCp932;
+  // #設定,アリス-5m-ボブ as ISO-2022-JP
+  Receive(":alice!a@h PRIVMSG #room :#\x1B$B@_Dj\x1B(B," + kAliceBobJis);
+  EXPECT_EQ(calls_, (std::vector<Call>{
+                        {CommandExport::Set, "alice #room \x23\x90\xDD\x92\xE8," + kAliceBobCp932}}));
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :" + kAliceBobJis});
+  Clear();
+  Receive(":bob!b@h TOPIC #room :" + kAliceBobJis);
+  EXPECT_EQ(saves_, std::vector<std::string>{"bob #room " + kAliceBobCp932});
+}
+
+TEST_F(ChannelBotTest, Cp932Channel) {
+  UseEncoding(WireEncoding::Cp932);
+  Join();
+  reply_ = "NOTICE #room " + kDistanceCp932 + ":5m";
+  Receive(":alice!a@h PRIVMSG #room :#\x8B\x97\x97\xA3,A,B");
+  EXPECT_EQ(calls_, (std::vector<Call>{{CommandExport::Dist, "alice #room #" + kDistanceCp932 + ",A,B"}}));
+  EXPECT_EQ(sent_, std::vector<std::string>{"NOTICE #room :" + kDistanceCp932 + ":5m"});
+}
+
+TEST_F(ChannelBotTest, LongNoticeIsSplitIntoLinesThatFit) {
+  Join();
+  std::string labels;
+  for (int i = 0; i < 300; ++i) labels += "\x83\x41,";  // ア, 300 times
+  reply_ = "NOTICE #room \x94\xCD\x88\xCD:" + labels;
+  Receive(":alice!a@h PRIVMSG #room :!range,9,A");
+  ASSERT_EQ(sent_.size(), 3u);  // 1206 bytes of UTF-8 text
+  std::string joined;
+  for (const std::string& line : sent_) {
+    ASSERT_TRUE(line.starts_with("NOTICE #room :"));
+    // ":distbot!~distbot@127.0.0.1 " goes in front on the way to the others.
+    EXPECT_LE(line.size() + 28, 510u);
+    joined += line.substr(14);
+  }
+  EXPECT_EQ(joined, "範囲:" + [] {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "ア,";
+    return text;
+  }());
+}
+
+TEST(IrcFirstWord, SkipsLeadingSpaces) {
+  EXPECT_EQ(FirstWord("!move,5 now"), "!move,5");
+  EXPECT_EQ(FirstWord("   !move,5"), "!move,5");
+  EXPECT_EQ(FirstWord("   "), "");
+  EXPECT_EQ(FirstWord(""), "");
+}
+
+TEST(IrcSplitToFit, Iso2022JpPiecesEachEndInAscii) {
+  const WireCodec codec(WireEncoding::Iso2022Jp);
+  const auto pieces = SplitToFit("アイウエオカキクケコ", 12, codec);
+  // ESC $ B, two bytes a character, ESC ( B: three characters fit 12 bytes.
+  ASSERT_EQ(pieces.size(), 4u);
+  for (const std::string& piece : pieces) {
+    EXPECT_LE(piece.size(), 12u);
+    EXPECT_TRUE(piece.ends_with("\x1B(B"));
+  }
+  EXPECT_EQ(codec.Decode(pieces[0]) + codec.Decode(pieces[1]) + codec.Decode(pieces[2]) +
+                codec.Decode(pieces[3]),
+            "アイウエオカキクケコ");
+}
+
+}  // namespace
+}  // namespace distline::irc

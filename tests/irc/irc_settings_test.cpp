@@ -1,0 +1,98 @@
+#include "host/irc/irc_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace distline::irc {
+namespace {
+
+using namespace std::chrono_literals;
+
+IrcSettings Valid() {
+  IrcSettings settings;
+  settings.server = "irc.example.net";
+  settings.channels = {"#room"};
+  return settings;
+}
+
+TEST(IrcSettings, ValuesAreParsed) {
+  IrcSettings settings = Valid();
+  ApplySetting(settings, "port", "7000");
+  ApplySetting(settings, "tls", "yes");
+  ApplySetting(settings, "channels", " #a, #練習 ,,");
+  ApplySetting(settings, "alt-nicks", "b1,b2");
+  ApplySetting(settings, "encoding", "ISO-2022-JP");
+  ApplySetting(settings, "language", "ja");
+  ApplySetting(settings, "flood-burst", "2");
+  ApplySetting(settings, "flood-interval", "0.25");
+  ApplySetting(settings, "read-timeout", "30");
+  ApplySetting(settings, "reconnect-min", "0.2");
+  EXPECT_EQ(settings.Port(), 7000);
+  EXPECT_TRUE(settings.tls);
+  EXPECT_EQ(settings.channels, (std::vector<std::string>{"#a", "#練習"}));
+  EXPECT_EQ(settings.alternateNicks, (std::vector<std::string>{"b1", "b2"}));
+  EXPECT_EQ(settings.encoding, WireEncoding::Iso2022Jp);
+  EXPECT_EQ(settings.language, Language::Japanese);
+  EXPECT_EQ(settings.flood.burst, 2u);
+  EXPECT_EQ(settings.flood.interval, 250ms);
+  EXPECT_EQ(settings.keepalive.readTimeout, 30s);
+  EXPECT_EQ(settings.reconnect.first, 200ms);
+}
+
+TEST(IrcSettings, PortFollowsTls) {
+  IrcSettings settings = Valid();
+  EXPECT_EQ(settings.Port(), 6667);
+  settings.tls = true;
+  EXPECT_EQ(settings.Port(), 6697);
+}
+
+TEST(IrcSettings, BadValuesAreRefused) {
+  const std::vector<std::pair<const char*, const char*>> rows = {
+      {"port", "0"},          {"port", "70000"},       {"port", "66x"},
+      {"tls", "maybe"},       {"encoding", "latin1"},  {"language", "fr"},
+      {"flood-burst", "0"},   {"flood-interval", "0"}, {"flood-interval", "-1"},
+      {"read-timeout", "1.5"}, {"no-such-key", "1"},
+  };
+  for (const auto& [key, value] : rows) {
+    SCOPED_TRACE(std::string(key) + " = " + value);
+    IrcSettings settings = Valid();
+    EXPECT_THROW(ApplySetting(settings, key, value), SettingsError);
+  }
+}
+
+TEST(IrcSettings, FileEntriesNameTheirLine) {
+  IrcSettings settings;
+  const auto entries = ParseConfig(
+      "[irc]\nserver = irc.example.net\nchannels = #room\n[triggers]\n!l = left\n[irc]\nport = x\n",
+      "bot.ini");
+  try {
+    ApplyConfigEntries(settings, entries);
+    FAIL() << "no error";
+  } catch (const SettingsError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("bot.ini:7: port: ", 0), 0u) << error.what();
+  }
+  EXPECT_EQ(settings.server, "irc.example.net");
+}
+
+TEST(IrcSettings, ContradictionsAndGapsAreFound) {
+  const std::vector<std::pair<const char*, std::function<void(IrcSettings&)>>> rows = {
+      {"no server", [](IrcSettings& s) { s.server.clear(); }},
+      {"no channel", [](IrcSettings& s) { s.channels.clear(); }},
+      {"channel without prefix", [](IrcSettings& s) { s.channels = {"room"}; }},
+      {"channel with a blank", [](IrcSettings& s) { s.channels = {"#a b"}; }},
+      {"nick with a blank", [](IrcSettings& s) { s.nick = "a b"; }},
+      {"SASL user without password", [](IrcSettings& s) { s.saslUser = "acct"; }},
+      {"SASL password without user", [](IrcSettings& s) { s.saslPassword.file = "/x"; }},
+      {"CA file without TLS", [](IrcSettings& s) { s.tlsCaFile = "/x.pem"; }},
+      {"backoff upside down", [](IrcSettings& s) { s.reconnect = {10s, 1s}; }},
+  };
+  EXPECT_NO_THROW(CheckSettings(Valid()));
+  for (const auto& [name, spoil] : rows) {
+    SCOPED_TRACE(name);
+    IrcSettings settings = Valid();
+    spoil(settings);
+    EXPECT_THROW(CheckSettings(settings), SettingsError);
+  }
+}
+
+}  // namespace
+}  // namespace distline::irc
