@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "host/console_setup.h"
+#include "host/irc/irc_command.h"
 #include "host/library_loader.h"
 #include "host/local_channels.h"
 #include "host/play_session.h"
@@ -102,6 +103,7 @@ int Main(int argc, char** argv) {
 
   // Further hosts add their command here: `distline irc` registers its
   // subcommand beside play and script and runs below when it was chosen.
+  irc::AddIrcCommand(app);
 
   CLI11_PARSE(app, argc, argv);
   try {

@@ -31,18 +31,6 @@ bool IsOrdinaryClose(const std::system_error& error) {
          error.code() == asio::error::operation_aborted;
 }
 
-// Runs one of a connection's loops and closes the connection when it ends,
-// however it ends, so that the loops still waiting on it end too.
-asio::awaitable<void> ClosingWhenDone(Connection& connection, asio::awaitable<void> loop) {
-  try {
-    co_await std::move(loop);
-  } catch (...) {
-    connection.Close();
-    throw;
-  }
-  connection.Close();
-}
-
 }  // namespace
 
 IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
@@ -53,6 +41,7 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       log_(log),
       signals_(io_, SIGINT, SIGTERM),
       wake_(io_),
+      watch_(io_),
       retry_(io_),
       quitDeadline_(io_),
       bot_(settings.channels, settings.language, triggers, codec, std::move(library), log,
@@ -124,6 +113,24 @@ void IrcClient::SendPaced(std::string line) {
   wake_.cancel();
 }
 
+asio::awaitable<void> IrcClient::EndingTheConnection(Connection& connection,
+                                                    asio::awaitable<void> loop) {
+  try {
+    co_await std::move(loop);
+  } catch (...) {
+    EndConnection(connection);
+    throw;
+  }
+  EndConnection(connection);
+}
+
+void IrcClient::EndConnection(Connection& connection) {
+  connectionOver_ = true;
+  connection.Close();
+  wake_.cancel();
+  watch_.cancel();
+}
+
 void IrcClient::Forget() {
   bot_.Disconnected();
   flood_.Clear();
@@ -157,9 +164,11 @@ asio::awaitable<bool> IrcClient::ServeOneConnection() {
     serving_ = true;
     session.Start();
     using namespace asio::experimental::awaitable_operators;
-    co_await (ClosingWhenDone(connection, ReadLines(connection, session, keepalive)) ||
-              ClosingWhenDone(connection, WriteLines(connection)) ||
-              ClosingWhenDone(connection, WatchSilence(keepalive)));
+    connectionOver_ = false;
+    co_await (EndingTheConnection(connection, ReadLines(connection, session, keepalive)) ||
+              EndingTheConnection(connection, WriteLines(connection)) ||
+              EndingTheConnection(connection, WatchSilence(keepalive)));
+    log_.Info("the connection is closed");
   } catch (const std::system_error& error) {
     if (stopping_ || IsOrdinaryClose(error)) {
       log_.Info("the connection is closed");
@@ -240,18 +249,16 @@ asio::awaitable<void> IrcClient::WriteLines(Connection& connection) {
     wake_.expires_at(next ? *next : asio::steady_timer::time_point::max());
     asio::error_code woken;
     co_await wake_.async_wait(asio::redirect_error(asio::use_awaitable, woken));
-    const auto state = co_await asio::this_coro::cancellation_state;
-    if (state.cancelled() != asio::cancellation_type::none) co_return;
+    if (connectionOver_) co_return;
   }
 }
 
 asio::awaitable<void> IrcClient::WatchSilence(Keepalive& keepalive) {
-  asio::steady_timer timer(co_await asio::this_coro::executor);
   for (;;) {
-    timer.expires_at(keepalive.NextCheck());
+    watch_.expires_at(keepalive.NextCheck());
     asio::error_code cancelled;
-    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, cancelled));
-    if (cancelled) co_return;
+    co_await watch_.async_wait(asio::redirect_error(asio::use_awaitable, cancelled));
+    if (connectionOver_) co_return;
     switch (keepalive.Check(Clock::now())) {
       case KeepaliveAction::SendPing:
         SendNow(IrcSession::KeepalivePing());

@@ -44,6 +44,11 @@ class IrcClient {
   asio::awaitable<void> WriteLines(Connection& connection);
   asio::awaitable<void> WatchSilence(Keepalive& keepalive);
 
+  // Runs one of a connection's three loops; when it ends, however it ends,
+  // it ends the connection, so the other two end as well.
+  asio::awaitable<void> EndingTheConnection(Connection& connection, asio::awaitable<void> loop);
+  void EndConnection(Connection& connection);
+
   void WaitForSignal();
   void Stop(int signal);
   void SendNow(std::string line);
@@ -58,6 +63,7 @@ class IrcClient {
   asio::signal_set signals_;
   std::optional<asio::ssl::context> tls_;
   asio::steady_timer wake_;   // wakes the writer for new lines
+  asio::steady_timer watch_;  // the keepalive's next look at the silence
   asio::steady_timer retry_;  // the wait before reconnecting
   asio::steady_timer quitDeadline_;
 
@@ -68,6 +74,7 @@ class IrcClient {
   Backoff backoff_;
 
   Connection* connection_ = nullptr;  // while one is open or opening
+  bool connectionOver_ = false;  // one of its loops has ended
   bool serving_ = false;  // registered or registering, the loops running
   bool stopping_ = false;
   int exitCode_ = 0;

@@ -22,8 +22,8 @@ namespace {
 struct CommandLine {
   std::string configFile;
   std::map<std::string, std::vector<std::string>, std::less<>> values;
-  std::map<std::string, bool, std::less<>> flags;
-  std::map<std::string, CLI::Option*, std::less<>> options;
+  std::map<std::string, bool, std::less<>> switchedOn;
+  std::map<std::string, bool, std::less<>> switchedOff;
 };
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -38,14 +38,13 @@ IrcSettings GatherSettings(const CommandLine& line, std::vector<ConfigEntry>& en
     entries = ReadConfigFile(line.configFile);
     ApplyConfigEntries(settings, entries);
   }
+  // Options come second, so they win over the file.
   for (const SettingInfo& info : AllSettings()) {
-    const CLI::Option* option = line.options.at(std::string(info.key));
-    if (option->count() == 0) continue;
-    if (info.valueName.empty()) {
-      ApplySetting(settings, info.key, line.flags.at(std::string(info.key)) ? "yes" : "no");
-    } else {
-      ApplySetting(settings, info.key, Joined(line.values.at(std::string(info.key))));
-    }
+    const std::string key(info.key);
+    if (line.switchedOn.at(key)) ApplySetting(settings, key, "yes");
+    if (line.switchedOff.at(key)) ApplySetting(settings, key, "no");
+    const auto& values = line.values.at(key);
+    if (!values.empty()) ApplySetting(settings, key, Joined(values));
   }
   CheckSettings(settings);
   return settings;
@@ -123,18 +122,24 @@ CLI::App& AddIrcCommand(CLI::App& app) {
   auto line = std::make_shared<CommandLine>();
   command->add_option("--config", line->configFile,
                       "settings file: an [irc] section with the keys below, and [triggers]")
+      ->type_name("FILE")
       ->check(CLI::ExistingFile);
   for (const SettingInfo& info : AllSettings()) {
     const std::string key(info.key);
     const std::string help(info.help);
+    line->values[key];
+    line->switchedOn[key] = line->switchedOff[key] = false;
     if (info.valueName.empty()) {
-      line->options[key] =
-          command->add_flag("--" + key + ",!--no-" + key, line->flags[key], help);
+      command->add_flag("--" + key, line->switchedOn[key], help + " (--no-" + key + ": no)");
+      command->add_flag("--no-" + key, line->switchedOff[key])->group("");
+    } else if (info.isList) {
+      command->add_option("--" + key, line->values[key], help + " (comma-separated, repeatable)")
+          ->type_name(std::string(info.valueName));
     } else {
-      CLI::Option* option = command->add_option("--" + key, line->values[key], help)
-                                ->type_name(std::string(info.valueName));
-      if (!info.isList) option->take_last();
-      line->options[key] = option;
+      command->add_option("--" + key, line->values[key], help)
+          ->type_name(std::string(info.valueName))
+          ->expected(1)
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
   }
   command->callback([line] {

@@ -64,7 +64,7 @@ void IrcSession::Receive(const Message& message) {
     sendNow_("PONG :" + std::string(message.Param(0)));
   } else if (command == "ERROR") {
     // ERROR :Closing connection
-    log_.Warning("the server closes the connection: " + std::string(message.Param(0)));
+    log_.Info("the server closes the connection: " + std::string(message.Param(0)));
   } else if (command == "NICK" && state_.IsMe(message.prefix)) {
     // :distbot!~distbot@127.0.0.1 NICK :distbot_
     state_.nick = message.Param(0);
