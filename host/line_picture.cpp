@@ -115,9 +115,12 @@ class Layout {
     return places_[i + 1].position - places_[i].position;
   }
 
+  // Columns from mark i to the next at this scale; never more than one
+  // past the width, so that huge gaps (up to 2147483647m) cannot overflow.
   int Spacing(std::size_t i, double scale) const {
     const double scaled = std::round(scale * static_cast<double>(Gap(i)));
-    return scaled > least_[i] ? static_cast<int>(scaled) : least_[i];
+    if (scaled <= least_[i]) return least_[i];
+    return scaled > width_ ? width_ + 1 : static_cast<int>(scaled);
   }
 
   int BandWidth(const Band& band, double scale) const {

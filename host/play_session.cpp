@@ -52,9 +52,9 @@ class PlaySession {
   }
 
   void Greet() {
-    std::cout << "distline: playing in " << options_.channel << " as " << nick_
-              << "; the line is kept in " << options_.storeFile << "\n"
-              << "Type help for the commands, Ctrl-D or Ctrl-C to leave.\n";
+    std::cout << "distline: you play in " << options_.channel << " as " << nick_ << ".\n"
+              << "The line is kept in " << options_.storeFile << ".\n"
+              << "Type help for the commands; Ctrl-D or Ctrl-C leaves.\n";
     ShowStoredLine();
   }
 

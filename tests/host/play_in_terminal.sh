@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Drives `distline play` through a real pseudo-terminal (tmux): types
+# commands, edits a line, recalls one from history, types Japanese, leaves
+# with Ctrl-C, and starts again to find the line kept in distance.ini.
+#
+# Usage: play_in_terminal.sh DISTLINE LIBRARY WORK_FOLDER
+set -euo pipefail
+distline=$1
+library=$2
+work=$3
+
+command -v tmux >/dev/null || { echo "tmux is needed (scripts/packages/host.txt)" >&2; exit 1; }
+
+# A server of our own, on its own socket, so no other tmux is touched.
+socket="distline-play-test-$$"
+export LANG=C.UTF-8
+session() { tmux -L "$socket" "$@"; }
+trap 'session kill-server 2>/dev/null || true' EXIT
+
+rm -rf "$work"
+mkdir -p "$work"
+
+start_play() {
+  # The pane stays open after distline ends, so its last words can be read.
+  session new-session -d -s play -x 80 -y 50 \
+    "cd '$work' && '$distline' play --lib '$library' --nick Bob --channel '#test'; echo \"exit status \$?\"; sleep 30"
+}
+
+screen() { session capture-pane -p -J -t play -S -200; }
+
+# Waits up to ten seconds for the screen to show a text.
+wait_for() {
+  for _ in $(seq 100); do
+    if screen | grep -qF -- "$1"; then return 0; fi
+    sleep 0.1
+  done
+  echo "the screen never showed: $1" >&2
+  echo "----- screen -----" >&2
+  screen >&2
+  exit 1
+}
+
+type_line() {
+  session send-keys -t play -l -- "$1"
+  session send-keys -t play Enter
+}
+
+start_play
+wait_for "Bob@#test> "
+
+type_line '!set,Goblin-10m-Bob'
+wait_for "TOPIC #test Goblin-10m-Bob"
+wait_for "|-------"
+
+type_line '!left,4,Bob'
+wait_for "TOPIC #test Goblin-6m-Bob"
+
+# Line editing: a typo taken back with Backspace.
+session send-keys -t play -l -- '!dist,Goblin,Bx'
+session send-keys -t play BSpace
+type_line 'ob'
+wait_for "NOTICE #test 距離:6m"
+
+# History: the arrow up brings the last line back.
+session send-keys -t play Up
+session send-keys -t play Enter
+for _ in $(seq 100); do
+  [[ $(screen | grep -cF "NOTICE #test 距離:6m") -ge 2 ]] && break
+  sleep 0.1
+done
+[[ $(screen | grep -cF "NOTICE #test 距離:6m") -ge 2 ]] || { echo "history did not repeat the line" >&2; screen >&2; exit 1; }
+
+# Japanese typed in UTF-8 reaches the library as Shift-JIS and comes back.
+type_line '!add,3,ゴブ'
+wait_for "TOPIC #test Goblin-3m-ゴブ-3m-Bob"
+wait_for "Goblin"
+
+# Ctrl-C ends the session cleanly.
+session send-keys -t play C-c
+wait_for "bye"
+wait_for "exit status 0"
+grep -q '^#test=Goblin-3m-' "$work/distance.ini" || { echo "distance.ini lacks the line" >&2; exit 1; }
+
+# A new session in the same folder starts from the kept line.
+session kill-session -t play
+start_play
+wait_for "Bob@#test> "
+screen | grep -qF "|--" || { echo "the kept line was not drawn" >&2; screen >&2; exit 1; }
+session send-keys -t play C-d
+wait_for "exit status 0"
+echo "play in a terminal: all steps passed"
