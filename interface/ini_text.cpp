@@ -82,13 +82,50 @@ std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::stri
   return std::nullopt;
 }
 
+// A quick test that rules out most lines of a section before the exact
+// one: a line can only hold `key` (trimmed) when, after its leading white
+// space, it begins with bytes that equal the key's once folded. They are
+// compared from the end, where the names of one file's channels differ most
+// often.
+bool MayHoldKey(std::string_view text, std::string_view key) {
+  std::size_t begin = 0;
+  while (begin < text.size() && IsSpace(text[begin])) ++begin;
+  if (key.empty()) return begin < text.size() && text[begin] == '=';
+  if (text.size() - begin < key.size()) return false;
+  for (std::size_t at = key.size(); at-- > 0;) {
+    if (FoldAscii(text[begin + at]) != FoldAscii(key[at])) return false;
+  }
+  return true;
+}
+
 std::optional<std::size_t> FindKey(const std::vector<Line>& lines, SectionSpan span,
                                    std::string_view key) {
+  const std::string_view wanted = Trim(key);
   for (std::size_t i = span.header + 1; i < span.end; ++i) {
-    if (Trim(lines[i].text).empty()) continue;
-    if (NamesMatch(KeyName(lines[i].text), Trim(key))) return i;
+    if (!MayHoldKey(lines[i].text, wanted)) continue;
+    if (NamesMatch(KeyName(lines[i].text), wanted)) return i;
   }
   return std::nullopt;
+}
+
+// The line that starts at `start`, with its line end.
+std::string_view LineWithEndAt(std::string_view content, std::size_t start) {
+  std::size_t newline = content.find('\n', start);
+  std::size_t next = newline == std::string_view::npos ? content.size() : newline + 1;
+  return content.substr(start, next - start);
+}
+
+std::string_view WithoutLineEnd(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return text;
+}
+
+// The cheap test for a section header: "[" is the first byte after white space.
+bool IsHeaderLine(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size() && IsSpace(text[begin])) ++begin;
+  return begin < text.size() && text[begin] == '[';
 }
 
 // The text of a new key line, ended as the file's lines end.
@@ -124,12 +161,23 @@ bool NamesMatch(std::string_view a, std::string_view b) {
 
 std::optional<std::string> FindValue(std::string_view content, std::string_view section,
                                      std::string_view key) {
-  const auto lines = SplitLines(content);
-  auto span = FindSection(lines, section);
-  if (!span) return std::nullopt;
-  auto index = FindKey(lines, *span, key);
-  if (!index) return std::nullopt;
-  return std::string(Unquote(RawValue(lines[*index].text)));
+  // Every command reads the store: one pass over the lines, with no list of
+  // them, that stops at the key.
+  const std::string_view wantedSection = Trim(section);
+  const std::string_view wantedKey = Trim(key);
+  bool inSection = false;
+  for (std::size_t start = 0; start < content.size();) {
+    const std::string_view text = LineWithEndAt(content, start);
+    start += text.size();
+    if (IsHeaderLine(text)) {
+      if (inSection) return std::nullopt;  // only the first section of the name counts
+      inSection = NamesMatch(*SectionName(WithoutLineEnd(text)), wantedSection);
+    } else if (inSection && MayHoldKey(text, wantedKey)) {
+      const std::string_view line = WithoutLineEnd(text);
+      if (NamesMatch(KeyName(line), wantedKey)) return std::string(Unquote(RawValue(line)));
+    }
+  }
+  return std::nullopt;
 }
 
 std::string SetValue(std::string_view content, std::string_view section, std::string_view key,

@@ -50,17 +50,24 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// The whole content of an open file, or nullopt on a read error.
+// The whole content of an open file, or nullopt on a read error. Read
+// straight into the string, sized from the file's length.
 std::optional<std::string> ReadAll(int fd) {
-  std::string content;
-  char buffer[65536];
+  struct stat status {};
+  std::size_t expected = 0;
+  if (::fstat(fd, &status) == 0 && status.st_size > 0) expected = std::size_t(status.st_size);
+  std::string content(expected + 1, '\0');  // one byte more: reaching the end needs no growth
+  std::size_t total = 0;
   for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (total == content.size()) content.resize(content.size() * 2);
+    ssize_t got = ::read(fd, content.data() + total, content.size() - total);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
-    if (got == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
   }
+  content.resize(total);
+  return content;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

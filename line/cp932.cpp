@@ -41,17 +41,20 @@ std::string ReplaceAllAtCharStarts(std::string_view text, std::string_view from,
                                    std::string_view to) {
   std::string result;
   result.reserve(text.size());
+  std::size_t copied = 0;  // the bytes before this offset are in result
   std::size_t at = 0;
   while (at < text.size()) {
-    if (text.compare(at, from.size(), from) == 0) {
+    if (text[at] == from.front() && text.compare(at, from.size(), from) == 0) {
+      // Unchanged bytes go over in one piece, not a character at a time.
+      result.append(text, copied, at - copied);
       result.append(to);
       at += from.size();
+      copied = at;
     } else {
-      std::size_t length = CharLengthAt(text, at);
-      result.append(text, at, length);
-      at += length;
+      at += CharLengthAt(text, at);
     }
   }
+  result.append(text, copied);
   return result;
 }
 
