@@ -49,7 +49,10 @@ LineEditor::LineEditor(const char* programName)
   // Ctrl-C reaches the editor as a key (no SIGINT while editing) and ends
   // the input like Ctrl-D, so the session closes in its usual way.
   el_set(editor_, EL_SETTY, "-d", "-isig", nullptr);
-  el_set(editor_, EL_ADDFN, "distline-interrupt", "end the session", &LineEditor::Interrupt);
+  // The wide form keeps our names as they are; the narrow one copies them
+  // and never frees the copies.
+  el_wset(editor_, EL_ADDFN, L"distline-interrupt", L"end the session",
+          &LineEditor::Interrupt);
   el_set(editor_, EL_BIND, "^C", "distline-interrupt", nullptr);
 }
 
