@@ -22,9 +22,6 @@ class LineEditor {
   // (Ctrl-D, Ctrl-C, or the end of a non-terminal input).
   std::optional<std::string> ReadLine(const std::string& prompt);
 
-  // Whether the input ended by Ctrl-C.
-  bool interrupted() const { return interrupted_; }
-
  private:
   static const char* Prompt(editline* editor);
   static unsigned char Interrupt(editline* editor, int key);

@@ -23,7 +23,8 @@ class PlaySession {
     while (const auto line = editor.ReadLine(nick_ + "@" + options_.channel + "> ")) {
       if (!Handle(ReadPlayInput(*line))) break;
     }
-    std::cout << (editor.interrupted() ? "\n" : "") << "bye\n";
+    // Ctrl-C or Ctrl-D leave the cursor behind the prompt.
+    std::cout << (isatty(STDIN_FILENO) ? "\n" : "") << "bye\n";
     return 0;
   }
 
@@ -84,7 +85,9 @@ class PlaySession {
       std::cout << outcome.text << "\n";
       return;
     }
-    std::cout << outcome.text << "\n";
+    // The library answers with nothing when the reply would not fit its
+    // buffer; say so rather than print an empty line.
+    std::cout << (outcome.text.empty() ? "(no reply)" : outcome.text) << "\n";
     if (outcome.topic) Draw(*outcome.topic);
   }
 
