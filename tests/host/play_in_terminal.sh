@@ -14,6 +14,7 @@ command -v tmux >/dev/null || { echo "tmux is needed (scripts/packages/host.txt)
 # A server of our own, on its own socket, so no other tmux is touched.
 socket="distline-play-test-$$"
 export LANG=C.UTF-8
+unset TMUX
 session() { tmux -L "$socket" "$@"; }
 trap 'session kill-server 2>/dev/null || true' EXIT
 
