@@ -64,7 +64,10 @@ void IrcSession::Receive(const Message& message) {
     sendNow_("PONG :" + std::string(message.Param(0)));
   } else if (command == "ERROR") {
     // ERROR :Closing connection
-    log_.Info("the server closes the connection: " + std::string(message.Param(0)));
+    // Before the welcome this is a refusal (a wrong password, a ban), after
+    // it usually the answer to our QUIT.
+    const std::string text = "the server closes the connection: " + std::string(message.Param(0));
+    registered_ ? log_.Info(text) : log_.Warning(text);
   } else if (command == "NICK" && state_.IsMe(message.prefix)) {
     // :distbot!~distbot@127.0.0.1 NICK :distbot_
     state_.nick = message.Param(0);

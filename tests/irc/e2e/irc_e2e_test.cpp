@@ -1,0 +1,370 @@
+// The bot against a real IRC server: Debian's ngIRCd on 127.0.0.1, a player
+// scripted by the test, and `distline irc` as a user runs it, with the real
+// libdistance.so and its store file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/irc/e2e/child_process.h"
+#include "tests/irc/e2e/ngircd_server.h"
+#include "tests/irc/e2e/scripted_client.h"
+
+namespace distline::irc::e2e {
+namespace {
+
+constexpr const char* kBot = "distbot";
+
+// アリス-5m-ボブ in Shift-JIS and in ISO-2022-JP.
+const std::string kAliceBobCp932 = "\x83\x41\x83\x8A\x83\x58-5m-\x83\x7B\x83\x75";
+const std::string kAliceBobJis = "\x1B$B%\"%j%9\x1B(B-5m-\x1B$B%\\%V\x1B(B";
+
+// A line of exactly `length` bytes in the normal form the library writes
+// (A-1m-B-1m-...), and a shorter way to type it (gaps without "m").
+struct LongLine {
+  std::string normal;
+  std::string typed;
+};
+
+LongLine LineOfLength(std::size_t length) {
+  LongLine line;
+  const std::size_t gaps = (length - 1) / 5;
+  for (std::size_t i = 0; i < gaps; ++i) {
+    const char label = static_cast<char>('A' + i % 26);
+    line.normal += std::string(1, label) + "-1m-";
+    line.typed += std::string(1, label) + "-1-";
+  }
+  const std::string last(length - line.normal.size(), 'z');
+  line.normal += last;
+  line.typed += last;
+  return line;
+}
+
+class IrcEndToEnd : public testing::Test {
+ protected:
+  void TearDown() override {
+    if (bot_ && bot_->Running()) {
+      EXPECT_EQ(StopBot(), 0) << "the bot did not leave cleanly";
+    }
+    if (HasFailure()) {
+      std::cerr << "---- bot log ----\n" << folder_.Read("bot.log");
+      if (player_) std::cerr << "---- player's transcript ----\n" << player_->Transcript();
+      if (server_) std::cerr << "---- server ----\n" << server_->Output();
+    }
+  }
+
+  void StartServer(ServerOptions options = {}) {
+    server_ = std::make_unique<NgircdServer>(options);
+  }
+
+  // The bot with the test settings and `extra` lines of its [irc] section.
+  void StartBot(const std::string& extra, std::vector<std::string> environment = {}) {
+    const std::string config = folder_.Write(
+        "bot.ini", "[irc]\n"
+                   "server = 127.0.0.1\n"
+                   "port = " + std::to_string(server_->port()) + "\n"
+                   "nick = " + std::string(kBot) + "\n"
+                   "user = distbot\n"
+                   "flood-burst = 10\n"
+                   "flood-interval = 0.05\n"
+                   "reconnect-min = 0.2\n"
+                   "reconnect-max = 0.5\n"
+                   "verbose = yes\n" + extra + "\n");
+    bot_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{DISTLINE_BINARY, "irc", "--config", config, "--store",
+                                 folder_.path()},
+        folder_.path(), folder_.File("bot.log"), std::move(environment));
+  }
+
+  int StopBot(int signal = SIGTERM) { return bot_->Stop(signal); }
+
+  // The player opens `channel`, the bot joins it and gets operator status.
+  void PlayIn(const std::string& channel, const std::string& extra = "") {
+    player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+    player_->Join(channel);
+    StartBot("channels = " + channel + "\n" + extra);
+    GiveOps(channel, kBot);
+  }
+
+  void GiveOps(const std::string& channel, const std::string& nick) {
+    const auto joined = player_->WaitFor(Is("JOIN", nick));
+    ASSERT_TRUE(joined) << "the bot did not join " << channel;
+    botPrefix_ = joined->prefix;
+    player_->Send("MODE " + channel + " +o " + nick);
+    ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", channel)));
+  }
+
+  // The line the store holds for `channel`, or nothing.
+  std::optional<std::string> Stored(const std::string& channel) {
+    std::istringstream store(folder_.Read("distance.ini"));
+    for (std::string line; std::getline(store, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.starts_with(channel + "=")) return line.substr(channel.size() + 1);
+    }
+    return std::nullopt;
+  }
+
+  // Waits until the store holds `expected` for `channel` (nothing: no line).
+  ::testing::AssertionResult StoreBecomes(const std::string& channel,
+                                          const std::optional<std::string>& expected) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Stored(channel) != expected) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return ::testing::AssertionFailure()
+               << "the store holds " << Stored(channel).value_or("(nothing)") << " for "
+               << channel << ", not " << expected.value_or("(nothing)");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Says `text` in `channel` and returns what the bot answers there.
+  Message Command(const std::string& channel, const std::string& text) {
+    player_->Send("PRIVMSG " + channel + " :" + text);
+    const auto answer = player_->NextFrom(kBot, channel);
+    if (!answer) {
+      ADD_FAILURE() << "no answer to " << text;
+      return {};
+    }
+    return *answer;
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<NgircdServer> server_;
+  std::unique_ptr<ChildProcess> bot_;
+  std::unique_ptr<ScriptedClient> player_;
+  std::string botPrefix_;
+};
+
+TEST_F(IrcEndToEnd, CommandsTopicsAndTheStoreStayInStep) {
+  StartServer();
+  PlayIn("#room");
+
+  Message answer = Command("#room", "!set,A-5m-B");
+  EXPECT_EQ(answer.command, "TOPIC");
+  EXPECT_EQ(answer.Param(1), "A-5m-B");
+  EXPECT_TRUE(StoreBecomes("#room", "A-5m-B"));
+
+  answer = Command("#room", "!right,10,A and the rest is not read");
+  EXPECT_EQ(answer.Param(1), "B-5m-A");
+  EXPECT_TRUE(StoreBecomes("#room", "B-5m-A"));
+
+  answer = Command("#room", "!dist,A,B");
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_EQ(answer.Param(1), "距離:5m");
+
+  // A topic a player sets is stored, and the next command works on it.
+  player_->Send("TOPIC #room :C-3m-D");
+  EXPECT_TRUE(StoreBecomes("#room", "C-3m-D"));
+  EXPECT_EQ(Command("#room", "!add,1,E").Param(1), "C-1m-E-2m-D");
+
+  // Chat, unknown triggers and private messages call nothing: the next
+  // answer is the one to the next command.
+  player_->Send("PRIVMSG #room :hello everyone");
+  player_->Send("PRIVMSG #room :!nope,1,C");
+  player_->Send("PRIVMSG distbot :!set,X-1m-Y");
+  EXPECT_EQ(Command("#room", "!dist,C,D").Param(1), "距離:3m");
+
+  EXPECT_EQ(Command("#room", "#設定,アリス-5m-ボブ").Param(1), "アリス-5m-ボブ");
+  EXPECT_TRUE(StoreBecomes("#room", kAliceBobCp932));
+
+  // A topic removed entirely removes the stored line.
+  player_->Send("TOPIC #room :");
+  EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
+}
+
+TEST_F(IrcEndToEnd, UnmappableTextGetsANoticeAndNoCall) {
+  StartServer();
+  PlayIn("#room");
+  Command("#room", "!set,A-5m-B");
+  const Message answer = Command("#room", "!set,A-5m-😀");
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_NE(answer.Param(1).find("U+1F600"), std::string_view::npos) << answer.Param(1);
+  EXPECT_EQ(Command("#room", "!dist,A,B").Param(1), "距離:5m");
+  EXPECT_EQ(Stored("#room"), "A-5m-B");
+}
+
+TEST_F(IrcEndToEnd, JoiningTakesTheTopicIntoTheStore) {
+  StartServer();
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#topic");
+  player_->Join("#bare");
+  player_->Send("TOPIC #topic :P-2m-Q");
+  ASSERT_TRUE(player_->WaitFor(Is("TOPIC", "tester")));
+  folder_.Write("distance.ini",
+                "[Distance]\r\n#topic=OLD-1m-X\r\n#bare=STALE-1m-Y\r\n#other=KEEP-1m-Z\r\n");
+
+  StartBot("channels = #topic, #bare");
+  EXPECT_TRUE(StoreBecomes("#topic", "P-2m-Q"));
+  // A channel without a topic has no line.
+  EXPECT_TRUE(StoreBecomes("#bare", std::nullopt));
+  EXPECT_EQ(Stored("#other"), "KEEP-1m-Z");
+}
+
+TEST_F(IrcEndToEnd, Iso2022JpChannel) {
+  StartServer();
+  PlayIn("#jis", "encoding = iso-2022-jp");
+  // #設定,アリス-5m-ボブ
+  Message answer = Command("#jis", "#\x1B$B@_Dj\x1B(B," + kAliceBobJis);
+  EXPECT_EQ(answer.command, "TOPIC");
+  EXPECT_EQ(answer.Param(1), kAliceBobJis);  // back in ASCII at the end
+  EXPECT_TRUE(StoreBecomes("#jis", kAliceBobCp932));
+  // #距離,アリス,ボブ
+  answer = Command("#jis", "#\x1B$B5wN%\x1B(B,\x1B$B%\"%j%9\x1B(B,\x1B$B%\\%V\x1B(B");
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_EQ(answer.Param(1), "\x1B$B5wN%\x1B(B:5m");
+}
+
+TEST_F(IrcEndToEnd, TopicThatTheServerWouldCutIsNeverSent) {
+  StartServer();
+  PlayIn("#long");
+  // ngIRCd announces TOPICLEN=490 but cuts every line at 510 bytes, and the
+  // topic comes back behind the bot's prefix.
+  const std::size_t relayed = 510 - (1 + botPrefix_.size() + std::string(" TOPIC #long :").size());
+  const std::size_t onJoin =
+      510 - std::string(":").size() - std::string(kServerName).size() -
+      std::string(" 332 distbot #long :").size();
+  const std::size_t limit = std::min({std::size_t{490}, relayed, onJoin});
+
+  const LongLine fits = LineOfLength(limit);
+  Message answer = Command("#long", "!set," + fits.typed);
+  EXPECT_EQ(answer.command, "TOPIC");
+  EXPECT_EQ(answer.Param(1), fits.normal);  // whole, not cut
+  EXPECT_TRUE(StoreBecomes("#long", fits.normal));
+
+  const LongLine tooLong = LineOfLength(limit + 1);
+  answer = Command("#long", "!set," + tooLong.typed);
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_TRUE(answer.Param(1).starts_with("The map is too long for the topic")) << answer.Param(1);
+  EXPECT_EQ(Stored("#long"), fits.normal);
+}
+
+TEST_F(IrcEndToEnd, WithoutOperatorStatusTheBotSaysSo) {
+  StartServer();
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#ops");
+  player_->Send("MODE #ops +t");
+  StartBot("channels = #ops");
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot)));
+  const Message answer = Command("#ops", "!set,A-5m-B");
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_EQ(answer.Param(1),
+            "Cannot change the topic: give the bot channel-operator status, or set the channel "
+            "mode -t");
+  EXPECT_EQ(Stored("#ops"), std::nullopt);
+}
+
+TEST_F(IrcEndToEnd, ReconnectsAfterTheServerRestarts) {
+  StartServer();
+  PlayIn("#room");
+  Command("#room", "!set,A-5m-B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-5m-B"));
+
+  server_->Stop();
+  server_->Start();
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Send("JOIN #room");
+  // The bot may be back before the player or after: either way it ends up
+  // in the channel with operator status.
+  const auto names = player_->WaitFor(Is("353"));
+  ASSERT_TRUE(names);
+  const std::string members(names->Param(3));
+  if (members.find("@distbot") == std::string::npos) {
+    if (members.find("distbot") == std::string::npos) {
+      ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot))) << "the bot did not come back";
+    }
+    player_->Send("MODE #room +o distbot");
+    ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester")));
+  }
+  // The new channel has no topic, so the line is gone; commands work again.
+  EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
+  EXPECT_EQ(Command("#room", "!set,C-2m-D").Param(1), "C-2m-D");
+  EXPECT_TRUE(StoreBecomes("#room", "C-2m-D"));
+  EXPECT_NE(folder_.Read("bot.log").find("connecting again in"), std::string::npos);
+}
+
+TEST_F(IrcEndToEnd, TakenNickFallsBackToAnAlternate) {
+  StartServer();
+  ScriptedClient squatter(server_->port(), kBot);
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#room");
+  StartBot("channels = #room\nalt-nicks = distalt");
+  GiveOps("#room", "distalt");
+  player_->Send("PRIVMSG #room :!set,A-1m-B");
+  const auto answer = player_->NextFrom("distalt", "#room");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->Param(1), "A-1m-B");
+}
+
+TEST_F(IrcEndToEnd, SigtermSaysQuitAndEndsCleanly) {
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+  const auto quit = player_->WaitFor(Is("QUIT", kBot));
+  ASSERT_TRUE(quit);
+  EXPECT_NE(quit->Param(0).find("distline stops"), std::string_view::npos);
+}
+
+TEST_F(IrcEndToEnd, FloodQueuePacesTheReplies) {
+  StartServer();
+  PlayIn("#room", "flood-burst = 2\nflood-interval = 0.5");
+  for (const char* line : {"!set,A-1m-B", "!set,A-2m-B", "!set,A-3m-B", "!set,A-4m-B"}) {
+    player_->Send(std::string("PRIVMSG #room :") + line);
+  }
+  std::vector<std::chrono::steady_clock::time_point> arrivals;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(player_->NextFrom(kBot, "#room"));
+    arrivals.push_back(std::chrono::steady_clock::now());
+  }
+  // Two at once, then one per half second.
+  EXPECT_GE(arrivals[2] - arrivals[0], std::chrono::milliseconds(400));
+  EXPECT_GE(arrivals[3] - arrivals[0], std::chrono::milliseconds(900));
+}
+
+TEST_F(IrcEndToEnd, ServerPasswordFromAnOwnerOnlyFile) {
+  StartServer({.password = "letmein"});
+  const std::string secret = folder_.Write("password", "letmein\n", 0600);
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester", "letmein");
+  player_->Join("#room");
+  StartBot("channels = #room\npassword-file = " + secret);
+  GiveOps("#room", kBot);
+  EXPECT_EQ(Command("#room", "!set,A-1m-B").Param(1), "A-1m-B");
+  const std::string log = folder_.Read("bot.log");
+  EXPECT_NE(log.find("PASS <hidden>"), std::string::npos);
+  EXPECT_EQ(log.find("letmein"), std::string::npos) << "the password reached the log";
+}
+
+TEST_F(IrcEndToEnd, PasswordFileOthersCanReadIsRefused) {
+  StartServer({.password = "letmein"});
+  const std::string secret = folder_.Write("password", "letmein\n", 0644);
+  StartBot("channels = #room\npassword-file = " + secret);
+  EXPECT_EQ(bot_->WaitForExit(std::chrono::seconds(10)), 1);
+  const std::string log = folder_.Read("bot.log");
+  EXPECT_NE(log.find("readable by its owner only"), std::string::npos) << log;
+  EXPECT_EQ(log.find("letmein"), std::string::npos);
+}
+
+TEST_F(IrcEndToEnd, TlsWithTheServersCertificateTrusted) {
+  StartServer({.password = "", .tls = true});
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#room");
+  StartBot("channels = #room\ntls = yes\nport = " + std::to_string(server_->tlsPort()) +
+           "\ntls-ca-file = " + server_->certificateFile());
+  GiveOps("#room", kBot);
+  EXPECT_EQ(Command("#room", "!set,A-1m-B").Param(1), "A-1m-B");
+}
+
+TEST_F(IrcEndToEnd, TlsRefusesAnUnknownCertificate) {
+  StartServer({.password = "", .tls = true});
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#room");
+  StartBot("channels = #room\ntls = yes\nport = " + std::to_string(server_->tlsPort()));
+  EXPECT_FALSE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(2)));
+  EXPECT_NE(folder_.Read("bot.log").find("certificate verify failed"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace distline::irc::e2e
