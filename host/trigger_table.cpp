@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "host/display_width.h"
+
 namespace distline {
 namespace {
 
 constexpr std::string_view kTriggerSection = "triggers";
 constexpr std::string_view kNoAction = "none";
+// Where the help's summaries start, so that they line up.
+constexpr int kHelpColumn = 28;
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) {
@@ -144,7 +148,7 @@ std::string TriggerTable::HelpText() const {
     const auto words = WordsFor(info.action);
     if (words.empty()) continue;
     std::string line = "  " + words.front() + std::string(info.arguments);
-    line.resize(std::max<std::size_t>(line.size() + 1, 28), ' ');
+    line.append(static_cast<std::size_t>(std::max(1, kHelpColumn - DisplayWidth(line))), ' ');
     line += info.summary;
     for (std::size_t i = 1; i < words.size(); ++i) {
       line += (i == 1 ? " (also " : ", ") + words[i];

@@ -120,10 +120,14 @@ TEST(TriggerTable, HelpListsEveryActionWithItsWords) {
   for (const auto& info : AllActions()) {
     EXPECT_NE(help.find(info.summary), std::string::npos) << info.name;
   }
-  TriggerTable onlySet;
-  onlySet.Bind("!s", Action::Set);
-  EXPECT_EQ(onlySet.HelpText(),
-            "  !s,line                   set the whole line, e.g. A-5m-[B/C]-2m-D\n");
+  TriggerTable japanese;
+  japanese.Bind("#設定", Action::Set);
+  japanese.Bind("!s", Action::Set);
+  japanese.Bind("#削除", Action::Delete);
+  // Double-width words take two columns each, and the summaries line up.
+  EXPECT_EQ(japanese.HelpText(),
+            "  #設定,line                set the whole line, e.g. A-5m-[B/C]-2m-D (also !s)\n"
+            "  #削除[,label]             take a label off the line\n");
 }
 
 }  // namespace
