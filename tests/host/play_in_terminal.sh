@@ -12,11 +12,11 @@ work=$3
 command -v tmux >/dev/null || { echo "tmux is needed (scripts/packages/host.txt)" >&2; exit 1; }
 
 # A server of our own, on its own socket, so no other tmux is touched.
-socket="distline-play-test-$$"
+socket=$(mktemp -u /tmp/distline-play.XXXXXX)
 export LANG=C.UTF-8
 unset TMUX
-session() { tmux -L "$socket" "$@"; }
-trap 'session kill-server 2>/dev/null || true' EXIT
+session() { tmux -S "$socket" "$@"; }
+trap 'session kill-server 2>/dev/null || true; rm -f "$socket"' EXIT
 
 rm -rf "$work"
 mkdir -p "$work"
