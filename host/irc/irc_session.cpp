@@ -110,6 +110,7 @@ void IrcSession::ReceiveRegistration(const Message& message) {
     // :irc.example.net 464 * :Password incorrect
     Finish(SessionEnd::Stop, "the server refused the password");
   } else if (command == "465") {
+    // :irc.example.net 465 * :You are banned from this server
     Finish(SessionEnd::Stop, "the server bans this bot: " + std::string(message.Param(1)));
   } else if (command == "433" || command == "432" || command == "436" || command == "437") {
     OnNickRefused(message);

@@ -80,6 +80,16 @@ class IrcEndToEnd : public testing::Test {
 
   int StopBot(int signal = SIGTERM) { return bot_->Stop(signal); }
 
+  // Waits until the bot's log holds `text`.
+  bool LogShows(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (folder_.Read("bot.log").find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
   // The player opens `channel`, the bot joins it and gets operator status.
   void PlayIn(const std::string& channel, const std::string& extra = "") {
     player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
@@ -283,7 +293,7 @@ TEST_F(IrcEndToEnd, ReconnectsAfterTheServerRestarts) {
   EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
   EXPECT_EQ(Command("#room", "!set,C-2m-D").Param(1), "C-2m-D");
   EXPECT_TRUE(StoreBecomes("#room", "C-2m-D"));
-  EXPECT_NE(folder_.Read("bot.log").find("connecting again in"), std::string::npos);
+  EXPECT_TRUE(LogShows("connecting again in"));
 }
 
 TEST_F(IrcEndToEnd, TakenNickFallsBackToAnAlternate) {
@@ -362,8 +372,9 @@ TEST_F(IrcEndToEnd, TlsRefusesAnUnknownCertificate) {
   player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
   player_->Join("#room");
   StartBot("channels = #room\ntls = yes\nport = " + std::to_string(server_->tlsPort()));
-  EXPECT_FALSE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(2)));
-  EXPECT_NE(folder_.Read("bot.log").find("certificate verify failed"), std::string::npos);
+  EXPECT_TRUE(LogShows("certificate verify failed"));
+  EXPECT_TRUE(LogShows("connecting again in"));
+  EXPECT_FALSE(player_->WaitFor(Is("JOIN", kBot), std::chrono::milliseconds(200)));
 }
 
 }  // namespace
