@@ -6,9 +6,15 @@
 #  - Wine takes the Windows code page from the locale. The Windows that hosts
 #    run on uses code page 932 (Shift-JIS), where a trail byte such as the
 #    41 of 83 41 is no letter when profile keys are matched without regard to
-#    case; under code page 1252 it would fold, so run with a Japanese locale
-#    (the locale need not be installed for wine to pick the code page).
+#    case; under code page 1252 it would fold, so run with a Japanese locale.
+#    Wine can turn Shift-JIS file names into Linux ones only when that locale
+#    is installed; DISTLINE_WINE_LOCPATH names a folder that holds it when
+#    the system does not (the Windows stage makes one with localedef).
 #  - Wine's C runtime writes text-mode stdout with CRLF, which would end up
 #    in the discovered test names, so the CRs are taken out.
 set -o pipefail
-WINEDEBUG=${WINEDEBUG:--all} LC_ALL=ja_JP.UTF-8 /usr/lib/wine/wine64 "$@" | tr -d '\r'
+settings=(LC_ALL=ja_JP.UTF-8 "WINEDEBUG=${WINEDEBUG:--all}")
+if [[ -n ${DISTLINE_WINE_LOCPATH:-} ]]; then
+  settings+=("LOCPATH=$DISTLINE_WINE_LOCPATH")
+fi
+env "${settings[@]}" /usr/lib/wine/wine64 "$@" | tr -d '\r'

@@ -12,8 +12,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 jobs=${DISTLINE_JOBS:-8}
 toolchains=$root/cmake/toolchains
-win32_dir=$root/build-win32
-win64_dir=$root/build-win64
+# The build folders sit in the checkout unless DISTLINE_WINDOWS_BUILDS names
+# another place for them.
+builds=${DISTLINE_WINDOWS_BUILDS:-$root}
+win32_dir=$builds/build-win32
+win64_dir=$builds/build-win64
 gtest_build_dir=$win64_dir/googletest-build
 gtest_prefix=$win64_dir/googletest
 wine=/usr/lib/wine/wine64
@@ -35,7 +38,7 @@ require_tools() {
 
 build_win32_dll() {
   step "32-bit distance.dll in build-win32/"
-  cmake -S "$root" -B "$win32_dir" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$win32_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchains/i686-w64-mingw32.cmake" \
     -DDISTLINE_BUILD_TESTS=OFF >/dev/null
   cmake --build "$win32_dir" -j"$jobs"
@@ -50,18 +53,33 @@ build_googletest() {
     return
   fi
   step "GoogleTest for 64-bit Windows from /usr/src/googletest"
-  cmake -S /usr/src/googletest -B "$gtest_build_dir" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S /usr/src/googletest -B "$gtest_build_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake" \
     -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
   cmake --build "$gtest_build_dir" -j"$jobs" >/dev/null
   cmake --install "$gtest_build_dir" >/dev/null
 }
 
-# A throwaway wine prefix, set up once before anything runs in it (the
-# build's test discovery may already start test programs), with one
-# persistent wineserver so that each test program starts quickly. Test
-# programs run through cmake/toolchains/wine-run.sh, which picks the
-# Japanese code page.
+# Test programs run through cmake/toolchains/wine-run.sh in a Japanese
+# locale, which gives them code page 932. Without that locale installed, wine
+# still picks the code page but cannot map Shift-JIS file names to Linux
+# ones; make it from the locales package's sources in the build folder then.
+provide_japanese_locale() {
+  if locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    return
+  fi
+  if [[ ! -d $win64_dir/locale/ja_JP.UTF-8 ]]; then
+    mkdir -p "$win64_dir/locale"
+    localedef -i ja_JP -f UTF-8 "$win64_dir/locale/ja_JP.UTF-8"
+  fi
+  export DISTLINE_WINE_LOCPATH=$win64_dir/locale
+}
+
+# A throwaway wine prefix with one persistent wineserver, so that each test
+# program starts quickly. Booting the prefix here, with its output going to a
+# log, starts wine's background services now: started later by the first
+# test program, they would inherit CTest's output pipe and CTest would wait
+# for them forever.
 start_wine() {
   step "wine64 prefix"
   WINEPREFIX=$(mktemp -d /tmp/distline-wine.XXXXXX)
@@ -69,9 +87,10 @@ start_wine() {
   # Test programs that load distance.dll find it in the build's root.
   export WINEPATH="Z:${win64_dir//\//\\}"
   trap stop_wine EXIT
-  LC_ALL=ja_JP.UTF-8 "$wine" wineboot --init >"$win64_dir/wineboot.log" 2>&1
-  "$wineserver" -w
-  "$wineserver" -p
+  trap 'exit 130' INT TERM
+  "$wineserver" -p >/dev/null 2>&1
+  env LC_ALL=ja_JP.UTF-8 ${DISTLINE_WINE_LOCPATH:+"LOCPATH=$DISTLINE_WINE_LOCPATH"} \
+    "$wine" wineboot --init >"$win64_dir/wineboot.log" 2>&1
 }
 
 stop_wine() {
@@ -82,7 +101,7 @@ stop_wine() {
 
 build_win64_suite() {
   step "library and tests for 64-bit Windows in build-win64/"
-  cmake -S "$root" -B "$win64_dir" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$root" -B "$win64_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake" \
     -DDISTLINE_BUILD_TESTS=ON -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" >/dev/null
   cmake --build "$win64_dir" -j"$jobs"
@@ -100,6 +119,7 @@ main() {
   build_win32_dll
   mkdir -p "$win64_dir"
   build_googletest
+  provide_japanese_locale
   start_wine
   build_win64_suite
   run_win64_suite

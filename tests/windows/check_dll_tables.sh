@@ -69,4 +69,4 @@ if ((failures > 0)); then
   echo "$dll: $failures problem(s) in its export or import table" >&2
   exit 1
 fi
-echo "$dll: exports $(tr '\n' ' ' <<<"$exports")and imports only $(tr '\n' ' ' <<<"$imports")"
+echo "$dll: exports $(paste -sd ' ' <<<"$exports"); imports $(paste -sd ' ' <<<"$imports")"
