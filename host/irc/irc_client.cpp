@@ -18,6 +18,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kConnectTimeout = std::chrono::seconds(30);
 // How long the server has to close the connection after our QUIT.
 constexpr auto kQuitGrace = std::chrono::seconds(3);
+// A connection that stayed up this long after the welcome counts as
+// working: the next failure waits the shortest time again. A server that
+// throws the bot out right after each welcome still sees the waits grow.
+constexpr auto kWorkedLongEnough = std::chrono::seconds(60);
 
 std::string InSeconds(std::chrono::milliseconds wait) {
   char text[32];
@@ -139,9 +143,9 @@ void IrcClient::Forget() {
 
 asio::awaitable<void> IrcClient::ConnectAgainAndAgain() {
   while (!stopping_) {
-    const bool registered = co_await ServeOneConnection();
+    const Clock::duration served = co_await ServeOneConnection();
     if (stopping_) break;
-    if (registered) backoff_.Reset();
+    if (served >= kWorkedLongEnough) backoff_.Reset();
     const auto wait = backoff_.Next();
     log_.Info("connecting again in " + InSeconds(wait));
     retry_.expires_after(wait);
@@ -150,7 +154,7 @@ asio::awaitable<void> IrcClient::ConnectAgainAndAgain() {
   }
 }
 
-asio::awaitable<bool> IrcClient::ServeOneConnection() {
+asio::awaitable<Clock::duration> IrcClient::ServeOneConnection() {
   Connection connection(io_.get_executor());
   connection_ = &connection;
   Keepalive keepalive(settings_.keepalive, Clock::now());
@@ -188,7 +192,7 @@ asio::awaitable<bool> IrcClient::ServeOneConnection() {
   serving_ = false;
   connection_ = nullptr;
   Forget();
-  co_return session.Registered();
+  co_return session.Registered() ? Clock::now() - session.RegisteredAt() : Clock::duration{};
 }
 
 asio::awaitable<void> IrcClient::OpenWithDeadline(Connection& connection) {

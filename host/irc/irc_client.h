@@ -37,7 +37,9 @@ class IrcClient {
 
  private:
   asio::awaitable<void> ConnectAgainAndAgain();
-  asio::awaitable<bool> ServeOneConnection();
+  // One connection from connecting to its end; returns how long it was
+  // registered.
+  asio::awaitable<std::chrono::steady_clock::duration> ServeOneConnection();
   asio::awaitable<void> OpenWithDeadline(Connection& connection);
   asio::awaitable<void> ReadLines(Connection& connection, IrcSession& session,
                                   Keepalive& keepalive);

@@ -152,6 +152,7 @@ void IrcSession::OnAuthenticate(const Message& message) {
 // :irc.example.net 001 distbot :Welcome to the Internet Relay Network distbot!~distbot@127.0.0.1
 void IrcSession::OnWelcome(const Message& message) {
   registered_ = true;
+  registeredAt_ = std::chrono::steady_clock::now();
   state_.nick = message.Param(0);
   state_.serverName = PrefixNick(message.prefix);
   log_.Info("registered as " + state_.nick + " on " + state_.serverName);

@@ -5,6 +5,7 @@
 // to send leave through a callback, in wire bytes without CR LF.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +52,7 @@ class IrcSession {
   void Receive(const Message& message);
 
   bool Registered() const { return registered_; }
+  std::chrono::steady_clock::time_point RegisteredAt() const { return registeredAt_; }
   SessionEnd End() const { return end_; }
   const std::string& EndReason() const { return endReason_; }
   const ServerState& State() const { return state_; }
@@ -77,6 +79,7 @@ class IrcSession {
 
   ServerState state_;
   bool registered_ = false;
+  std::chrono::steady_clock::time_point registeredAt_;
   bool joined_ = false;
   std::string offeredCapabilities_;
   std::size_t nickAttempts_ = 0;
