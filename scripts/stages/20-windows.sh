@@ -10,7 +10,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-jobs=${DISTLINE_JOBS:-8}
+jobs=${DISTLINE_JOBS:-$(nproc)}
 toolchains=$root/cmake/toolchains
 # The build folders sit in the checkout unless DISTLINE_WINDOWS_BUILDS names
 # another place for them.
