@@ -60,8 +60,9 @@ typedef void(DISTANCE_CALL *DistanceCommandFunction)(char *commandText,
  * Words: any word (the setter), the channel, the topic's first word.
  * A topic that holds "-" is stored as it is; any other topic (also none)
  * removes the channel's line. Channels or topics that could break the
- * store file (CR, LF, "=" or a leading "[" or ";" in the channel; CR or LF
- * in the topic) are not stored. A failed write keeps the old file intact.
+ * store file (CR, LF, "=", a leading "[" or ";", or white space at either
+ * end of the channel; CR or LF in the topic) are not stored. A failed write
+ * keeps the old file intact.
  * Example: "gm #room A-5m-B"  -> distance.ini holds #room=A-5m-B
  */
 DISTANCE_API void DISTANCE_CALL Save(char *commandText);

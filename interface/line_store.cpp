@@ -22,11 +22,16 @@ std::optional<std::string> IniFilePath() {
 
 bool IsStorableChannel(std::string_view channel) {
   if (channel.find_first_of("\r\n=") != std::string_view::npos) return false;
-  // The profile format skips white space at the start of a line, so a name
-  // like "\t[x]" would still read back as a section header.
-  std::size_t start = channel.find_first_not_of(" \t\v\f");
-  if (start == std::string_view::npos) return true;
-  return channel[start] != '[' && channel[start] != ';';
+  // The profile format trims white space around keys: "#a\t" and "\t#a"
+  // would be the key #a, another channel's line, and "\t[x]" would read
+  // back as a section header.
+  constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+  if (channel.empty()) return true;
+  if (kWhiteSpace.find(channel.front()) != std::string_view::npos ||
+      kWhiteSpace.find(channel.back()) != std::string_view::npos) {
+    return false;
+  }
+  return channel.front() != '[' && channel.front() != ';';
 }
 
 bool IsStorableLine(std::string_view line) {

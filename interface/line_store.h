@@ -21,8 +21,8 @@ std::string LoadLine(std::string_view channel);
 void SaveTopic(std::string_view channel, std::string_view topic);
 
 // True when `channel` can be a key of the store: one that holds CR, LF or
-// "=", or begins with "[" or ";" (after any white space), would add sections
-// or keys to the file or reach another channel's line.
+// "=", begins with "[" or ";", or begins or ends with white space would add
+// sections or keys to the file or reach another channel's line.
 bool IsStorableChannel(std::string_view channel);
 
 // True when `line` can be a value of the store (no CR or LF).
