@@ -209,7 +209,9 @@ std::string SetValue(std::string_view content, std::string_view section, std::st
     return result;
   }
   std::string result = PrefixEndingInLineBreak(content, content.size());
-  result += "[" + std::string(section) + "]\r\n";
+  result += '[';
+  result += section;
+  result += "]\r\n";
   result += KeyLine(key, *value) + "\r\n";
   return result;
 }
