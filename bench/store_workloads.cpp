@@ -1,6 +1,7 @@
 #include "bench/store_workloads.h"
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -120,6 +121,13 @@ std::vector<CommandCase> CommandCases() {
   };
 }
 
+CommandCase DistCase() {
+  for (CommandCase& command : CommandCases()) {
+    if (command.function == Dist) return command;
+  }
+  throw std::logic_error("no Dist case");
+}
+
 std::string WithChannel(std::string pattern, const std::string& channel) {
   return pattern.replace(pattern.find("%s"), 2, channel);
 }
@@ -166,6 +174,48 @@ Workload SaveWorkload(std::size_t channels, const fs::path& store) {
   return {"Save/" + StoreName(channels), "Save", channels, store, call, check};
 }
 
+// Moves the store file's modification time back and forth, one step per
+// call, so that every call sees a file changed since the one before.
+std::function<void()> StoreChanger(const fs::path& file) {
+  const fs::file_time_type base = fs::last_write_time(file);
+  auto next = std::make_shared<std::size_t>(0);
+  return [file, base, next] {
+    fs::last_write_time(file, base + std::chrono::seconds((*next)++ % 2 + 1));
+  };
+}
+
+// Dist right after its store changed. In a game the host saves every new
+// topic, so each command finds the file rewritten since the last call: a
+// reader that keeps the parsed file between calls (as Windows' profile
+// functions do) must read and parse it again.
+Workload ChangedStoreWorkload(const CommandCase& dist, std::size_t channels, const fs::path& store) {
+  Workload workload = CommandWorkload(dist, channels, store);
+  auto change = StoreChanger(store / kStoreFileName);
+  auto command = workload.call;
+  auto check = workload.check;
+  workload.name = "DistAfterChange/" + StoreName(channels);
+  workload.operation = "DistAfterChange";
+  workload.call = [change, command] {
+    change();
+    command();
+  };
+  workload.check = [change, check] {
+    change();
+    return check();
+  };
+  return workload;
+}
+
+// The change of the modification time alone, to be taken off the above.
+Workload ChangeWorkload(std::size_t channels, const fs::path& store) {
+  auto change = StoreChanger(store / kStoreFileName);
+  auto check = [change]() -> std::string {
+    change();
+    return "";
+  };
+  return {"Change/" + StoreName(channels), "Change", channels, store, change, check};
+}
+
 Workload ReadFloorWorkload(std::size_t channels, const fs::path& store) {
   const std::string path = (store / kStoreFileName).string();
   const std::size_t size = StoreText(channels).size();
@@ -194,10 +244,11 @@ Workload WriteFloorWorkload(std::size_t channels, const fs::path& store) {
 std::vector<Workload> MakeStoreWorkloads(const fs::path& root) {
   std::vector<Workload> workloads;
   for (std::size_t channels : kStoreChannelCounts) {
-    // Commands and Save get stores of their own: Save changes its store.
+    // The workloads that change their store get stores of their own.
     const fs::path commandStore = root / ("commands-" + std::to_string(channels));
     const fs::path saveStore = root / ("save-" + std::to_string(channels));
-    for (const fs::path& store : {commandStore, saveStore}) {
+    const fs::path changedStore = root / ("changed-" + std::to_string(channels));
+    for (const fs::path& store : {commandStore, saveStore, changedStore}) {
       fs::create_directories(store);
       WriteFile(store / kStoreFileName, StoreText(channels));
     }
@@ -205,6 +256,8 @@ std::vector<Workload> MakeStoreWorkloads(const fs::path& root) {
     for (const CommandCase& command : CommandCases()) {
       workloads.push_back(CommandWorkload(command, channels, commandStore));
     }
+    workloads.push_back(ChangeWorkload(channels, changedStore));
+    workloads.push_back(ChangedStoreWorkload(DistCase(), channels, changedStore));
     workloads.push_back(WriteFloorWorkload(channels, saveStore));
     workloads.push_back(SaveWorkload(channels, saveStore));
   }

@@ -1,7 +1,8 @@
 // The end-to-end workloads: every export called through the C interface as
 // a host calls it (a writable command text, a 4096-byte reply buffer, the
-// store in the current directory), on stores of 1 to 10,000 channels, and
-// the floors of the same work on the same files. Both benchmark programs
+// store in the current directory), on stores of 1 to 10,000 channels; Dist
+// on a store that changed since the last call; and the floors of the same
+// work on the same files. Both benchmark programs
 // (Google Benchmark natively, the plain timer natively and under Wine) run
 // this one list, so their figures describe the same work.
 #pragma once
@@ -19,7 +20,7 @@ inline constexpr std::size_t kStoreChannelCounts[] = {1, 100, 1000, 10000};
 
 struct Workload {
   std::string name;       // "Move/store-1000"
-  std::string operation;  // "Move", "Save", "FloorRead", "FloorWrite"
+  std::string operation;  // "Move", "Save", "DistAfterChange", "FloorRead", ...
   std::size_t channels;
   // The current directory while it runs: the store the library finds.
   std::filesystem::path directory;
