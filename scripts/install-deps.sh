@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages/*.txt that are not
-# installed yet. Runs apt-get as root, or through sudo for other users.
+# Installs the Debian packages that are not installed yet, from the lists
+# scripts/packages/NAME.txt named on the command line (all lists when none
+# is named). Runs apt-get as root, or through sudo for other users.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-wanted=$(sed -e 's/#.*//' "$here"/packages/*.txt | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+lists=()
+if [[ $# -eq 0 ]]; then
+  lists=("$here"/packages/*.txt)
+else
+  for name in "$@"; do lists+=("$here/packages/$name.txt"); done
+fi
+
+wanted=$(sed -e 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 missing=()
 for package in $wanted; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)

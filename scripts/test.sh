@@ -18,9 +18,9 @@ run_suite() {
 }
 
 echo "== normal build"
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISTLINE_BUILD_TESTS=ON
 echo "== sanitizer build (ASan + UBSan)"
-run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDISTLINE_SANITIZE=ON
+run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDISTLINE_BUILD_TESTS=ON -DDISTLINE_SANITIZE=ON
 
 for stage in scripts/stages/*.sh; do
   [[ -x $stage ]] || continue
