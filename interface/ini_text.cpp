@@ -190,7 +190,8 @@ std::string SetValue(std::string_view content, std::string_view section, std::st
     const Line& line = lines[*index];
     std::string result(content.substr(0, line.start));
     if (value) {
-      result += KeyLine(key, *value);
+      // The key keeps the spelling it already has in the file, as on Windows.
+      result += KeyLine(KeyName(line.text), *value);
       result += content.substr(line.start + line.text.size(),
                                line.next - line.start - line.text.size());  // its own line end
     }

@@ -21,7 +21,8 @@ std::optional<std::string> FindValue(std::string_view content, std::string_view 
                                      std::string_view key);
 
 // `content` with `key` of `section` set to `value` (its line replaced in
-// place, or appended to the section, or a new section appended), or with the
+// place, keeping the key's spelling; or appended to the section; or in a new
+// section appended), or with the
 // key's line removed when `value` is nullopt. New lines end with CRLF.
 std::string SetValue(std::string_view content, std::string_view section, std::string_view key,
                      std::optional<std::string_view> value);

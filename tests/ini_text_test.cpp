@@ -49,7 +49,7 @@ TEST(IniSetValue, ChangesOneLineAndKeepsTheRest) {
   } rows[] = {
       {"replace in place", windowsFile, "#ROOM", "A-5m-B",
        "; written on Windows\r\n[Other]\r\n#room=other section\r\n\r\n[Distance]\r\n"
-       "#a=A-1m-B\r\n#ROOM=A-5m-B\r\n#z=Z-1m-Y\r\n\r\n[Tail]\r\nkey = value \r\n"},
+       "#a=A-1m-B\r\n#room=A-5m-B\r\n#z=Z-1m-Y\r\n\r\n[Tail]\r\nkey = value \r\n"},
       {"append to the section", windowsFile, "#new", "N-1m-M",
        "; written on Windows\r\n[Other]\r\n#room=other section\r\n\r\n[Distance]\r\n"
        "#a=A-1m-B\r\n#room=old-1m\r\n#z=Z-1m-Y\r\n#new=N-1m-M\r\n\r\n[Tail]\r\nkey = value \r\n"},
@@ -61,6 +61,7 @@ TEST(IniSetValue, ChangesOneLineAndKeepsTheRest) {
       {"new section", "[Other]\nx=1", "#room", "A-5m-B", "[Other]\nx=1\r\n[Distance]\r\n#room=A-5m-B\r\n"},
       {"LF file, last line without end", "[Distance]\n#a=1", "#b", "2", "[Distance]\n#a=1\r\n#b=2\r\n"},
       {"LF line keeps its end", "[Distance]\n#a=1\n#b=2\n", "#a", "3", "[Distance]\n#a=3\n#b=2\n"},
+      {"key keeps its spelling", "[Distance]\n  #Room = x \n", "#ROOM", "y", "[Distance]\n#Room=y\n"},
       {"empty section", "[Distance]\r\n", "#a", "1", "[Distance]\r\n#a=1\r\n"},
   };
   for (const auto& row : rows) {

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "exports_fixture.h"
+#include "interface/ini_text.h"
 #include "interface/line_store.h"
 
 #ifndef _WIN32
@@ -15,7 +16,22 @@ namespace {
 using testing::CallExport;
 using testing::CallSave;
 
-class LineStore : public testing::StoreTest {};
+class LineStore : public testing::StoreTest {
+ protected:
+  // Windows (as emulated by Wine) rewrites the whole file in a tidied form;
+  // only our own profile layer promises every other line byte for byte.
+  void ExpectFileOnOurLayer([[maybe_unused]] const std::string& expected) {
+#ifndef _WIN32
+    EXPECT_EQ(testing::ReadFile(IniFile()), expected);
+#endif
+  }
+  void ExpectOtherEntriesKept() {
+    const std::string content = testing::ReadFile(IniFile());
+    EXPECT_EQ(ini::FindValue(content, "Players", "alice"), "fighter");
+    EXPECT_EQ(ini::FindValue(content, "Notes", "#room"), "elsewhere");
+    EXPECT_EQ(LoadLine("#old"), "A-3m-B");
+  }
+};
 
 TEST_F(LineStore, SaveRecordsOrRemovesTheChannelsLine) {
   const struct {
@@ -66,7 +82,7 @@ TEST_F(LineStore, KeysMatchWithoutRegardToCase) {
   EXPECT_EQ(LoadLine("#ROOM"), "A-5m-B");
   Store("#room", "C-1m-D");
   EXPECT_EQ(LoadLine("#Room"), "C-1m-D");
-  EXPECT_EQ(testing::ReadFile(IniFile()), "[Distance]\r\n#room=C-1m-D\r\n");
+  EXPECT_EQ(testing::ReadFile(IniFile()), "[Distance]\r\n#Room=C-1m-D\r\n");
 }
 
 TEST_F(LineStore, KeepsAWindowsWrittenFileIntact) {
@@ -77,15 +93,21 @@ TEST_F(LineStore, KeepsAWindowsWrittenFileIntact) {
   EXPECT_EQ(LoadLine("#old"), "A-3m-B");
   Store("#room", "A-5m-B");
   Store("#new", "N-2m-M");
-  EXPECT_EQ(testing::ReadFile(IniFile()),
-            "; battle of the ford\r\n[Players]\r\nalice=fighter\r\n\r\n[DISTANCE]\r\n"
-            "#old = \"A-3m-B\" \r\n#room=A-5m-B\r\nnot a key line\r\n#new=N-2m-M\r\n\r\n"
-            "[Notes]\r\n#room=elsewhere\r\n");
+  ExpectOtherEntriesKept();
+  EXPECT_EQ(LoadLine("#room"), "A-5m-B");
+  EXPECT_EQ(LoadLine("#new"), "N-2m-M");
+  ExpectFileOnOurLayer(
+      "; battle of the ford\r\n[Players]\r\nalice=fighter\r\n\r\n[DISTANCE]\r\n"
+      "#old = \"A-3m-B\" \r\n#room=A-5m-B\r\nnot a key line\r\n#new=N-2m-M\r\n\r\n"
+      "[Notes]\r\n#room=elsewhere\r\n");
   Store("#new", "none");
   Store("#room", "none");
-  EXPECT_EQ(testing::ReadFile(IniFile()),
-            "; battle of the ford\r\n[Players]\r\nalice=fighter\r\n\r\n[DISTANCE]\r\n"
-            "#old = \"A-3m-B\" \r\nnot a key line\r\n\r\n[Notes]\r\n#room=elsewhere\r\n");
+  ExpectOtherEntriesKept();
+  EXPECT_EQ(LoadLine("#room"), "");
+  EXPECT_EQ(LoadLine("#new"), "");
+  ExpectFileOnOurLayer(
+      "; battle of the ford\r\n[Players]\r\nalice=fighter\r\n\r\n[DISTANCE]\r\n"
+      "#old = \"A-3m-B\" \r\nnot a key line\r\n\r\n[Notes]\r\n#room=elsewhere\r\n");
 }
 
 TEST_F(LineStore, ALongValueIsReadCutTo4095Bytes) {
