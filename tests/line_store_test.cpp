@@ -83,6 +83,10 @@ TEST_F(LineStore, KeysMatchWithoutRegardToCase) {
   Store("#room", "C-1m-D");
   EXPECT_EQ(LoadLine("#Room"), "C-1m-D");
   EXPECT_EQ(testing::ReadFile(IniFile()), "[Distance]\r\n#Room=C-1m-D\r\n");
+  // The second byte of a two-byte character never folds: 82 41 is not 82 61.
+  Store("#\x82\x41", "K-1m-L");
+  EXPECT_EQ(LoadLine("#\x82\x61"), "");
+  EXPECT_EQ(LoadLine("#\x82\x41"), "K-1m-L");
 }
 
 TEST_F(LineStore, KeepsAWindowsWrittenFileIntact) {
