@@ -81,7 +81,9 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // The file's content; "" when it does not exist; nullopt when it cannot be read.
-std::optional<std::string> ReadFileIfPresent(const std::string& path, mode_t* mode) {
+// `mode` receives the permissions of a file that exists.
+std::optional<std::string> ReadFileIfPresent(const std::string& path,
+                                             std::optional<mode_t>* mode) {
   FileDescriptor file(OpenRetrying(path, O_RDONLY));
   if (!file.valid()) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
   struct stat status {};
@@ -89,14 +91,19 @@ std::optional<std::string> ReadFileIfPresent(const std::string& path, mode_t* mo
   return ReadAll(file.get());
 }
 
-// Replaces the file at `path` by `content` through a flushed temporary file.
-bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode) {
+// Replaces the file at `path` by `content` through a flushed temporary file
+// that keeps the old file's permissions, or for a new file those that the
+// umask leaves of 0666 (applied by open itself: reading the umask would mean
+// setting it, for every thread of the host at once).
+bool ReplaceFile(const std::string& path, std::string_view content,
+                 std::optional<mode_t> oldMode) {
   // Only the holder of the writer lock uses this name, so it cannot clash;
   // one left behind by a killed writer is simply overwritten.
   const std::string temporary = path + ".tmp";
-  FileDescriptor file(OpenRetrying(temporary, O_WRONLY | O_CREAT | O_TRUNC, mode));
+  FileDescriptor file(
+      OpenRetrying(temporary, O_WRONLY | O_CREAT | O_TRUNC, oldMode.value_or(0666)));
   if (!file.valid()) return false;
-  ::fchmod(file.get(), mode);
+  if (oldMode) ::fchmod(file.get(), *oldMode);
   bool written = WriteAll(file.get(), content) && ::fsync(file.get()) == 0;
   written = file.close() && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -125,12 +132,6 @@ class WriterLock {
   bool locked_ = false;
 };
 
-mode_t DefaultFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 }  // namespace
 
 std::optional<std::string> CurrentDirectory() {
@@ -158,7 +159,7 @@ void WriteProfileString(std::string_view section, std::string_view key,
   const std::string file(path);
   WriterLock lock(file);
   if (!lock.locked()) return;
-  mode_t mode = DefaultFileMode();
+  std::optional<mode_t> mode;
   auto content = ReadFileIfPresent(file, &mode);
   if (!content) return;
   std::string updated = ini::SetValue(*content, section, key, value);

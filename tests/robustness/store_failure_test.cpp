@@ -84,6 +84,10 @@ TEST_F(StoreFailures, ReadOnlyDirectoryKeepsTheOldFile) {
                                  std::filesystem::perm_options::add);
     std::filesystem::remove("distance.ini.lock");
     testing::WriteFile(IniFile(), kStoredFile);
+    // The file itself stays writable: only the directory is closed.
+    std::filesystem::permissions(IniFile(), std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
+                                                ~std::filesystem::perms::group_exec &
+                                                ~std::filesystem::perms::others_exec);
     if (lockFileLeft) {
       testing::WriteFile("distance.ini.lock", "");
       std::filesystem::permissions("distance.ini.lock", std::filesystem::perms::all);
