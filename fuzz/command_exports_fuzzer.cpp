@@ -39,8 +39,8 @@ struct Export {
   std::string_view replyWord;  // how a reply begins
 };
 constexpr Export kExports[] = {
-    {Set, "TOPIC "},   {Move, "TOPIC "},   {Add, "TOPIC "},    {Delete, "TOPIC "},
-    {Dist, "NOTICE "}, {Range, "NOTICE "}, {Melee, "TOPIC "},  {Release, "TOPIC "},
+    {Set, "TOPIC "},   {Move, "TOPIC "},   {Add, "TOPIC "},   {Delete, "TOPIC "},
+    {Dist, "NOTICE "}, {Range, "NOTICE "}, {Melee, "TOPIC "}, {Release, "TOPIC "},
 };
 constexpr std::size_t kChoices = std::size(kExports) + 1;  // the last one is Save
 
@@ -51,7 +51,8 @@ std::string ReadStore() {
 
 void WriteStore(std::string_view storedLine) {
   std::ofstream("distance.ini", std::ios::binary | std::ios::trunc)
-      << "[Distance]\r\n" << kOtherChannel << '=' << kOtherLine << "\r\n#ch=" << storedLine << "\r\n";
+      << "[Distance]\r\n"
+      << kOtherChannel << '=' << kOtherLine << "\r\n#ch=" << storedLine << "\r\n";
 }
 
 // The host's writable text: exactly as long as the text and its NUL, so

@@ -32,7 +32,8 @@ void RunInput(const std::filesystem::path& file) {
     std::fprintf(stderr, "cannot read %s\n", file.c_str());
     std::exit(2);
   }
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
   // A copy of exactly the input's size, so that a read past its end is caught.
   auto* data = new std::uint8_t[bytes.size()];
   std::copy(bytes.begin(), bytes.end(), data);

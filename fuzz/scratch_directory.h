@@ -22,8 +22,8 @@ inline void RemoveScratchDirectory() {
 }
 
 inline void EnterScratchDirectory() {
-  std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                                                    : std::filesystem::temp_directory_path().string();
+  std::string base =
+      access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path().string();
   std::string pattern = base + "/distance-fuzz-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
   ScratchDirectory() = pattern;

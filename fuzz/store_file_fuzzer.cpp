@@ -126,7 +126,7 @@ bool IsQuoted(std::string_view text) {
 void CheckTopicReadsBack(std::string_view content, std::string_view channel,
                          std::string_view topic) {
   if (!IsStorableChannel(channel) || !IsStorableLine(topic)) return;
-  if (topic.find('-') == std::string_view::npos) return;  // removes the line
+  if (topic.find('-') == std::string_view::npos) return;   // removes the line
   if (Trimmed(topic) != topic || IsQuoted(topic)) return;  // the format cannot hold it
   Require(ini::FindValue(content, kSection, channel) == std::optional<std::string>(topic),
           "a stored topic reads back");

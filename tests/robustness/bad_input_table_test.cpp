@@ -17,7 +17,8 @@
 // - a label with "-" or "/", or "[" or "]" where a character starts, is not
 //   added; every other label reads back as itself after the topic loop,
 //   except that the store's format trims white space at the end of a line
-//   and refuses lines with CR or LF;
+//   and refuses lines with CR or LF, and reads a line enclosed in quotation
+//   marks without them;
 // - a channel with CR, LF or "=", beginning with "[" or ";", or beginning or
 //   ending with white space is never stored (it would change the file's
 //   structure or reach another channel's line);
@@ -99,13 +100,19 @@ std::vector<Row> FewerThanThreeWordsRows() {
     std::string text;
     bool removesTheLine;  // Save with the channel #ch and no topic
   } texts[] = {
-      {"", false},          {"   ", false},       {"nick", false},
-      {"nick #ch", true},   {"  nick   #ch   ", true},
+      {"", false},
+      {"   ", false},
+      {"nick", false},
+      {"nick #ch", true},
+      {"  nick   #ch   ", true},
       {"nick\t#ch x", false},  // a tab separates nothing: two words, the channel x
   };
   std::vector<Row> rows;
   for (const auto& [text, removes] : texts) {
-    rows.push_back({"fewer than three words", "[" + text + "]", "A-5m-B", EveryExportIgnores(text),
+    rows.push_back({"fewer than three words",
+                    "[" + text + "]",
+                    "A-5m-B",
+                    EveryExportIgnores(text),
                     {{"#ch", removes ? "" : "A-5m-B"}}});
   }
   return rows;
@@ -115,7 +122,10 @@ std::vector<Row> NullPointerRows() {
   std::vector<Call> nullBuffers;
   for (auto command : kCommands) nullBuffers.push_back(WithNullReplyBuffer(command, "n #ch x,5,A"));
   return {
-      {"null pointers", "null command text", "A-5m-B", EveryExportIgnores(std::nullopt),
+      {"null pointers",
+       "null command text",
+       "A-5m-B",
+       EveryExportIgnores(std::nullopt),
        {{"#ch", "A-5m-B"}}},
       {"null pointers", "null reply buffer", "A-5m-B", nullBuffers, {{"#ch", "A-5m-B"}}},
   };
@@ -125,15 +135,22 @@ std::vector<Row> HugeTextRows() {
   const std::string mega(1 << 20, 'A');
   const std::string line = "A-5m-B";
   std::vector<Call> oneMegabyteChannel;
-  for (auto command : kCommands) oneMegabyteChannel.push_back(Command(command, "n #" + mega + " x,A,B", ""));
+  for (auto command : kCommands) {
+    oneMegabyteChannel.push_back(Command(command, "n #" + mega + " x,A,B", ""));
+  }
   oneMegabyteChannel.push_back(SaveText("gm #" + mega + " A-1m-B"));
   return {
-      {"1 MB command text", "a line of 1 MB for Set", line,
-       {Command(Set, "n #ch x," + mega, ""), Command(Set, "n #ch x," + std::string(1 << 20, '/'), ""),
+      {"1 MB command text",
+       "a line of 1 MB for Set",
+       line,
+       {Command(Set, "n #ch x," + mega, ""),
+        Command(Set, "n #ch x," + std::string(1 << 20, '/'), ""),
         Command(Set, "n #ch x," + std::string(1 << 20, '-'), Topic("#ch", "")),
         Command(Set, "n #ch x,A-1m-B " + mega, Topic("#ch", "A-1m-B"))},
        {{"#ch", line}}},
-      {"1 MB command text", "a label of 1 MB", line,
+      {"1 MB command text",
+       "a label of 1 MB",
+       line,
        {Command(Move, "n #ch go,5," + mega, Topic("#ch", line)),
         Command(Add, "n #ch x,5," + mega, ""),  // the reply would not fit
         Command(Delete, "n #ch x," + mega, Topic("#ch", line)),
@@ -143,16 +160,26 @@ std::vector<Row> HugeTextRows() {
         Command(Melee, "n #ch m," + mega + ",A", Topic("#ch", line)),
         Command(Release, "n #ch r," + mega, Topic("#ch", line))},
        {{"#ch", line}}},
-      {"1 MB command text", "a nick of 1 MB", line,
+      {"1 MB command text",
+       "a nick of 1 MB",
+       line,
        {Command(Add, mega + " #ch x,5", Topic("#ch", "A-5m-B/AA"))},
        {{"#ch", line}}},
-      {"1 MB command text", "a channel of 1 MB", line, oneMegabyteChannel,
+      {"1 MB command text",
+       "a channel of 1 MB",
+       line,
+       oneMegabyteChannel,
        {{"#ch", line}, {"#" + mega, "A-1m-B"}}},
-      {"1 MB command text", "a topic of 1 MB", line,
+      {"1 MB command text",
+       "a topic of 1 MB",
+       line,
        {SaveText("gm #ch A-1m-" + mega),
         Command(Dist, "n #ch x,A," + mega.substr(0, 4090), Notice("#ch", kDistance + "1m"))},
        {{"#ch", ("A-1m-" + mega).substr(0, 4095)}}},
-      {"1 MB command text", "1 MB of spaces", line, EveryExportIgnores(std::string(1 << 20, ' ')),
+      {"1 MB command text",
+       "1 MB of spaces",
+       line,
+       EveryExportIgnores(std::string(1 << 20, ' ')),
        {{"#ch", line}}},
   };
 }
@@ -184,7 +211,8 @@ std::string Hex(unsigned char byte) {
 // Add of a label holding `byte`, the topic loop, then the commands that
 // look the label up again.
 Row LabelByteRow(unsigned char byte, bool atTheEnd) {
-  const std::string raw = atTheEnd ? std::string("L") + char(byte) : std::string("L") + char(byte) + "x";
+  const std::string raw =
+      atTheEnd ? std::string("L") + char(byte) : std::string("L") + char(byte) + "x";
   // The host's text ends at a NUL, and a space ends the word.
   const std::string label = raw.substr(0, raw.find_first_of(std::string(" \0", 2)));
   const bool refused = byte == '-' || byte == '/' || byte == '[' || byte == ']';
@@ -196,17 +224,23 @@ Row LabelByteRow(unsigned char byte, bool atTheEnd) {
 
   std::vector<Call> calls = {
       // A reply that carries CR or LF is not pinned down here.
-      notStored ? Unchecked(Add, "n #ch x,7," + raw) : Command(Add, "n #ch x,7," + raw, Topic("#ch", added)),
+      notStored ? Unchecked(Add, "n #ch x,7," + raw)
+                : Command(Add, "n #ch x,7," + raw, Topic("#ch", added)),
       FeedBack(),
       Command(Range, "n #ch x,2147483647,A",
               Notice("#ch", kRange + (onTheLine ? "A,B," + readLabel : "A,B"))),
       Command(Dist, "n #ch x,A," + label,
               Notice("#ch", kDistance + (onTheLine && !trimmed ? "7m" : "0m"))),
       Command(Delete, "n #ch x," + label,
-              Topic("#ch", onTheLine && !trimmed ? "A-5m-B" : onTheLine ? "A-5m-B-2m-L" : "A-5m-B")),
+              Topic("#ch", onTheLine && !trimmed ? "A-5m-B"
+                           : onTheLine           ? "A-5m-B-2m-L"
+                                                 : "A-5m-B")),
   };
-  return {"bytes 0x00-0xFF in labels", Hex(byte) + (atTheEnd ? " at the end" : " inside"), "A-5m-B",
-          calls, {{"#ch", onTheLine ? "A-5m-B-2m-" + readLabel : "A-5m-B"}}};
+  return {"bytes 0x00-0xFF in labels",
+          Hex(byte) + (atTheEnd ? " at the end" : " inside"),
+          "A-5m-B",
+          calls,
+          {{"#ch", onTheLine ? "A-5m-B-2m-" + readLabel : "A-5m-B"}}};
 }
 
 // Set, Save and Dist with a channel holding `byte`; the line of #c, which
@@ -218,22 +252,27 @@ Row ChannelByteRow(unsigned char byte, bool atTheEnd) {
   if (byte == 0) {
     // The text ends inside the channel word: Save sees #c without a topic
     // (which removes its line), or no channel at all.
-    return {kind, detail, "A-5m-B",
+    return {kind,
+            detail,
+            "A-5m-B",
             {Command(Set, "n " + raw + " x,A-0m-B", ""), SaveText("gm " + raw + " A-1m-B")},
             {{"#c", atTheEnd ? "" : "C-3m-D"}, {"#ch", "A-5m-B"}}};
   }
   std::string channel = raw;  // a space only ends the word
   channel.erase(std::remove(channel.begin(), channel.end(), ' '), channel.end());
-  const bool storable = channel.find_first_of("\r\n=") == std::string::npos && channel.front() != '[' &&
-                        channel.front() != ';' && !IsWhiteSpace(channel.front()) &&
-                        !IsWhiteSpace(channel.back());
-  return {kind, detail, "A-5m-B",
-          {Command(Set, "n " + raw + " x,A-0m-B", Topic(channel, "A/B")),
-           SaveText("gm " + raw + " A-1m-B"),
-           Command(Dist, "n " + raw + " x,A,B", Notice(channel, kDistance + (storable ? "1m" : "0m")))},
-          {{"#c", channel == "#c" ? "A-1m-B" : "C-3m-D"},
-           {"#ch", channel == "#ch" || channel == "#cH" ? "A-1m-B" : "A-5m-B"},  // names ignore case
-           {channel, storable ? "A-1m-B" : ""}}};
+  const bool storable = channel.find_first_of("\r\n=") == std::string::npos &&
+                        channel.front() != '[' && channel.front() != ';' &&
+                        !IsWhiteSpace(channel.front()) && !IsWhiteSpace(channel.back());
+  return {
+      kind,
+      detail,
+      "A-5m-B",
+      {Command(Set, "n " + raw + " x,A-0m-B", Topic(channel, "A/B")),
+       SaveText("gm " + raw + " A-1m-B"),
+       Command(Dist, "n " + raw + " x,A,B", Notice(channel, kDistance + (storable ? "1m" : "0m")))},
+      {{"#c", channel == "#c" ? "A-1m-B" : "C-3m-D"},
+       {"#ch", channel == "#ch" || channel == "#cH" ? "A-1m-B" : "A-5m-B"},  // names ignore case
+       {channel, storable ? "A-1m-B" : ""}}};
 }
 
 std::vector<Row> ByteRows() {
@@ -250,7 +289,9 @@ std::vector<Row> ByteRows() {
 std::vector<Row> TwentyDigitRows() {
   const std::string big = "99999999999999999999", small = "-99999999999999999999";
   return {
-      {"numbers of twenty digits", "distances and positions", "A-5m-B",
+      {"numbers of twenty digits",
+       "distances and positions",
+       "A-5m-B",
        {Command(Move, "n #ch go," + big + ",A", Topic("#ch", "B-2147483642m-A")),
         Command(Move, "n #ch go," + small + ",B", Topic("#ch", "B-2147483643m-A")),
         Command(Move, "n #ch " + kLeft + "," + big + ",B", Topic("#ch", "B-2147483642m-A")),
@@ -262,7 +303,9 @@ std::vector<Row> TwentyDigitRows() {
         Command(Dist, "n #ch x,A," + big, Notice("#ch", kDistance + "0m")),
         Command(Set, "n #ch x,A-" + big + "m-B-" + big + "m-C", Topic("#ch", "A-2147483647m-B/C"))},
        {{"#ch", "A-5m-B"}}},
-      {"numbers of twenty digits", "a stored line at the 32-bit bounds", "A-" + big + "m-B-" + big + "m-C",
+      {"numbers of twenty digits",
+       "a stored line at the 32-bit bounds",
+       "A-" + big + "m-B-" + big + "m-C",
        {Command(Dist, "n #ch x,A,C", Notice("#ch", kDistance + "2147483647m")),
         Command(Move, "n #ch go," + big + ",A", Topic("#ch", "A/B/C")),
         Command(Range, "n #ch x,0,C", Notice("#ch", kRange + "B,C"))},
@@ -275,45 +318,79 @@ std::vector<Row> TwentyDigitRows() {
 std::vector<Row> InvalidShiftJisRows() {
   const std::string utf8A = "\xE3\x81\x82";  // あ in UTF-8: E3 81 pairs, 82 stands alone
   return {
-      {"invalid CP932", "a nick that is a lone lead byte", "A-5m-B",
+      {"invalid CP932",
+       "a nick that is a lone lead byte",
+       "A-5m-B",
        {Command(Add, "\x81 #ch x,7", Topic("#ch", "A-5m-B-2m-\x81")), FeedBack(),
         Command(Dist, "n #ch x,A,\x81", Notice("#ch", kDistance + "7m"))},
        {{"#ch", "A-5m-B-2m-\x81"}}},
-      {"invalid CP932", "a nick whose second byte starts a character", "A-5m-B",
-       {Command(Add, "a\x81\x62 #ch x,7", Topic("#ch", "A-5m-B-2m-a"))}, {{"#ch", "A-5m-B"}}},
-      {"invalid CP932", "a nick of a lone lead byte and a separator", "A-5m-B",
-       {Command(Add, "\x81-x #ch x,7", Topic("#ch", "A-5m-B"))}, {{"#ch", "A-5m-B"}}},
-      {"invalid CP932", "bytes that are neither lead nor trail", "A-5m-B",
+      {"invalid CP932",
+       "a nick whose second byte starts a character",
+       "A-5m-B",
+       {Command(Add, "a\x81\x62 #ch x,7", Topic("#ch", "A-5m-B-2m-a"))},
+       {{"#ch", "A-5m-B"}}},
+      {"invalid CP932",
+       "a nick of a lone lead byte and a separator",
+       "A-5m-B",
+       {Command(Add, "\x81-x #ch x,7", Topic("#ch", "A-5m-B"))},
+       {{"#ch", "A-5m-B"}}},
+      {"invalid CP932",
+       "bytes that are neither lead nor trail",
+       "A-5m-B",
        {Command(Add, "\xFD\xFE\xFF #ch x,7", Topic("#ch", "A-5m-B-2m-\xFD\xFE")), FeedBack(),
-        Command(Add, "n #ch x,9,\x81\x7F", Topic("#ch", "A-5m-B-2m-\xFD\xFE-2m-\x81\x7F")), FeedBack(),
+        Command(Add, "n #ch x,9,\x81\x7F", Topic("#ch", "A-5m-B-2m-\xFD\xFE-2m-\x81\x7F")),
+        FeedBack(),
         Command(Range, "n #ch x,2147483647,A", Notice("#ch", kRange + "A,B,\xFD\xFE,\x81\x7F"))},
        {{"#ch", "A-5m-B-2m-\xFD\xFE-2m-\x81\x7F"}}},
-      {"invalid CP932", "a group whose last member ends in a lone lead byte (Melee from behind)",
+      {"invalid CP932",
+       "a group whose last member ends in a lone lead byte (Melee from behind)",
        "T-5m-A\x82",
        {Unchecked(Melee, "n #ch m,T,A\x82"), FeedBack(),
         Command(Range, "n #ch x,2147483647,T", Notice("#ch", kRange + "T,A\x82"))},
        {}},
-      {"invalid CP932", "a group whose last member ends in a lone lead byte (Melee from before)",
+      {"invalid CP932",
+       "a group whose last member ends in a lone lead byte (Melee from before)",
        "A-5m-T\x82",
        {Unchecked(Melee, "n #ch m,T\x82,A"), FeedBack(),
         Command(Range, "n #ch x,2147483647,A", Notice("#ch", kRange + "A,T\x82"))},
        {}},
-      {"invalid CP932", "a group whose last member ends in a lone lead byte (Delete behind it)",
+      {"invalid CP932",
+       "a group whose last member ends in a lone lead byte (Delete behind it)",
        "[T/A\x82/Z]",
        {Unchecked(Delete, "n #ch x,Z"), FeedBack(),
         Command(Range, "n #ch x,2147483647,T", Notice("#ch", kRange + "T,A\x82"))},
        {}},
-      {"invalid CP932", "a UTF-8 label joins a group", "T-5m-" + utf8A,
+      {"invalid CP932",
+       "a UTF-8 label joins a group",
+       "T-5m-" + utf8A,
        {Unchecked(Melee, "n #ch m,T," + utf8A), FeedBack(),
         Command(Range, "n #ch x,2147483647,T", Notice("#ch", kRange + "T," + utf8A))},
        {}},
   };
 }
 
+// The store's format reads a value enclosed in quotation marks without
+// them, as the Windows profile functions do: the labels at the two ends of
+// such a line lose their quotation marks through the topic loop.
+std::vector<Row> QuotedLineRows() {
+  std::vector<Row> rows;
+  for (const std::string quote : {"\"", "'"}) {
+    rows.push_back(
+        {"quotation marks around a line",
+         quote,
+         "A-5m-B",
+         {Command(Set, "n #ch x," + quote + "A-5m-B" + quote,
+                  Topic("#ch", quote + "A-5m-B" + quote)),
+          FeedBack(), Command(Range, "n #ch x,2147483647,A", Notice("#ch", kRange + "A,B"))},
+         {{"#ch", "A-5m-B"}}});
+  }
+  return rows;
+}
+
 std::vector<Row> HostileInputTable() {
   std::vector<Row> rows;
   for (auto part : {FewerThanThreeWordsRows, NullPointerRows, HugeTextRows, RunsOfSpacesRows,
-                    ByteRows, TwentyDigitRows, InvalidShiftJisRows}) {
+                    ByteRows, TwentyDigitRows, InvalidShiftJisRows, QuotedLineRows}) {
     for (Row& row : part()) rows.push_back(std::move(row));
   }
   return rows;

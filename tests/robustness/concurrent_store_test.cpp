@@ -24,7 +24,8 @@ constexpr int kReaders = 3;
 constexpr int kChannels = kWriters * kChannelsPerWriter;
 
 // Lines that no writer touches; they must come through every rewrite.
-const std::string kHead = "; the store of a concurrent test\r\n[Other]\r\nkeep=me\r\n[Distance]\r\n";
+const std::string kHead =
+    "; the store of a concurrent test\r\n[Other]\r\nkeep=me\r\n[Distance]\r\n";
 const std::string kSeed = "#seed=S-1m-T\r\n";
 const std::string kTail = "[After]\r\nx=y\r\n";
 
@@ -34,9 +35,7 @@ std::string Channel(int writer, int slot) {
 
 // Save number `save` of a writer stores "A-<save>m-B<save>": the value
 // names its save twice, so a torn or mixed value shows.
-std::string Value(int save) {
-  return "A-" + std::to_string(save) + "m-B" + std::to_string(save);
-}
+std::string Value(int save) { return "A-" + std::to_string(save) + "m-B" + std::to_string(save); }
 
 std::optional<int> SaveNumberOf(std::string_view value) {
   int number = -1;
@@ -124,7 +123,8 @@ class ReaderView {
     for (std::size_t i = first; i < last; ++i) {
       const std::string& line = file.lines[i];
       int writer = -1, slot = -1, consumed = 0;
-      if (std::sscanf(line.c_str(), "#w%dc%d=%n", &writer, &slot, &consumed) != 2 || consumed == 0) {
+      if (std::sscanf(line.c_str(), "#w%dc%d=%n", &writer, &slot, &consumed) != 2 ||
+          consumed == 0) {
         return Fail(board_, "a line no writer wrote: " + line);
       }
       const int channel = writer * kChannelsPerWriter + slot;
@@ -147,7 +147,8 @@ int RunReader(Board& board, int reader) {
   ReaderView view(board);
   while (!board.writersDone.load()) {
     view.CheckFile();
-    for (int channel = reader; channel < kChannels; channel += kReaders) view.CheckByCommand(channel);
+    for (int channel = reader; channel < kChannels; channel += kReaders)
+      view.CheckByCommand(channel);
     if (board.failures.load() > 0) break;
   }
   return 0;

@@ -24,8 +24,10 @@ const std::string kStoredFile =
     "; kept as it is\r\n[Distance]\r\n#room=A-5m-B\r\n#hall=C-2m-D\r\n[Other]\r\nx=y\r\n";
 
 // The Saves that try to change the store: replace a line, add one, remove one.
-const char* const kSaves[] = {"gm #room X-9m-" "YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY",
-                              "gm #new N-1m-M", "gm #hall gone"};
+const char* const kSaves[] = {
+    "gm #room X-9m-"
+    "YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY",
+    "gm #new N-1m-M", "gm #hall gone"};
 
 // Runs every Save against the store in the current directory; 0 when the
 // file stayed as it was and the commands still read the old lines.
@@ -34,7 +36,8 @@ int TryEverySave() {
     testing::CallSave(save);
     if (testing::ReadFile("distance.ini") != kStoredFile) return 1;
   }
-  if (LoadLine("#room") != "A-5m-B" || LoadLine("#hall") != "C-2m-D" || LoadLine("#new") != "") return 2;
+  if (LoadLine("#room") != "A-5m-B" || LoadLine("#hall") != "C-2m-D" || LoadLine("#new") != "")
+    return 2;
   char text[] = "pc #room x,A,B";
   char reply[DISTANCE_REPLY_SIZE];
   Dist(text, reply);
@@ -67,7 +70,8 @@ class StoreFailures : public testing::StoreTest {
   bool MountSmallFileSystem(const std::string& options) {
     const auto point = directory_ / "mnt";
     std::filesystem::create_directory(point);
-    if (geteuid() != 0 || mount("tmpfs", point.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+    if (geteuid() != 0 || mount("tmpfs", point.c_str(), "tmpfs", 0, options.c_str()) != 0)
+      return false;
     mountPoint_ = point;
     std::filesystem::current_path(point);
     return true;
@@ -85,19 +89,17 @@ TEST_F(StoreFailures, ReadOnlyDirectoryKeepsTheOldFile) {
     std::filesystem::remove("distance.ini.lock");
     testing::WriteFile(IniFile(), kStoredFile);
     // The file itself stays writable: only the directory is closed.
-    std::filesystem::permissions(IniFile(), std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
-                                                ~std::filesystem::perms::group_exec &
-                                                ~std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        IniFile(), std::filesystem::perms::all & ~std::filesystem::perms::owner_exec &
+                       ~std::filesystem::perms::group_exec & ~std::filesystem::perms::others_exec);
     if (lockFileLeft) {
       testing::WriteFile("distance.ini.lock", "");
       std::filesystem::permissions("distance.ini.lock", std::filesystem::perms::all);
     }
-    std::filesystem::permissions(directory_, std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::owner_exec |
-                                                  std::filesystem::perms::group_read |
-                                                  std::filesystem::perms::group_exec |
-                                                  std::filesystem::perms::others_read |
-                                                  std::filesystem::perms::others_exec);
+    std::filesystem::permissions(
+        directory_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                        std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                        std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
     const int result = TryEverySaveWithoutRoot(directory_);
     if (result == kSkipped) GTEST_SKIP() << "no user without root to try it as";
     EXPECT_EQ(result, 0);
@@ -114,7 +116,8 @@ TEST_F(StoreFailures, FullFileSystemKeepsTheOldFile) {
     std::FILE* filler = std::fopen("filler", "wb");
     ASSERT_NE(filler, nullptr);
     const std::string block(4096, 'f');
-    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() &&
+           std::fflush(filler) == 0) {
     }
     std::fclose(filler);
   }

@@ -23,7 +23,9 @@ constexpr int kFillerChannels = 150;  // a bigger file takes longer to write
 constexpr int kLongestDelayMicroseconds = 3000;
 
 std::string Channel(int slot) { return "#k" + std::to_string(slot); }
-std::string FillerLine(int n) { return "#fill" + std::to_string(n) + "=F-1m-G" + std::to_string(n); }
+std::string FillerLine(int n) {
+  return "#fill" + std::to_string(n) + "=F-1m-G" + std::to_string(n);
+}
 
 // A writer that announces each Save on `intents` ("<slot> <value>\n", one
 // atomic pipe write) before making it, and saves until it is killed.
@@ -32,7 +34,8 @@ int RunWriter(int round, int intents) {
     const int slot = save % kChannels;
     const std::string value = "K" + std::to_string(round) + "n" + std::to_string(save) + "-1m-V";
     const std::string intent = std::to_string(slot) + " " + value + "\n";
-    if (write(intents, intent.data(), intent.size()) != static_cast<ssize_t>(intent.size())) return 1;
+    if (write(intents, intent.data(), intent.size()) != static_cast<ssize_t>(intent.size()))
+      return 1;
     testing::CallSave("gm " + Channel(slot) + " " + value);
   }
 }
