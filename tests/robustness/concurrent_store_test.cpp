@@ -147,8 +147,9 @@ int RunReader(Board& board, int reader) {
   ReaderView view(board);
   while (!board.writersDone.load()) {
     view.CheckFile();
-    for (int channel = reader; channel < kChannels; channel += kReaders)
+    for (int channel = reader; channel < kChannels; channel += kReaders) {
       view.CheckByCommand(channel);
+    }
     if (board.failures.load() > 0) break;
   }
   return 0;
