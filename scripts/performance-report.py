@@ -176,6 +176,8 @@ def machine_rows(store_dir, context):
         ("Wine", run_quietly(["/usr/lib/wine/wine64", "--version"])),
         ("Google Benchmark", run_quietly(["dpkg-query", "-W", "-f=${Version}",
                                           "libbenchmark-dev"])),
+        ("Load average (1, 5, 15 min) as the run began",
+         ", ".join(f"{value:.2f}" for value in context.get("load_avg", [])) or "unknown"),
         ("Commit", commit),
         ("Run", context.get("date", datetime.datetime.now().isoformat(timespec="seconds"))),
     ]
@@ -366,7 +368,11 @@ def build_page(args):
         "Windows (MinGW-w64, the DLL linked as hosts load it) and run under `wine64` with code "
         "page 932. There the store goes through the Windows profile functions. Google "
         "Benchmark has no Windows build in Debian, hence the second timer; its native figures "
-        "are the ones this table compares.\n")
+        "are the ones this table compares. Under Wine every file call is a round trip to the "
+        "wineserver process, so these figures depend far more than the native ones on the "
+        "rest of the machine: on a virtual machine whose processors are idle, each round trip "
+        "waits for one to wake, and the same call under Wine can take several times longer "
+        "than with the processors busy (the load average is in the machine table).\n")
     if steady_speedup < WINE_TARGET:
         bound = min(
             statistics.median(need(wine, f"{c}/{store(n)}", "Wine timer") for c in STORE_COMMANDS)
