@@ -23,16 +23,15 @@ constexpr uid_t kNobody = 65534;
 const std::string kStoredFile =
     "; kept as it is\r\n[Distance]\r\n#room=A-5m-B\r\n#hall=C-2m-D\r\n[Other]\r\nx=y\r\n";
 
-// The Saves that try to change the store: replace a line, add one, remove one.
-const char* const kSaves[] = {
-    "gm #room X-9m-"
-    "YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY",
-    "gm #new N-1m-M", "gm #hall gone"};
+// The Saves that try to change the store: replace a line (with a longer
+// one), add one, remove one.
+const std::string kSaves[] = {"gm #room X-9m-" + std::string(40, 'Y'), "gm #new N-1m-M",
+                              "gm #hall gone"};
 
 // Runs every Save against the store in the current directory; 0 when the
 // file stayed as it was and the commands still read the old lines.
 int TryEverySave() {
-  for (const char* save : kSaves) {
+  for (const std::string& save : kSaves) {
     testing::CallSave(save);
     if (testing::ReadFile("distance.ini") != kStoredFile) return 1;
   }
