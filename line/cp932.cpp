@@ -20,14 +20,29 @@ std::size_t CharLengthAt(std::string_view text, std::size_t at) {
   return IsDoubleByteAt(text, at) ? 2 : 1;
 }
 
-bool EndsWithChar(std::string_view text, char byte) {
+namespace {
+// Where the last character of a non-empty text starts.
+std::size_t LastCharStart(std::string_view text) {
   std::size_t at = 0;
   std::size_t lastStart = 0;
   while (at < text.size()) {
     lastStart = at;
     at += CharLengthAt(text, at);
   }
-  return !text.empty() && CharLengthAt(text, lastStart) == 1 && text[lastStart] == byte;
+  return lastStart;
+}
+}  // namespace
+
+bool EndsWithChar(std::string_view text, char byte) {
+  if (text.empty()) return false;
+  const std::size_t last = LastCharStart(text);
+  return last + 1 == text.size() && text[last] == byte;
+}
+
+bool EndsWithLoneLeadByte(std::string_view text) {
+  if (text.empty()) return false;
+  const std::size_t last = LastCharStart(text);
+  return last + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[last]));
 }
 
 bool ContainsChar(std::string_view text, char byte) {

@@ -20,6 +20,10 @@ std::size_t CharLengthAt(std::string_view text, std::size_t at);
 // True when `text` ends with `byte` standing as a character of its own.
 bool EndsWithChar(std::string_view text, char byte);
 
+// True when `text` ends with a lead byte that has no trail byte after it:
+// a bracket written right behind it would read back as its second half.
+bool EndsWithLoneLeadByte(std::string_view text);
+
 // True when `byte` starts a character somewhere in `text`.
 bool ContainsChar(std::string_view text, char byte);
 

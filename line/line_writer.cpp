@@ -19,23 +19,25 @@ void AppendGap(std::string& out, std::int32_t from, std::int32_t to) {
 DistanceLine::const_iterator AppendGroup(std::string& out, DistanceLine::const_iterator open,
                                          DistanceLine::const_iterator end) {
   std::string members;
+  std::string_view lastMember;
   std::size_t count = 0;
   auto entry = std::next(open);
   for (; entry != end && !IsGroupClose(*entry); ++entry, ++count) {
     if (count > 0) members += '/';
     members += entry->label;
+    lastMember = entry->label;
   }
   if (entry == end) {
     out += members;
     return end;
   }
-  if (count >= 2) {
-    out += '[';
-    out += members;
-    out += ']';
-  } else {
-    out += members;  // one member, or none: no longer a group
-  }
+  // A group of one member (or none) is no longer a group. Nor is one whose
+  // last label ends in a lone Shift-JIS lead byte: the "]" behind it would
+  // read back as that byte's second half and rename the character.
+  const bool bracketed = count >= 2 && !EndsWithLoneLeadByte(lastMember);
+  if (bracketed) out += '[';
+  out += members;
+  if (bracketed) out += ']';
   return std::next(entry);
 }
 

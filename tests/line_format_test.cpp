@@ -82,6 +82,9 @@ TEST(FormatLine, WritesAnyLine) {
       {"A(5) B(2)", "A--3m-B"},
       {"A(0) [(5) B(5) D(7)", "A-5m-B/D"},
       {"", ""},
+      // A group whose last label ends in a lone lead byte is written without
+      // brackets: "]" behind that byte would read back as its second half.
+      {"[(0) T(0) A\x82(0) ](0) Z(1)", "T/A\x82-1m-Z"},
       // Gaps beyond the 32-bit range saturate instead of wrapping.
       {"A(-2147483648) B(2147483647)", "A-2147483647m-B"},
       {"A(2147483647) B(-2147483648)", "A--2147483648m-B"},
@@ -104,6 +107,8 @@ TEST(ParseLine, BracketBytesInsideDoubleByteCharactersAreText) {
       {"\x81[/B", "\x81[(0) B(0)", "\x81[/B"},
       // A label ending in an ASCII "[" still swallows a zero gap.
       {"A[/B", "A[(0) B(0)", "A[B"},
+      // A lone lead byte inside a group is harmless where no bracket follows it.
+      {"[A\x82-0m-T]", "[(0) A\x82(0) T(0) ](0)", "[A\x82/T]"},
       // A stray lead byte before a bracket does not pair with a separator.
       {"A\x81-5m-B]", "A\x81(0) B(5) ](5)", "A\x81-5m-B]"},
   };
