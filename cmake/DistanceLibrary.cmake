@@ -53,8 +53,12 @@ if(WIN32)
 else()
   # The nine exports and nothing else, whatever the compiler emits.
   target_link_options(distance PRIVATE
-    -Wl,--version-script=${PROJECT_SOURCE_DIR}/interface/exports.map
-    -Wl,--no-undefined)
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/interface/exports.map)
+  # Every symbol resolved at link time; clang's sanitizer runtime is only
+  # supplied by the program that loads the library.
+  if(NOT (DISTLINE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(distance PRIVATE -Wl,--no-undefined)
+  endif()
   set_target_properties(distance PROPERTIES LINK_DEPENDS
     ${PROJECT_SOURCE_DIR}/interface/exports.map)
 endif()
