@@ -1,7 +1,5 @@
 #include "interface/ini_text.h"
 
-#include <vector>
-
 #include "line/cp932.h"
 
 namespace distance::ini {
@@ -26,19 +24,13 @@ struct Line {
   std::size_t next;
 };
 
-std::vector<Line> SplitLines(std::string_view content) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  while (start < content.size()) {
-    std::size_t newline = content.find('\n', start);
-    std::size_t next = newline == std::string_view::npos ? content.size() : newline + 1;
-    std::string_view text = content.substr(start, next - start);
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    lines.push_back({start, text, next});
-    start = next;
-  }
-  return lines;
+Line LineAt(std::string_view content, std::size_t start) {
+  std::size_t newline = content.find('\n', start);
+  std::size_t next = newline == std::string_view::npos ? content.size() : newline + 1;
+  std::string_view text = content.substr(start, next - start);
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return {start, text, next};
 }
 
 // The name of a section header line, or nullopt for any other line.
@@ -65,23 +57,6 @@ std::string_view Unquote(std::string_view value) {
   return value;
 }
 
-// Where a section's lines are, as indexes into the line list.
-struct SectionSpan {
-  std::size_t header;
-  std::size_t end;  // one past its last line
-};
-
-std::optional<SectionSpan> FindSection(const std::vector<Line>& lines, std::string_view section) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    auto name = SectionName(lines[i].text);
-    if (!name || !NamesMatch(*name, Trim(section))) continue;
-    std::size_t end = i + 1;
-    while (end < lines.size() && !SectionName(lines[end].text)) ++end;
-    return SectionSpan{i, end};
-  }
-  return std::nullopt;
-}
-
 // A quick test that rules out most lines of a section before the exact
 // one: a line can only hold `key` (trimmed) when, after its leading white
 // space, it begins with bytes that equal the key's once folded. They are
@@ -98,34 +73,35 @@ bool MayHoldKey(std::string_view text, std::string_view key) {
   return true;
 }
 
-std::optional<std::size_t> FindKey(const std::vector<Line>& lines, SectionSpan span,
-                                   std::string_view key) {
-  const std::string_view wanted = Trim(key);
-  for (std::size_t i = span.header + 1; i < span.end; ++i) {
-    if (!MayHoldKey(lines[i].text, wanted)) continue;
-    if (NamesMatch(KeyName(lines[i].text), wanted)) return i;
+// What one pass over the file finds of a key: its line, and where a new
+// key line would go when the section exists (behind its last non-blank line).
+struct KeySearch {
+  std::optional<Line> keyLine;
+  std::optional<std::size_t> appendAt;
+};
+
+// Every command reads the store, so the lookup walks the lines once, keeps
+// no list of them, and stops at the key or at the end of the section: only
+// the first section of the name counts, and in it the first matching key.
+KeySearch SearchKey(std::string_view content, std::string_view section, std::string_view key) {
+  const std::string_view wantedSection = Trim(section);
+  const std::string_view wantedKey = Trim(key);
+  KeySearch found;
+  for (std::size_t start = 0; start < content.size();) {
+    const Line line = LineAt(content, start);
+    start = line.next;
+    if (auto name = SectionName(line.text)) {
+      if (found.appendAt) break;
+      if (NamesMatch(*name, wantedSection)) found.appendAt = line.next;
+    } else if (found.appendAt) {
+      if (MayHoldKey(line.text, wantedKey) && NamesMatch(KeyName(line.text), wantedKey)) {
+        found.keyLine = line;
+        break;
+      }
+      if (!Trim(line.text).empty()) found.appendAt = line.next;
+    }
   }
-  return std::nullopt;
-}
-
-// The line that starts at `start`, with its line end.
-std::string_view LineWithEndAt(std::string_view content, std::size_t start) {
-  std::size_t newline = content.find('\n', start);
-  std::size_t next = newline == std::string_view::npos ? content.size() : newline + 1;
-  return content.substr(start, next - start);
-}
-
-std::string_view WithoutLineEnd(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  return text;
-}
-
-// The cheap test for a section header: "[" is the first byte after white space.
-bool IsHeaderLine(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size() && IsSpace(text[begin])) ++begin;
-  return begin < text.size() && text[begin] == '[';
+  return found;
 }
 
 // The text of a new key line, ended as the file's lines end.
@@ -161,33 +137,16 @@ bool NamesMatch(std::string_view a, std::string_view b) {
 
 std::optional<std::string> FindValue(std::string_view content, std::string_view section,
                                      std::string_view key) {
-  // Every command reads the store: one pass over the lines, with no list of
-  // them, that stops at the key.
-  const std::string_view wantedSection = Trim(section);
-  const std::string_view wantedKey = Trim(key);
-  bool inSection = false;
-  for (std::size_t start = 0; start < content.size();) {
-    const std::string_view text = LineWithEndAt(content, start);
-    start += text.size();
-    if (IsHeaderLine(text)) {
-      if (inSection) return std::nullopt;  // only the first section of the name counts
-      inSection = NamesMatch(*SectionName(WithoutLineEnd(text)), wantedSection);
-    } else if (inSection && MayHoldKey(text, wantedKey)) {
-      const std::string_view line = WithoutLineEnd(text);
-      if (NamesMatch(KeyName(line), wantedKey)) return std::string(Unquote(RawValue(line)));
-    }
-  }
-  return std::nullopt;
+  const KeySearch found = SearchKey(content, section, key);
+  if (!found.keyLine) return std::nullopt;
+  return std::string(Unquote(RawValue(found.keyLine->text)));
 }
 
 std::string SetValue(std::string_view content, std::string_view section, std::string_view key,
                      std::optional<std::string_view> value) {
-  const auto lines = SplitLines(content);
-  auto span = FindSection(lines, section);
-  auto index = span ? FindKey(lines, *span, key) : std::nullopt;
-
-  if (index) {
-    const Line& line = lines[*index];
+  const KeySearch found = SearchKey(content, section, key);
+  if (found.keyLine) {
+    const Line& line = *found.keyLine;
     std::string result(content.substr(0, line.start));
     if (value) {
       // The key keeps the spelling it already has in the file, as on Windows.
@@ -200,20 +159,15 @@ std::string SetValue(std::string_view content, std::string_view section, std::st
   }
   if (!value) return std::string(content);
 
-  if (span) {
-    // Append after the section's last non-blank line.
-    std::size_t last = span->end - 1;
-    while (last > span->header && Trim(lines[last].text).empty()) --last;
-    std::string result = PrefixEndingInLineBreak(content, lines[last].next);
-    result += KeyLine(key, *value) + "\r\n";
-    result += content.substr(lines[last].next);
-    return result;
+  const std::size_t at = found.appendAt.value_or(content.size());
+  std::string result = PrefixEndingInLineBreak(content, at);
+  if (!found.appendAt) {
+    result += '[';
+    result += section;
+    result += "]\r\n";
   }
-  std::string result = PrefixEndingInLineBreak(content, content.size());
-  result += '[';
-  result += section;
-  result += "]\r\n";
   result += KeyLine(key, *value) + "\r\n";
+  result += content.substr(at);
   return result;
 }
 

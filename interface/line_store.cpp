@@ -43,7 +43,7 @@ std::string LoadLine(std::string_view channel) {
   auto path = IniFilePath();
   if (!path) return {};
   std::string line = platform::ReadProfileString(kSection, channel, *path, kReadBufferSize);
-  line.resize(line.find('\0') == std::string::npos ? line.size() : line.find('\0'));
+  if (std::size_t nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
   return line;
 }
 
