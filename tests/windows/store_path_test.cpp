@@ -50,7 +50,9 @@ class WindowsStorePath : public testing::StoreTest {
     std::string path = base_;
     // Windows creates directories of at most 247 bytes; go down in steps.
     while (path.size() + 1 < length) {
-      const std::size_t room = std::min<std::size_t>(length - path.size() - 1, 100);
+      std::size_t room = std::min<std::size_t>(length - path.size() - 1, 100);
+      // Never leave a single byte to go: a separator and a name need two.
+      if (length - path.size() - 1 - room == 1) --room;
       std::string name;
       while (name.size() + filler.size() <= room) name += filler;
       name.append(room - name.size(), 'd');
