@@ -13,14 +13,14 @@ set(DISTANCE_SOURCES
   commands/melee.cpp
   commands/release.cpp
   interface/command_frame.cpp
-  interface/ini_text.cpp
-  interface/line_store.cpp
+  store/ini_text.cpp
+  store/line_store.cpp
   interface/exports.cpp
 )
 if(WIN32)
-  list(APPEND DISTANCE_SOURCES interface/profile_windows.cpp)
+  list(APPEND DISTANCE_SOURCES store/profile_windows.cpp)
 else()
-  list(APPEND DISTANCE_SOURCES interface/profile_posix.cpp)
+  list(APPEND DISTANCE_SOURCES store/profile_posix.cpp)
 endif()
 
 # Compiled once, linked into both libraries below.

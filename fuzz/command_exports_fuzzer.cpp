@@ -23,8 +23,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_directory.h"
 #include "interface/command_frame.h"
-#include "interface/ini_text.h"
-#include "interface/line_store.h"
+#include "store/ini_text.h"
+#include "store/line_store.h"
 
 namespace distance::fuzz {
 namespace {

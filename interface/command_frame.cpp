@@ -1,6 +1,6 @@
 #include "interface/command_frame.h"
 
-#include "interface/line_store.h"
+#include "store/line_store.h"
 #include "line/cp932.h"
 
 namespace distance {

@@ -7,7 +7,7 @@
 #include "commands/queries.h"
 #include "commands/release.h"
 #include "interface/command_frame.h"
-#include "interface/line_store.h"
+#include "store/line_store.h"
 
 namespace distance {
 namespace {

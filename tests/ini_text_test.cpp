@@ -2,7 +2,7 @@
 // while every other line stays byte for byte.
 #include <gtest/gtest.h>
 
-#include "interface/ini_text.h"
+#include "store/ini_text.h"
 
 namespace distance::ini {
 namespace {

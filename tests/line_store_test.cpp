@@ -2,8 +2,8 @@
 #include <thread>
 
 #include "exports_fixture.h"
-#include "interface/ini_text.h"
-#include "interface/line_store.h"
+#include "store/ini_text.h"
+#include "store/line_store.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "exports_fixture.h"
-#include "interface/line_store.h"
+#include "store/line_store.h"
 #include "robustness_support.h"
 
 namespace distance {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "exports_fixture.h"
-#include "interface/line_store.h"
+#include "store/line_store.h"
 
 namespace distance {
 namespace {

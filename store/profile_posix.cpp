@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "interface/ini_text.h"
-#include "interface/profile.h"
+#include "store/ini_text.h"
+#include "store/profile.h"
 
 namespace distance::platform {
 

@@ -1,6 +1,6 @@
 // The profile operations on Windows: the system's own profile functions in
 // their code-page ("A") form, so keys and values stay Shift-JIS bytes.
-#include "interface/profile.h"
+#include "store/profile.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -1,6 +1,6 @@
-#include "interface/line_store.h"
+#include "store/line_store.h"
 
-#include "interface/profile.h"
+#include "store/profile.h"
 
 namespace distance {
 

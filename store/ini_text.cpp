@@ -1,4 +1,4 @@
-#include "interface/ini_text.h"
+#include "store/ini_text.h"
 
 #include "line/cp932.h"
 
