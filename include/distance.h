@@ -46,6 +46,15 @@
 /* The size of the reply buffer every command export expects. */
 #define DISTANCE_REPLY_SIZE 4096
 
+/* The verbs a reply line starts with: "TOPIC <channel> <line>" for the
+ * commands that edit the line, "NOTICE <channel> <text>" for the queries. */
+#define DISTANCE_REPLY_TOPIC "TOPIC"
+#define DISTANCE_REPLY_NOTICE "NOTICE"
+
+/* The direction word Move reads as "towards the start of the line": "#左"
+ * in Shift-JIS. Any other word moves towards the end. */
+#define DISTANCE_LEFT_WORD "\x23\x8D\xB6"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "host/charset.h"
-#include "host/command_text.h"
+#include "host/core/charset.h"
 #include "host/irc/line_budget.h"
 
 namespace distline::irc {
@@ -16,22 +15,6 @@ std::string SetterWord(std::string_view nick) {
     return byte > 0x20 && byte < 0x7F;
   });
   return plain ? std::string(nick) : "*";
-}
-
-// The parts of a reply line "TOPIC #room A-5m-B": its verb and the text
-// after the channel word.
-struct ReplyParts {
-  std::string_view verb;
-  std::string_view text;
-};
-
-ReplyParts SplitReply(std::string_view reply) {
-  const std::size_t verbEnd = std::min(reply.find(' '), reply.size());
-  const std::string_view verb = reply.substr(0, verbEnd);
-  const std::size_t channelStart = std::min(verbEnd + 1, reply.size());
-  const std::size_t channelEnd = std::min(reply.find(' ', channelStart), reply.size());
-  const std::size_t textStart = std::min(channelEnd + 1, reply.size());
-  return {verb, reply.substr(textStart)};
 }
 
 // The length in bytes of the UTF-8 character that starts with `lead`.
@@ -80,13 +63,11 @@ std::vector<std::string> SplitToFit(std::string_view utf8, std::size_t maxBytes,
 }
 
 ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
-                       const TriggerTable& triggers, const WireCodec& codec,
-                       LibraryCalls library, const Log& log,
-                       std::function<void(std::string)> sendPaced)
+                       const CommandRoundTrip& roundTrip, const WireCodec& codec,
+                       const Log& log, std::function<void(std::string)> sendPaced)
     : language_(language),
-      triggers_(triggers),
+      roundTrip_(roundTrip),
       codec_(codec),
-      library_(std::move(library)),
       log_(log),
       sendPaced_(std::move(sendPaced)) {
   for (std::string& name : channels) {
@@ -193,7 +174,7 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   } catch (const EncodingError& error) {
     // Undecodable chat is no concern of ours, unless it was meant for us.
     try {
-      if (triggers_.Find(codec_.Decode(FirstField(wireWord)))) {
+      if (roundTrip_.triggers().Find(codec_.Decode(FirstField(wireWord)))) {
         SendNotice(*channel, UnmappableInputNotice(language_, error.what()), server);
       }
     } catch (const EncodingError&) {
@@ -205,44 +186,48 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
 
 void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
                             std::string_view argumentWord, const ServerState& server) {
-  std::optional<CommandRequest> request;
-  try {
-    request = MakeRequest(triggers_, nick, channel.name, argumentWord);
-  } catch (const EncodingError& error) {
-    SendNotice(channel, UnmappableInputNotice(language_, error.what()), server);
-    return;
-  } catch (const CommandTextError& error) {
-    log_.Warning(std::string("ignored a command in ") + channel.name + ": " + error.what());
-    return;
+  const CommandResult result = roundTrip_.Run(nick, channel.name, argumentWord);
+  switch (result.kind) {
+    case CommandResult::Kind::NoTrigger:
+      return;
+    case CommandResult::Kind::Unmappable:
+      SendNotice(channel, UnmappableInputNotice(language_, result.problem), server);
+      return;
+    case CommandResult::Kind::Unusable:
+      log_.Warning("ignored a command in " + channel.name + ": " + result.problem);
+      return;
+    case CommandResult::Kind::Replied:
+      break;
   }
-  if (!request) return;
   log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) +
-            " -> " + std::string(ExportName(request->command)));
-  Publish(channel, library_.call(request->command, request->commandText), server);
+            " -> " + std::string(ExportName(result.command)));
+  Publish(channel, result.reply, server);
 }
 
-void ChannelBot::Publish(const Channel& channel, std::string_view reply,
+void ChannelBot::Publish(const Channel& channel, const Reply& reply,
                          const ServerState& server) {
-  if (reply.empty()) {
+  if (reply.kind == ReplyKind::Nothing) {
     SendNotice(channel, NoResultNotice(language_), server);
     return;
   }
-  const ReplyParts parts = SplitReply(reply);
-  std::string text;
-  try {
-    text = Converter(kCp932, kUtf8).Convert(parts.text);
-  } catch (const EncodingError& error) {
-    log_.Warning(std::string("the library answered bytes that are not CP932: ") + error.what());
+  if (!reply.problem.empty()) {
+    log_.Warning("the library answered bytes that are not CP932: " + reply.problem);
     SendNotice(channel, UnsendableReplyNotice(language_, "UTF-8"), server);
     return;
   }
-  if (parts.verb == "TOPIC") {
-    SendTopic(channel, text, server);
-  } else if (parts.verb == "NOTICE") {
-    SendNotice(channel, text, server);
-  } else {
-    log_.Warning("the library answered an unknown line: " + std::string(parts.verb));
+  switch (reply.kind) {
+    case ReplyKind::Topic:
+      SendTopic(channel, reply.TextUtf8(), server);
+      return;
+    case ReplyKind::Notice:
+      SendNotice(channel, reply.TextUtf8(), server);
+      return;
+    case ReplyKind::Unknown:
+    case ReplyKind::Nothing:
+      break;
   }
+  log_.Warning("the library answered an unknown line: " +
+               std::string(SplitReply(reply.cp932).verb));
 }
 
 void ChannelBot::SendTopic(const Channel& channel, std::string_view utf8Topic,
@@ -281,20 +266,23 @@ void ChannelBot::SaveTopic(std::string_view setter, const Channel& channel,
                            std::string_view wireTopic) {
   // Save reads only the topic's first word, so only that must be convertible.
   std::string topic;
+  std::string topicCp932;
   try {
-    topic = Utf8ToCp932(codec_.Decode(FirstWord(wireTopic)));
+    topic = codec_.Decode(FirstWord(wireTopic));
+    topicCp932 = Utf8ToCp932(topic);
   } catch (const EncodingError& error) {
     log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
                  "), so its line is removed");
+    topicCp932.clear();
   }
   try {
-    library_.save(MakeSaveText(SetterWord(setter), channel.name, topic));
+    roundTrip_.SaveTopic(SetterWord(setter), channel.name, topicCp932);
   } catch (const std::exception& error) {
     log_.Error("cannot store the topic of " + channel.name + ": " + error.what());
     return;
   }
-  log_.Info(topic.empty() ? "removed the line of " + channel.name
-                          : "stored the line of " + channel.name + ": " + Cp932ToUtf8(topic));
+  log_.Info(topicCp932.empty() ? "removed the line of " + channel.name
+                               : "stored the line of " + channel.name + ": " + topic);
 }
 
 }  // namespace distline::irc

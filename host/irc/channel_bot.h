@@ -13,27 +13,20 @@
 #include "host/irc/message.h"
 #include "host/irc/notice_texts.h"
 #include "host/irc/server_state.h"
+#include "host/core/command_round_trip.h"
 #include "host/irc/wire_codec.h"
-#include "host/library_loader.h"
-#include "host/trigger_table.h"
 
 namespace distline::irc {
-
-// The library as the bot calls it; DistanceLibrary in the program, a fake
-// in tests. Texts are CP932.
-struct LibraryCalls {
-  std::function<std::string(CommandExport, std::string_view)> call;
-  std::function<void(std::string_view)> save;
-};
 
 class ChannelBot {
  public:
   // `channels` in UTF-8 as configured; the configured spelling is the
   // channel's key in the store. `sendPaced` takes whole lines in wire bytes
   // (without CR LF) that go through the flood queue.
+  // `roundTrip`, `codec` and `log` must outlive the bot.
   ChannelBot(std::vector<std::string> channels, Language language,
-             const TriggerTable& triggers, const WireCodec& codec, LibraryCalls library,
-             const Log& log, std::function<void(std::string)> sendPaced);
+             const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log,
+             std::function<void(std::string)> sendPaced);
 
   // JOIN lines for every channel, after registration.
   std::vector<std::string> JoinLines() const;
@@ -65,15 +58,14 @@ class ChannelBot {
   void SaveTopic(std::string_view setter, const Channel& channel, std::string_view wireTopic);
   void RunCommand(std::string_view nick, const Channel& channel, std::string_view argumentWord,
                   const ServerState& server);
-  void Publish(const Channel& channel, std::string_view reply, const ServerState& server);
+  void Publish(const Channel& channel, const Reply& reply, const ServerState& server);
   void SendTopic(const Channel& channel, std::string_view utf8Topic, const ServerState& server);
   void SendNotice(const Channel& channel, std::string_view utf8Text, const ServerState& server);
 
   std::vector<Channel> channels_;
   Language language_;
-  const TriggerTable& triggers_;
+  const CommandRoundTrip& roundTrip_;
   const WireCodec& codec_;
-  LibraryCalls library_;
   const Log& log_;
   std::function<void(std::string)> sendPaced_;
 };

@@ -38,8 +38,8 @@ bool IsOrdinaryClose(const std::system_error& error) {
 }  // namespace
 
 IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
-                     const TriggerTable& triggers, const WireCodec& codec,
-                     LibraryCalls library, const Log& log)
+                     const CommandRoundTrip& roundTrip, const WireCodec& codec,
+                     const Log& log)
     : settings_(settings),
       identity_(identity),
       log_(log),
@@ -48,7 +48,7 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       watch_(io_),
       retry_(io_),
       quitDeadline_(io_),
-      bot_(settings.channels, settings.language, triggers, codec, std::move(library), log,
+      bot_(settings.channels, settings.language, roundTrip, codec, log,
            [this](std::string line) { SendPaced(std::move(line)); }),
       flood_(settings.flood, [] { return Clock::now(); }),
       randomEngine_(std::random_device{}()),

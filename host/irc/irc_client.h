@@ -28,8 +28,7 @@ class IrcClient {
  public:
   // Everything the client is given must outlive it.
   IrcClient(const IrcSettings& settings, const Identity& identity,
-            const TriggerTable& triggers, const WireCodec& codec, LibraryCalls library,
-            const Log& log);
+            const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log);
 
   // Runs until a signal stops the bot (returns 0) or the server refuses it
   // in a way that retrying cannot fix (returns 1).

@@ -1,19 +1,14 @@
 #include "host/irc/irc_command.h"
 
 #include <CLI/CLI.hpp>
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <memory>
 
-#include "host/charset.h"
+#include "host/core/charset.h"
+#include "host/core/host_setup.h"
 #include "host/irc/irc_client.h"
-#include "host/library_loader.h"
-#include "host/trigger_table.h"
 
 namespace distline::irc {
 namespace {
@@ -32,12 +27,9 @@ std::string Joined(const std::vector<std::string>& items) {
   return joined;
 }
 
-IrcSettings GatherSettings(const CommandLine& line, std::vector<ConfigEntry>& entries) {
+IrcSettings GatherSettings(const CommandLine& line, const std::vector<ConfigEntry>& settingsFile) {
   IrcSettings settings;
-  if (!line.configFile.empty()) {
-    entries = ReadConfigFile(line.configFile);
-    ApplyConfigEntries(settings, entries);
-  }
+  ApplyConfigEntries(settings, settingsFile);
   // Options come second, so they win over the file.
   for (const SettingInfo& info : AllSettings()) {
     const std::string key(info.key);
@@ -77,37 +69,19 @@ void CheckChannelsSpellable(const IrcSettings& settings, const WireCodec& codec)
   }
 }
 
-void EnterStoreFolder(const std::string& folder, const Log& log) {
-  if (!folder.empty() && chdir(folder.c_str()) != 0) {
-    throw SettingsError("cannot use the store folder " + folder + ": " + std::strerror(errno));
-  }
-  char here[PATH_MAX];
-  if (getcwd(here, sizeof here) != nullptr) {
-    log.Info("the store is " + std::string(here) + "/distance.ini");
-  }
-}
-
 }  // namespace
 
-int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& entries) {
+int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& settingsFile) {
   const Log log(std::cerr, settings.verbose ? LogLevel::Wire : LogLevel::Info);
   try {
     const Identity identity = MakeIdentity(settings);
-    TriggerTable triggers = TriggerTable::Defaults();
-    triggers.Apply(entries);
     const WireCodec codec(settings.encoding);
     CheckChannelsSpellable(settings, codec);
-    const DistanceLibrary library(settings.library.empty() ? DistanceLibrary::DefaultPath()
-                                                           : settings.library);
-    const LibraryCalls calls{
-        [&library](CommandExport command, std::string_view text) {
-          return library.Call(command, text);
-        },
-        [&library](std::string_view text) { library.Save(text); }};
-    IrcClient client(settings, identity, triggers, codec, calls, log);
+    const Host host({settings.library, settings.store, settingsFile});
+    IrcClient client(settings, identity, host.roundTrip(), codec, log);
     // Last, as relative paths of the other settings are read from where
     // the bot was started.
-    EnterStoreFolder(settings.store, log);
+    log.Info("the store is " + host.EnterStoreFolder());
     return client.Run();
   } catch (const std::exception& error) {
     log.Error(error.what());
@@ -145,9 +119,8 @@ CLI::App& AddIrcCommand(CLI::App& app) {
   command->callback([line] {
     int status = 0;
     try {
-      std::vector<ConfigEntry> entries;
-      const IrcSettings settings = GatherSettings(*line, entries);
-      status = RunIrcBot(settings, entries);
+      const std::vector<ConfigEntry> settingsFile = ReadSettingsFile(line->configFile);
+      status = RunIrcBot(GatherSettings(*line, settingsFile), settingsFile);
     } catch (const std::exception& error) {
       std::cerr << "distline irc: " << error.what() << '\n';
       status = 2;

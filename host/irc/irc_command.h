@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "host/config_file.h"
+#include "host/core/config_file.h"
 #include "host/irc/irc_settings.h"
 
 namespace CLI {
@@ -18,8 +18,8 @@ namespace distline::irc {
 // CLI::App::exit turns into that status without a message.
 CLI::App& AddIrcCommand(CLI::App& app);
 
-// Runs the bot until a signal stops it; returns the exit status. `entries`
-// are the settings file's lines, for its [triggers] section.
-int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& entries);
+// Runs the bot until a signal stops it; returns the exit status. `settingsFile`
+// holds the settings file's lines, for its [triggers] section.
+int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& settingsFile);
 
 }  // namespace distline::irc

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/config_file.h"
+#include "host/core/config_file.h"
 #include "host/irc/backoff.h"
 #include "host/irc/flood_queue.h"
 #include "host/irc/keepalive.h"

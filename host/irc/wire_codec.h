@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/charset.h"
+#include "host/core/charset.h"
 
 namespace distline::irc {
 

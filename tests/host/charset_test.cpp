@@ -1,4 +1,4 @@
-#include "host/charset.h"
+#include "host/core/charset.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +29,11 @@ TEST(Charset, RefusesTextCp932CannotHoldAndNamesIt) {
   const struct {
     const char* utf8;
     const char* message;
-    std::size_t offset;
   } rows[] = {
-      {"A😀", "\"😀\" (U+1F600) cannot be written in CP932", 1},
-      {"!add,5,Zoë", "\"ë\" (U+00EB) cannot be written in CP932", 9},
-      {"!set,\xFF", "the byte 0xFF is not valid UTF-8", 5},
-      {"ab\xE3\x81", "the byte 0xE3 is not valid UTF-8", 2},  // cut short
+      {"A😀", "\"😀\" (U+1F600) cannot be written in CP932"},
+      {"!add,5,Zoë", "\"ë\" (U+00EB) cannot be written in CP932"},
+      {"!set,\xFF", "the byte 0xFF is not valid UTF-8"},
+      {"ab\xE3\x81", "the byte 0xE3 is not valid UTF-8"},  // cut short
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.utf8);
@@ -43,7 +42,6 @@ TEST(Charset, RefusesTextCp932CannotHoldAndNamesIt) {
       ADD_FAILURE() << "no error";
     } catch (const EncodingError& error) {
       EXPECT_STREQ(error.what(), row.message);
-      EXPECT_EQ(error.byteOffset(), row.offset);
     }
   }
 }
@@ -52,6 +50,7 @@ TEST(Charset, ShowsBrokenCp932BytesAsQuestionMarks) {
   // A default label of a nick such as "aあ" is "a" plus half of あ.
   EXPECT_EQ(Cp932ToUtf8("A-5m-a\x82"), "A-5m-a?");
   EXPECT_EQ(Cp932ToUtf8("\x82-5m-B"), "?-5m-B");
+  EXPECT_THROW(Cp932ToUtf8Exact("A-5m-a\x82"), EncodingError);
 }
 
 TEST(Charset, ConvertsOtherEncodingsByName) {
@@ -72,7 +71,6 @@ TEST(Charset, ReportsFailuresOfOtherSourcesByByte) {
   } catch (const EncodingError& error) {
     EXPECT_STREQ(error.what(),
                  "the bytes from 0xEB on cannot be converted from ISO-8859-1 to ASCII");
-    EXPECT_EQ(error.byteOffset(), 2u);
   }
 }
 

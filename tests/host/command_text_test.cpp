@@ -1,8 +1,8 @@
-#include "host/command_text.h"
+#include "host/core/command_text.h"
 
 #include <gtest/gtest.h>
 
-#include "host/charset.h"
+#include "host/core/charset.h"
 
 namespace distline {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/library_loader.h"
+#include "host/core/library_loader.h"
 
 #include <gtest/gtest.h>
 

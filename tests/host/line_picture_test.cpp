@@ -1,10 +1,10 @@
-#include "host/line_picture.h"
+#include "host/console/line_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "host/display_width.h"
+#include "host/core/display_width.h"
 
 namespace distline {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/play_input.h"
+#include "host/console/play_input.h"
 
 #include <gtest/gtest.h>
 

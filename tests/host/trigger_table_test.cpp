@@ -1,4 +1,4 @@
-#include "host/trigger_table.h"
+#include "host/core/trigger_table.h"
 
 #include <gtest/gtest.h>
 

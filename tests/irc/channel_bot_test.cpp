@@ -18,6 +18,22 @@ struct Call {
   bool operator==(const Call&) const = default;
 };
 
+using RecordedCall = Call;
+
+// A library that records every call and answers with a given reply.
+class RecordingLibrary : public DistanceCalls {
+ public:
+  std::string Call(CommandExport command, std::string_view text) const override {
+    calls.push_back({command, std::string(text)});
+    return reply;
+  }
+  void Save(std::string_view text) const override { saves.emplace_back(text); }
+
+  std::string reply = "TOPIC #room A-5m-B";
+  mutable std::vector<RecordedCall> calls;
+  mutable std::vector<std::string> saves;
+};
+
 // A bot in #room with a fake library that records every call and answers
 // with `reply_`, and a server that has shown the bot its prefix.
 class ChannelBotTest : public testing::Test {
@@ -36,14 +52,8 @@ class ChannelBotTest : public testing::Test {
   }
 
   std::unique_ptr<ChannelBot> MakeBot() {
-    LibraryCalls library{
-        [this](CommandExport command, std::string_view text) {
-          calls_.push_back({command, std::string(text)});
-          return reply_;
-        },
-        [this](std::string_view text) { saves_.emplace_back(text); }};
     return std::make_unique<ChannelBot>(std::vector<std::string>{"#room"}, Language::English,
-                                        triggers_, *codec_, library, log_,
+                                        roundTrip_, *codec_, log_,
                                         [this](std::string line) { sent_.push_back(line); });
   }
 
@@ -70,15 +80,17 @@ class ChannelBotTest : public testing::Test {
   }
 
   TriggerTable triggers_ = TriggerTable::Defaults();
+  RecordingLibrary library_;
+  CommandRoundTrip roundTrip_{library_, triggers_};
+  std::string& reply_ = library_.reply;
+  std::vector<Call>& calls_ = library_.calls;
+  std::vector<std::string>& saves_ = library_.saves;
   std::unique_ptr<WireCodec> codec_ = std::make_unique<WireCodec>(WireEncoding::Utf8);
   std::ostringstream logText_;
   Log log_{logText_, LogLevel::Info};
   ServerState server_;
-  std::unique_ptr<ChannelBot> bot_ = MakeBot();
-  std::string reply_ = "TOPIC #room A-5m-B";
-  std::vector<Call> calls_;
-  std::vector<std::string> saves_;
   std::vector<std::string> sent_;
+  std::unique_ptr<ChannelBot> bot_ = MakeBot();
 };
 
 TEST_F(ChannelBotTest, JoinsEveryChannel) {

@@ -9,8 +9,16 @@
 namespace distline::irc {
 namespace {
 
+// The session tests make no library call.
+class NoLibrary : public DistanceCalls {
+ public:
+  std::string Call(CommandExport, std::string_view) const override { return {}; }
+  void Save(std::string_view) const override {}
+};
+
 // A session for the nick distbot whose bot plays in #room; every line it
 // sends is recorded.
+
 class IrcSessionTest : public testing::Test {
  protected:
   IrcSessionTest() { identity_ = {"distbot", {"distalt"}, "distbot", "distline bot", {}, {}}; }
@@ -40,10 +48,9 @@ class IrcSessionTest : public testing::Test {
   WireCodec codec_{WireEncoding::Utf8};
   std::ostringstream logText_;
   Log log_{logText_, LogLevel::Info};
-  ChannelBot bot_{{"#room"}, Language::English, triggers_, codec_,
-                  LibraryCalls{[](CommandExport, std::string_view) { return std::string(); },
-                               [](std::string_view) {}},
-                  log_, [](std::string) {}};
+  NoLibrary library_;
+  CommandRoundTrip roundTrip_{library_, triggers_};
+  ChannelBot bot_{{"#room"}, Language::English, roundTrip_, codec_, log_, [](std::string) {}};
   std::unique_ptr<IrcSession> session_;
   std::vector<std::string> sent_;
 };

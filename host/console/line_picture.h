@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/line_text_reader.h"
+#include "host/console/line_text_reader.h"
 
 namespace distline {
 

@@ -1,4 +1,4 @@
-#include "host/charset.h"
+#include "host/core/charset.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -146,8 +146,7 @@ Converter& Converter::operator=(Converter&& other) noexcept {
 std::string Converter::Convert(std::string_view text) const {
   return RunConversion(descriptor_, text,
                        [&](std::size_t offset, std::string&) -> std::size_t {
-                         throw EncodingError(
-                             DescribeFailure(text, offset, from_, to_), offset);
+                         throw EncodingError(DescribeFailure(text, offset, from_, to_));
                        });
 }
 
@@ -160,12 +159,30 @@ std::string Converter::ConvertLenient(std::string_view text,
                        });
 }
 
+namespace {
+
+const Converter& Utf8ToCp932Converter() {
+  static thread_local const Converter converter(kUtf8, kCp932);
+  return converter;
+}
+
+const Converter& Cp932ToUtf8Converter() {
+  static thread_local const Converter converter(kCp932, kUtf8);
+  return converter;
+}
+
+}  // namespace
+
 std::string Utf8ToCp932(std::string_view utf8) {
-  return Converter(kUtf8, kCp932).Convert(utf8);
+  return Utf8ToCp932Converter().Convert(utf8);
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-  return Converter(kCp932, kUtf8).ConvertLenient(cp932, "?");
+  return Cp932ToUtf8Converter().ConvertLenient(cp932, "?");
+}
+
+std::string Cp932ToUtf8Exact(std::string_view cp932) {
+  return Cp932ToUtf8Converter().Convert(cp932);
 }
 
 }  // namespace distline

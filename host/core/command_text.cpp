@@ -1,6 +1,6 @@
-#include "host/command_text.h"
+#include "host/core/command_text.h"
 
-#include "host/charset.h"
+#include "host/core/charset.h"
 
 namespace distline {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/library_loader.h"
+#include "host/core/library_loader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -47,7 +47,7 @@ std::string_view ExportName(CommandExport command) {
   return kExportNames[static_cast<std::size_t>(command)];
 }
 
-DistanceLibrary::DistanceLibrary(const std::string& path) : path_(path) {
+DistanceLibrary::DistanceLibrary(const std::string& path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     throw LibraryError("cannot load the distance library " + path + ": " +

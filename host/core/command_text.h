@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/trigger_table.h"
+#include "host/core/trigger_table.h"
 
 namespace distline {
 

@@ -1,13 +1,13 @@
-#include "host/play_session.h"
+#include "host/console/play_session.h"
 
 #include <unistd.h>
 
 #include <iostream>
 
-#include "host/line_editor.h"
-#include "host/line_picture.h"
-#include "host/play_input.h"
-#include "host/terminal_width.h"
+#include "host/console/line_editor.h"
+#include "host/console/line_picture.h"
+#include "host/console/play_input.h"
+#include "host/console/terminal_width.h"
 
 namespace distline {
 namespace {

@@ -1,9 +1,9 @@
-#include "host/line_picture.h"
+#include "host/console/line_picture.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "host/display_width.h"
+#include "host/core/display_width.h"
 
 namespace distline {
 namespace {

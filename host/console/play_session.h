@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/local_channels.h"
+#include "host/console/local_channels.h"
 
 namespace distline {
 

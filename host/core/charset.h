@@ -19,13 +19,7 @@ inline constexpr std::string_view kCp932 = "CP932";
 // user can act on, e.g. `"😀" (U+1F600) cannot be written in CP932`.
 class EncodingError : public std::runtime_error {
  public:
-  EncodingError(const std::string& message, std::size_t byteOffset)
-      : std::runtime_error(message), byteOffset_(byteOffset) {}
-  // Where in the input the offending bytes start.
-  std::size_t byteOffset() const { return byteOffset_; }
-
- private:
-  std::size_t byteOffset_;
+  using std::runtime_error::runtime_error;
 };
 
 // Converts text from one encoding to another, by iconv names such as
@@ -53,14 +47,14 @@ class Converter {
   std::string ConvertLenient(std::string_view text,
                              std::string_view replacement) const;
 
-  const std::string& from() const { return from_; }
-  const std::string& to() const { return to_; }
-
  private:
   std::string from_;
   std::string to_;
   iconv_t descriptor_;
 };
+
+// The conversions between the user's UTF-8 and the library's CP932. Each
+// thread builds its converters once, on first use.
 
 // What the user typed (UTF-8) as the library's bytes; throws EncodingError
 // for text that CP932 cannot hold or that is not valid UTF-8.
@@ -69,5 +63,9 @@ std::string Utf8ToCp932(std::string_view utf8);
 // The library's bytes as UTF-8 for display; a byte that is not part of a
 // valid CP932 character shows as "?".
 std::string Cp932ToUtf8(std::string_view cp932);
+
+// The library's bytes as UTF-8; throws EncodingError at a byte that is not
+// part of a valid CP932 character.
+std::string Cp932ToUtf8Exact(std::string_view cp932);
 
 }  // namespace distline

@@ -1,8 +1,8 @@
-#include "host/trigger_table.h"
+#include "host/core/trigger_table.h"
 
 #include <algorithm>
 
-#include "host/display_width.h"
+#include "host/core/display_width.h"
 
 namespace distline {
 namespace {

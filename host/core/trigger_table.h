@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/config_file.h"
-#include "host/library_loader.h"
+#include "host/core/config_file.h"
+#include "host/core/library_loader.h"
 
 namespace distline {
 

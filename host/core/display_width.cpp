@@ -1,4 +1,4 @@
-#include "host/display_width.h"
+#include "host/core/display_width.h"
 
 #include <algorithm>
 #include <iterator>

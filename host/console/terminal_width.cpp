@@ -1,4 +1,4 @@
-#include "host/terminal_width.h"
+#include "host/console/terminal_width.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -12,7 +12,7 @@
 #include <iosfwd>
 #include <optional>
 
-#include "host/local_channels.h"
+#include "host/console/local_channels.h"
 
 namespace distline {
 

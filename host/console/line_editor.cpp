@@ -1,4 +1,4 @@
-#include "host/line_editor.h"
+#include "host/console/line_editor.h"
 
 #include <histedit.h>
 

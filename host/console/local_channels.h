@@ -12,12 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/library_loader.h"
-#include "host/trigger_table.h"
+#include "host/core/command_round_trip.h"
 
 namespace distline {
 
-// What came of one message.
+// What came of one message, as the console shows it.
 struct Outcome {
   enum class Kind {
     Reply,      // the library was called; `text` is its reply line
@@ -32,22 +31,21 @@ struct Outcome {
 
 class LocalChannels {
  public:
-  LocalChannels(const DistanceLibrary& library, TriggerTable triggers);
+  // `roundTrip` must outlive the channels.
+  explicit LocalChannels(const CommandRoundTrip& roundTrip);
 
   // Runs one message ("!left,5,Bob", UTF-8) from `nick` in `channel`: the
   // call, and for a TOPIC reply the topic change and Save.
   Outcome Submit(std::string_view nick, std::string_view channel,
                  std::string_view argumentWord);
 
-  // The channel's stored line in normal form (UTF-8), asked of the library
-  // as a move by 0 metres, which changes nothing and saves nothing.
+  // The channel's stored line in normal form (UTF-8).
   std::string StoredLine(std::string_view nick, std::string_view channel) const;
 
-  const TriggerTable& triggers() const { return triggers_; }
+  const TriggerTable& triggers() const { return roundTrip_.triggers(); }
 
  private:
-  const DistanceLibrary& library_;
-  TriggerTable triggers_;
+  const CommandRoundTrip& roundTrip_;
 };
 
 // The hint for a message whose first field is no trigger word.

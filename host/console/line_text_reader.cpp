@@ -1,4 +1,4 @@
-#include "host/line_text_reader.h"
+#include "host/console/line_text_reader.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "host/config_file.h"
+#include "host/core/config_file.h"
 
 #include <fstream>
 #include <sstream>

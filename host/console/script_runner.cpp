@@ -1,11 +1,11 @@
-#include "host/script_runner.h"
+#include "host/console/script_runner.h"
 
 #include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "host/line_picture.h"
+#include "host/console/line_picture.h"
 
 namespace distline {
 namespace {

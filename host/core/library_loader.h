@@ -9,16 +9,9 @@
 #include <string_view>
 
 #include "distance.h"
+#include "host/core/distance_calls.h"
 
 namespace distline {
-
-// The eight exports that take a command text and write a reply line.
-enum class CommandExport { Set, Move, Add, Delete, Dist, Range, Melee, Release };
-
-inline constexpr std::size_t kCommandExportCount = 8;
-
-// The export's symbol name, e.g. "Delete".
-std::string_view ExportName(CommandExport command);
 
 // Thrown when the library cannot be loaded or lacks exports; what() names
 // the file and every missing symbol.
@@ -34,7 +27,7 @@ class LibraryError : public std::runtime_error {
 //   DistanceLibrary library(DistanceLibrary::DefaultPath());
 //   library.Call(CommandExport::Set, "gm #room x,A-0m-B")  -> "TOPIC #room A/B"
 //   library.Save("gm #room A/B-5m-C");
-class DistanceLibrary {
+class DistanceLibrary final : public DistanceCalls {
  public:
   // Loads the shared object at `path` and resolves all nine exports;
   // throws LibraryError when it cannot be loaded or any export is missing.
@@ -51,15 +44,12 @@ class DistanceLibrary {
   // Calls the export with a writable copy of `commandText` ("nick channel
   // argument-word", in CP932) and a reply buffer of DISTANCE_REPLY_SIZE
   // bytes; returns the reply line up to its NUL.
-  std::string Call(CommandExport command, std::string_view commandText) const;
+  std::string Call(CommandExport command, std::string_view commandText) const override;
 
   // Calls Save with a writable copy of `commandText` ("setter channel topic").
-  void Save(std::string_view commandText) const;
-
-  const std::string& path() const { return path_; }
+  void Save(std::string_view commandText) const override;
 
  private:
-  std::string path_;
   void* handle_ = nullptr;
   DistanceSaveFunction save_ = nullptr;
   std::array<DistanceCommandFunction, kCommandExportCount> commands_{};

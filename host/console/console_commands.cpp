@@ -1,0 +1,117 @@
+#include "host/console/console_commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "host/core/host_setup.h"
+#include "host/console/local_channels.h"
+#include "host/console/play_session.h"
+#include "host/console/script_runner.h"
+
+namespace distline {
+namespace {
+
+// Options both console commands take.
+struct ConsoleOptions {
+  std::string library = DistanceLibrary::DefaultPath();
+  std::string store;
+  std::string triggers;
+  std::optional<int> width;
+
+  SetupOptions Setup() const { return {library, store, ReadSettingsFile(triggers)}; }
+};
+
+void AddConsoleOptions(CLI::App& command, ConsoleOptions& options) {
+  command.add_option("--lib", options.library, std::string(kLibraryOptionHelp))
+      ->capture_default_str();
+  command.add_option("--store", options.store, std::string(kStoreOptionHelp));
+  command.add_option("--triggers", options.triggers,
+                     "a settings file whose [triggers] section changes the trigger words")
+      ->check(CLI::ExistingFile);
+  command.add_option("--width", options.width,
+                     "draw pictures this wide (default: the terminal's width)")
+      ->check(CLI::Range(1, 10000));
+}
+
+// Runs a command when it was chosen: an error ends the program with
+// status 2 and one line that says why.
+void RunOnCallback(CLI::App& command, std::function<int()> run) {
+  command.callback([run = std::move(run)] {
+    int status = 0;
+    try {
+      status = run();
+    } catch (const std::exception& error) {
+      std::cerr << "distline: " << error.what() << "\n";
+      status = 2;
+    }
+    if (status != 0) throw CLI::RuntimeError(status);
+  });
+}
+
+struct PlayArguments {
+  ConsoleOptions console;
+  std::string nick = "gm";
+  std::string channel = "#battle";
+};
+
+int RunPlayCommand(const PlayArguments& arguments) {
+  const Host host(arguments.console.Setup());
+  PlayOptions play{arguments.nick, arguments.channel, host.EnterStoreFolder(),
+                   arguments.console.width};
+  LocalChannels channels(host.roundTrip());
+  return RunPlay(channels, play);
+}
+
+struct ScriptArguments {
+  ConsoleOptions console;
+  std::string file;
+  bool echo = false;
+  bool picture = false;
+};
+
+int RunScriptCommand(const ScriptArguments& arguments) {
+  const Host host(arguments.console.Setup());
+  std::ifstream file;
+  if (!arguments.file.empty() && arguments.file != "-") {
+    file.open(arguments.file, std::ios::binary);
+    if (!file) throw std::runtime_error("cannot read " + arguments.file);
+  }
+  host.EnterStoreFolder();
+  ScriptOptions options;
+  options.echo = arguments.echo;
+  if (arguments.picture) options.pictureWidth = arguments.console.width.value_or(80);
+  std::istream& input = file.is_open() ? file : std::cin;
+  LocalChannels channels(host.roundTrip());
+  const int failures = RunScript(channels, input, std::cout, std::cerr, options);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app) {
+  auto arguments = std::make_shared<PlayArguments>();
+  CLI::App* command = app.add_subcommand(
+      "play", "play in one channel: type commands, see the line after each change");
+  AddConsoleOptions(*command, arguments->console);
+  command->add_option("--nick", arguments->nick, "your nick")->capture_default_str();
+  command->add_option("--channel", arguments->channel, "the channel")->capture_default_str();
+  RunOnCallback(*command, [arguments] { return RunPlayCommand(*arguments); });
+}
+
+void AddScriptCommand(CLI::App& app) {
+  auto arguments = std::make_shared<ScriptArguments>();
+  CLI::App* command = app.add_subcommand(
+      "script", "run lines of \"nick channel command\" from a file or standard input");
+  AddConsoleOptions(*command, arguments->console);
+  command->add_option("file", arguments->file, "the script (default: standard input)");
+  command->add_flag("--echo", arguments->echo, "print each line before its reply");
+  command->add_flag("--picture", arguments->picture, "draw the line after each change");
+  RunOnCallback(*command, [arguments] { return RunScriptCommand(*arguments); });
+}
+
+}  // namespace distline

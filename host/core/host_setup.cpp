@@ -1,0 +1,48 @@
+#include "host/core/host_setup.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace distline {
+namespace {
+
+// The library the user named, made absolute against the folder the program
+// was started in, or the default one beside the program.
+std::string LibraryPath(const std::string& given) {
+  if (given.empty()) return DistanceLibrary::DefaultPath();
+  return std::filesystem::absolute(given).string();
+}
+
+TriggerTable MakeTriggers(const std::vector<ConfigEntry>& settings) {
+  TriggerTable triggers = TriggerTable::Defaults();
+  triggers.Apply(settings);
+  return triggers;
+}
+
+}  // namespace
+
+std::vector<ConfigEntry> ReadSettingsFile(const std::string& path) {
+  if (path.empty()) return {};
+  return ReadConfigFile(path);
+}
+
+Host::Host(const SetupOptions& options)
+    : store_(options.store),
+      library_(LibraryPath(options.library)),
+      triggers_(MakeTriggers(options.settings)),
+      roundTrip_(library_, triggers_) {}
+
+std::string Host::EnterStoreFolder() const {
+  std::error_code error;
+  if (!store_.empty()) {
+    std::filesystem::create_directories(store_, error);
+    if (!error) std::filesystem::current_path(store_, error);
+    if (error) {
+      throw std::runtime_error("cannot keep the line in " + store_ + ": " + error.message());
+    }
+  }
+  return (std::filesystem::current_path() / "distance.ini").string();
+}
+
+}  // namespace distline
