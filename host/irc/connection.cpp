@@ -33,10 +33,14 @@ asio::awaitable<void> Connection::Open(const ServerAddress& address, asio::ssl::
   asio::ip::tcp::resolver resolver(socket_.get_executor());
   const auto endpoints = co_await resolver.async_resolve(
       address.host, std::to_string(address.port), asio::use_awaitable);
+  stage_ = OpenStage::Connecting;
   co_await asio::async_connect(socket_, endpoints, asio::use_awaitable);
   socket_.set_option(asio::ip::tcp::no_delay(true));
   socket_.set_option(asio::socket_base::keep_alive(true));
-  if (tls == nullptr) co_return;
+  if (tls == nullptr) {
+    stage_ = OpenStage::Open;
+    co_return;
+  }
 
   tls_.emplace(socket_, *tls);
   if (!IsAddress(address.host)) {
@@ -46,7 +50,9 @@ asio::awaitable<void> Connection::Open(const ServerAddress& address, asio::ssl::
   if (address.verify) {
     tls_->set_verify_callback(asio::ssl::host_name_verification(address.host));
   }
+  stage_ = OpenStage::Handshaking;
   co_await tls_->async_handshake(asio::ssl::stream_base::client, asio::use_awaitable);
+  stage_ = OpenStage::Open;
 }
 
 asio::awaitable<std::size_t> Connection::ReadSome(asio::mutable_buffer buffer) {

@@ -22,6 +22,9 @@ struct ServerAddress {
 // system's CAs (or those of `caFile`) as the roots of trust.
 asio::ssl::context MakeTlsContext(bool verify, const std::string& caFile);
 
+// How far Open got: a failure or a time-out is explained by its stage.
+enum class OpenStage { Resolving, Connecting, Handshaking, Open };
+
 class Connection {
  public:
   explicit Connection(asio::any_io_executor executor) : socket_(executor) {}
@@ -32,6 +35,8 @@ class Connection {
   // TLS, completes the handshake (with the host name for SNI and the
   // certificate check). Throws std::system_error.
   asio::awaitable<void> Open(const ServerAddress& address, asio::ssl::context* tls);
+
+  OpenStage stage() const { return stage_; }
 
   // Waits for bytes; throws std::system_error when the connection ends.
   asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer buffer);
@@ -44,6 +49,7 @@ class Connection {
  private:
   asio::ip::tcp::socket socket_;
   std::optional<asio::ssl::stream<asio::ip::tcp::socket&>> tls_;
+  OpenStage stage_ = OpenStage::Resolving;
 };
 
 }  // namespace distline::irc

@@ -12,10 +12,8 @@
 namespace distline::irc {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = IrcClient::Clock;
 
-// How long connecting (with the TLS handshake) may take.
-constexpr auto kConnectTimeout = std::chrono::seconds(30);
 // How long the server has to close the connection after our QUIT.
 constexpr auto kQuitGrace = std::chrono::seconds(3);
 // A connection that stayed up this long after the welcome counts as
@@ -27,6 +25,31 @@ std::string InSeconds(std::chrono::milliseconds wait) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(wait.count()) / 1000.0);
   return text;
+}
+
+// How often a flood of dropped lines is summed up in the log.
+constexpr auto kDroppedLinesReport = std::chrono::seconds(10);
+
+// What to check when connecting did not work out: the stage it got to says
+// more than the error of a socket that was closed under it.
+std::string OpenFailure(const ServerAddress& address, OpenStage stage, bool timedOut,
+                        std::chrono::seconds timeout, const std::string& error) {
+  const std::string where = address.host + " port " + std::to_string(address.port);
+  const std::string within = " within " + std::to_string(timeout.count()) + " s";
+  switch (stage) {
+    case OpenStage::Resolving:
+      return timedOut ? "no address found for " + address.host + within : error;
+    case OpenStage::Connecting:
+      return timedOut ? "no answer from " + where + within : error;
+    case OpenStage::Handshaking:
+      return (timedOut ? "the TLS handshake with " + where + " did not finish" + within
+                       : "the TLS handshake with " + where + " failed: " + error) +
+             " (is it a plain-text port rather than TLS, 6697 as a rule? is the server's "
+             "certificate trusted: tls-ca-file, tls-verify?)";
+    case OpenStage::Open:
+      break;
+  }
+  return error;
 }
 
 bool IsOrdinaryClose(const std::system_error& error) {
@@ -46,6 +69,7 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       signals_(io_, SIGINT, SIGTERM),
       wake_(io_),
       watch_(io_),
+      drained_(io_),
       retry_(io_),
       quitDeadline_(io_),
       bot_(settings.channels, settings.language, roundTrip, codec, log,
@@ -54,7 +78,8 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       randomEngine_(std::random_device{}()),
       backoff_(settings.reconnect, [this] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine_);
-      }) {
+      }),
+      droppedLines_("too many lines wait to be sent; a line was dropped", kDroppedLinesReport) {
   if (settings.tls) tls_.emplace(MakeTlsContext(settings.tlsVerify, settings.tlsCaFile));
 }
 
@@ -111,7 +136,7 @@ void IrcClient::SendNow(std::string line) {
 
 void IrcClient::SendPaced(std::string line) {
   if (!flood_.Push(std::move(line))) {
-    log_.Warning("too many lines wait to be sent; one was dropped");
+    droppedLines_.Report(log_, Clock::now());
     return;
   }
   wake_.cancel();
@@ -122,6 +147,7 @@ asio::awaitable<void> IrcClient::EndingTheConnection(Connection& connection,
   try {
     co_await std::move(loop);
   } catch (...) {
+    if (!connectionOver_) firstFailure_ = std::current_exception();
     EndConnection(connection);
     throw;
   }
@@ -133,9 +159,11 @@ void IrcClient::EndConnection(Connection& connection) {
   connection.Close();
   wake_.cancel();
   watch_.cancel();
+  drained_.cancel();
 }
 
 void IrcClient::Forget() {
+  droppedLines_.Flush(log_);
   bot_.Disconnected();
   flood_.Clear();
   urgent_.clear();
@@ -164,14 +192,22 @@ asio::awaitable<Clock::duration> IrcClient::ServeOneConnection() {
               (settings_.tls ? " with TLS" : ""));
     co_await OpenWithDeadline(connection);
     log_.Info("connected");
-    keepalive.Heard(Clock::now());
+    connectedAt_ = Clock::now();
+    keepalive.Heard(connectedAt_);
     serving_ = true;
     session.Start();
     using namespace asio::experimental::awaitable_operators;
     connectionOver_ = false;
-    co_await (EndingTheConnection(connection, ReadLines(connection, session, keepalive)) ||
-              EndingTheConnection(connection, WriteLines(connection)) ||
-              EndingTheConnection(connection, WatchSilence(keepalive)));
+    firstFailure_ = nullptr;
+    try {
+      co_await (EndingTheConnection(connection, ReadLines(connection, session, keepalive)) ||
+                EndingTheConnection(connection, WriteLines(connection)) ||
+                EndingTheConnection(connection, WatchDeadlines(keepalive, session)));
+    } catch (...) {
+      // Every loop failed: the first failure below says why. (When one
+      // loop ends well, the others' failures are not passed on at all.)
+    }
+    if (firstFailure_) std::rethrow_exception(firstFailure_);
     log_.Info("the connection is closed");
   } catch (const std::system_error& error) {
     if (stopping_ || IsOrdinaryClose(error)) {
@@ -196,15 +232,27 @@ asio::awaitable<Clock::duration> IrcClient::ServeOneConnection() {
 }
 
 asio::awaitable<void> IrcClient::OpenWithDeadline(Connection& connection) {
+  // Shared with the timer's handler, which may run after this frame is gone.
+  auto timedOut = std::make_shared<bool>(false);
   asio::steady_timer deadline(io_);
-  deadline.expires_after(kConnectTimeout);
-  deadline.async_wait([&connection](const asio::error_code& error) {
-    if (!error) connection.Close();
+  deadline.expires_after(settings_.connectTimeout);
+  deadline.async_wait([&connection, timedOut](const asio::error_code& error) {
+    if (error) return;
+    *timedOut = true;
+    connection.Close();
   });
   const ServerAddress address{settings_.server, settings_.Port(), settings_.tls,
                               settings_.tlsVerify};
-  co_await connection.Open(address, tls_ ? &*tls_ : nullptr);
+  std::string failure;
+  try {
+    co_await connection.Open(address, tls_ ? &*tls_ : nullptr);
+  } catch (const std::system_error& error) {
+    if (stopping_ || (!*timedOut && connection.stage() != OpenStage::Handshaking)) throw;
+    failure = OpenFailure(address, connection.stage(), *timedOut, settings_.connectTimeout,
+                          error.what());
+  }
   deadline.cancel();
+  if (!failure.empty()) throw std::runtime_error(failure);
 }
 
 asio::awaitable<void> IrcClient::ReadLines(Connection& connection, IrcSession& session,
@@ -213,9 +261,11 @@ asio::awaitable<void> IrcClient::ReadLines(Connection& connection, IrcSession& s
   std::array<char, 4096> buffer;
   for (;;) {
     const std::size_t got = co_await connection.ReadSome(asio::buffer(buffer));
-    keepalive.Heard(Clock::now());
     framer.Append(std::string_view(buffer.data(), got));
     while (const auto line = framer.NextLine()) {
+      // Only whole lines count as a sign of life: a server that trickles
+      // bytes without a line end is as good as silent.
+      keepalive.Heard(Clock::now());
       log_.WireLine("<<", *line);
       const auto message = ParseMessage(*line);
       if (!message) continue;
@@ -226,7 +276,17 @@ asio::awaitable<void> IrcClient::ReadLines(Connection& connection, IrcSession& s
         log_.Error("while handling \"" + MaskSecrets(*line) + "\": " + error.what());
       }
       if (session.End() != SessionEnd::None) co_return;
+      co_await WaitForRoomToSend();
+      if (connectionOver_) co_return;
     }
+  }
+}
+
+asio::awaitable<void> IrcClient::WaitForRoomToSend() {
+  while (urgent_.size() >= kUrgentBacklog && !connectionOver_) {
+    drained_.expires_at(asio::steady_timer::time_point::max());
+    asio::error_code woken;
+    co_await drained_.async_wait(asio::redirect_error(asio::use_awaitable, woken));
   }
 }
 
@@ -244,10 +304,11 @@ asio::awaitable<void> IrcClient::WriteLines(Connection& connection) {
       log_.WireLine(">>", *line);
       const auto framed = FrameLine(*line);
       if (!framed) {
-        log_.Warning("not sent, too long for one line: " + MaskSecrets(*line).substr(0, 80));
+        log_.Warning("not sent, " + WhyNotFramed(*line) + ": " + MaskSecrets(*line).substr(0, 80));
         continue;
       }
       co_await connection.Write(*framed);
+      drained_.cancel();
     }
     const auto next = flood_.NextReadyTime();
     wake_.expires_at(next ? *next : asio::steady_timer::time_point::max());
@@ -257,23 +318,40 @@ asio::awaitable<void> IrcClient::WriteLines(Connection& connection) {
   }
 }
 
-asio::awaitable<void> IrcClient::WatchSilence(Keepalive& keepalive) {
+asio::awaitable<void> IrcClient::WatchDeadlines(Keepalive& keepalive, const IrcSession& session) {
+  const Clock::time_point registerBy = connectedAt_ + settings_.registerTimeout;
   for (;;) {
-    watch_.expires_at(keepalive.NextCheck());
+    const Clock::time_point next = keepalive.NextCheck();
+    watch_.expires_at(session.Registered() ? next : std::min(next, registerBy));
     asio::error_code cancelled;
     co_await watch_.async_wait(asio::redirect_error(asio::use_awaitable, cancelled));
     if (connectionOver_) co_return;
-    switch (keepalive.Check(Clock::now())) {
+    const Clock::time_point now = Clock::now();
+    if (!session.Registered() && now >= registerBy) {
+      throw std::runtime_error("not registered after " +
+                               std::to_string(settings_.registerTimeout.count()) +
+                               " s: the server never sent its welcome (001)");
+    }
+    switch (keepalive.Check(now)) {
       case KeepaliveAction::SendPing:
         SendNow(IrcSession::KeepalivePing());
         break;
       case KeepaliveAction::GiveUp:
-        throw std::runtime_error("no word from the server for " +
-                                 std::to_string(settings_.keepalive.readTimeout.count()) + " s");
+        GiveUpOnSilence();
       case KeepaliveAction::None:
         break;
     }
   }
+}
+
+void IrcClient::GiveUpOnSilence() const {
+  const std::string seconds = std::to_string(settings_.keepalive.readTimeout.count()) + " s";
+  if (urgent_.size() >= kUrgentBacklog) {
+    throw std::runtime_error("the server reads nothing the bot sends (" +
+                             std::to_string(urgent_.size()) +
+                             " lines wait), so the bot has read nothing for " + seconds);
+  }
+  throw std::runtime_error("no complete line from the server for " + seconds);
 }
 
 }  // namespace distline::irc

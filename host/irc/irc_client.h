@@ -2,13 +2,16 @@
 // connection is lost, connect again after a growing wait; on SIGINT or
 // SIGTERM say QUIT and leave. Lines that start a conversation (PONG, PING,
 // registration, JOIN, QUIT) go out at once; what the bot says in channels
-// goes through the flood queue.
+// goes through the flood queue. Both queues are bounded: while the lines
+// that go out at once pile up (a server that does not read), the bot stops
+// reading too, and the read timeout ends the connection.
 #pragma once
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
 #include <deque>
+#include <exception>
 #include <optional>
 #include <random>
 #include <string>
@@ -24,8 +27,15 @@
 
 namespace distline::irc {
 
+// Lines that go out at once and wait for the server to take them: at this
+// many the bot stops reading (so no PING flood can fill its memory with
+// PONGs).
+inline constexpr std::size_t kUrgentBacklog = 32;
+
 class IrcClient {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Everything the client is given must outlive it.
   IrcClient(const IrcSettings& settings, const Identity& identity,
             const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log);
@@ -43,7 +53,11 @@ class IrcClient {
   asio::awaitable<void> ReadLines(Connection& connection, IrcSession& session,
                                   Keepalive& keepalive);
   asio::awaitable<void> WriteLines(Connection& connection);
-  asio::awaitable<void> WatchSilence(Keepalive& keepalive);
+  // The keepalive, and the time-out of registration.
+  asio::awaitable<void> WatchDeadlines(Keepalive& keepalive, const IrcSession& session);
+  // Returns once fewer than kUrgentBacklog lines wait to go out at once.
+  asio::awaitable<void> WaitForRoomToSend();
+  [[noreturn]] void GiveUpOnSilence() const;
 
   // Runs one of a connection's three loops; when it ends, however it ends,
   // it ends the connection, so the other two end as well.
@@ -64,7 +78,8 @@ class IrcClient {
   asio::signal_set signals_;
   std::optional<asio::ssl::context> tls_;
   asio::steady_timer wake_;   // wakes the writer for new lines
-  asio::steady_timer watch_;  // the keepalive's next look at the silence
+  asio::steady_timer watch_;  // the next look at the silence and registration
+  asio::steady_timer drained_;  // wakes the reader when the writer made room
   asio::steady_timer retry_;  // the wait before reconnecting
   asio::steady_timer quitDeadline_;
 
@@ -73,9 +88,12 @@ class IrcClient {
   std::deque<std::string> urgent_;
   std::mt19937 randomEngine_;
   Backoff backoff_;
+  RepeatedWarning droppedLines_;
 
   Connection* connection_ = nullptr;  // while one is open or opening
+  Clock::time_point connectedAt_;
   bool connectionOver_ = false;  // one of its loops has ended
+  std::exception_ptr firstFailure_;  // what ended the connection, if a loop failed
   bool serving_ = false;  // registered or registering, the loops running
   bool stopping_ = false;
   int exitCode_ = 0;

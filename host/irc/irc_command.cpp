@@ -9,6 +9,8 @@
 #include "host/core/charset.h"
 #include "host/core/host_setup.h"
 #include "host/irc/irc_client.h"
+#include "host/irc/line_framer.h"
+#include "host/irc/message.h"
 
 namespace distline::irc {
 namespace {
@@ -47,11 +49,26 @@ std::optional<SaslCredentials> SaslOf(const IrcSettings& settings) {
   return SaslCredentials{settings.saslUser, ReadSecret(settings.saslPassword, "SASL password")};
 }
 
+// A server password that cannot go out as one PASS line would be left out
+// of the registration; better to say so before connecting.
+void CheckPassLine(const std::string& password) {
+  const std::string line = FormatCommand("PASS", {password});
+  const std::string why = WhyNotFramed(line);
+  if (!why.empty()) {
+    throw SettingsError("the server password (" + std::to_string(password.size()) +
+                        " bytes) cannot go out as a PASS line: " + why);
+  }
+}
+
 Identity MakeIdentity(const IrcSettings& settings) {
   Identity identity{settings.nick, settings.alternateNicks, settings.user, settings.realName,
                     std::nullopt, SaslOf(settings)};
   if (settings.serverPassword.Given()) {
     identity.serverPassword = ReadSecret(settings.serverPassword, "server password");
+    CheckPassLine(*identity.serverPassword);
+  }
+  if (identity.sasl && identity.sasl->password.find('\0') != std::string::npos) {
+    throw SettingsError("the SASL password holds a NUL byte, which SASL PLAIN cannot carry");
   }
   return identity;
 }

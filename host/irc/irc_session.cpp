@@ -12,6 +12,10 @@ namespace {
 // alternates are used up.
 constexpr std::size_t kNumberedNicks = 9;
 
+// The longest capability list the bot collects from CAP LS. Real lists take
+// a kilobyte or two; one that passes this is no list the bot can use.
+constexpr std::size_t kMaxCapabilityBytes = 8192;
+
 // The value of a capability in a CAP LS list: "PLAIN,EXTERNAL" of
 // "multi-prefix sasl=PLAIN,EXTERNAL"; nothing when it is not offered.
 std::optional<std::string> CapabilityValue(const std::string& list, std::string_view name) {
@@ -72,7 +76,7 @@ void IrcSession::Receive(const Message& message) {
     // :distbot!~distbot@127.0.0.1 NICK :distbot_
     state_.nick = message.Param(0);
   } else if (command == "005") {
-    state_.support.Apply(message);
+    OnSupport(message);
   } else if (!registered_) {
     ReceiveRegistration(message);
   } else if ((command == "376" || command == "422") && !joined_) {
@@ -102,6 +106,7 @@ void IrcSession::ReceiveRegistration(const Message& message) {
   } else if (command == "903") {
     // :irc.example.net 903 * :SASL authentication successful
     log_.Info("SASL authentication succeeded");
+    saslDone_ = true;
     sendNow_("CAP END");
   } else if (command == "904" || command == "905" || command == "906" || command == "902") {
     // :irc.example.net 904 * :SASL authentication failed
@@ -123,9 +128,14 @@ void IrcSession::ReceiveRegistration(const Message& message) {
 // :irc.example.net CAP * LS :server-time
 // :irc.example.net CAP distbot ACK :sasl
 void IrcSession::OnCapability(const Message& message) {
+  if (!identity_.sasl) return;  // the bot asked for nothing
   const std::string_view subcommand = message.Param(1);
   if (subcommand == "LS") {
     const bool more = message.params.size() > 3 && message.Param(2) == "*";
+    if (offeredCapabilities_.size() + 1 + message.params.back().size() > kMaxCapabilityBytes) {
+      return Finish(SessionEnd::Retry, "the server's capability list (CAP LS) runs past " +
+                                           std::to_string(kMaxCapabilityBytes) + " bytes");
+    }
     offeredCapabilities_ += " " + message.params.back();
     if (more) return;
     const auto sasl = CapabilityValue(offeredCapabilities_, "sasl");
@@ -151,11 +161,26 @@ void IrcSession::OnAuthenticate(const Message& message) {
 
 // :irc.example.net 001 distbot :Welcome to the Internet Relay Network distbot!~distbot@127.0.0.1
 void IrcSession::OnWelcome(const Message& message) {
+  if (identity_.sasl && !saslDone_) {
+    // Going on would play as someone the account does not vouch for.
+    return Finish(SessionEnd::Stop,
+                  "the server welcomed the bot without SASL authentication, but sasl-user is "
+                  "set");
+  }
   registered_ = true;
   registeredAt_ = std::chrono::steady_clock::now();
   state_.nick = message.Param(0);
   state_.serverName = PrefixNick(message.prefix);
   log_.Info("registered as " + state_.nick + " on " + state_.serverName);
+}
+
+// :irc.example.net 005 distbot TOPICLEN=490 CASEMAPPING=ascii :are supported by this server
+void IrcSession::OnSupport(const Message& message) {
+  if (state_.support.Apply(message) == 0 || supportOverflowLogged_) return;
+  supportOverflowLogged_ = true;
+  log_.Warning("the server announces more ISUPPORT tokens than the bot keeps (" +
+               std::to_string(kMaxSupportTokens) + " tokens, " +
+               std::to_string(kMaxSupportBytes) + " bytes); the rest are ignored");
 }
 
 // :irc.example.net 433 * distbot :Nickname already in use

@@ -69,6 +69,7 @@ class IrcSession {
   void OnCapability(const Message& message);
   void OnAuthenticate(const Message& message);
   void OnWelcome(const Message& message);
+  void OnSupport(const Message& message);
   void OnNickRefused(const Message& message);
   std::optional<std::string> NextNick();
 
@@ -81,7 +82,9 @@ class IrcSession {
   bool registered_ = false;
   std::chrono::steady_clock::time_point registeredAt_;
   bool joined_ = false;
-  std::string offeredCapabilities_;
+  std::string offeredCapabilities_;  // CAP LS so far, at most kMaxCapabilityBytes
+  bool saslDone_ = false;
+  bool supportOverflowLogged_ = false;
   std::size_t nickAttempts_ = 0;
   SessionEnd end_ = SessionEnd::None;
   std::string endReason_;

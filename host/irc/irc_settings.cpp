@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 namespace distline::irc {
 namespace {
 
 using Setter = std::function<void(IrcSettings&, std::string_view)>;
+
+// A server that drops the bot at once must not see it back in no time.
+constexpr std::chrono::milliseconds kShortestReconnectWait{1000};
 
 struct Setting {
   SettingInfo info;
@@ -50,14 +54,21 @@ unsigned long ParseWhole(std::string_view value, unsigned long lowest, unsigned 
   return number;
 }
 
-std::chrono::milliseconds ParseSeconds(std::string_view value) {
+// A number of seconds such as 2 or 0.5, kept in milliseconds, from
+// `lowest` up to a day. A value is refused rather than rounded into range:
+// 0.0004 would become no wait at all.
+std::chrono::milliseconds ParseSeconds(std::string_view value, std::chrono::milliseconds lowest) {
   double seconds = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-  if (error != std::errc() || end != value.data() + value.size() || !(seconds > 0) ||
-      seconds > 86400) {
-    Reject(value, "a number of seconds above 0 (such as 2 or 0.5)");
+  const double milliseconds = seconds * 1000;
+  if (error != std::errc() || end != value.data() + value.size() ||
+      !(milliseconds >= static_cast<double>(lowest.count())) || seconds > 86400) {
+    char lowestText[32];
+    std::snprintf(lowestText, sizeof lowestText, "%g",
+                  static_cast<double>(lowest.count()) / 1000.0);
+    Reject(value, "a number of seconds from " + std::string(lowestText) + " to 86400");
   }
-  return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
+  return std::chrono::milliseconds(static_cast<long long>(std::llround(milliseconds)));
 }
 
 std::chrono::seconds ParseWholeSeconds(std::string_view value) {
@@ -129,15 +140,25 @@ const std::vector<Setting>& Settings() {
       {{"flood-burst", "LINES", "lines the bot may send at once (default 4)"},
        [](IrcSettings& s, std::string_view v) { s.flood.burst = ParseWhole(v, 1, 100); }},
       {{"flood-interval", "SECONDS", "then one line per this many seconds (default 2)"},
-       [](IrcSettings& s, std::string_view v) { s.flood.interval = ParseSeconds(v); }},
+       [](IrcSettings& s, std::string_view v) {
+         s.flood.interval = ParseSeconds(v, std::chrono::milliseconds(1));
+       }},
       {{"ping-after", "SECONDS", "silence before the bot sends a PING (default 90)"},
        [](IrcSettings& s, std::string_view v) { s.keepalive.pingAfter = ParseWholeSeconds(v); }},
       {{"read-timeout", "SECONDS", "silence before the bot reconnects (default 240)"},
        [](IrcSettings& s, std::string_view v) { s.keepalive.readTimeout = ParseWholeSeconds(v); }},
-      {{"reconnect-min", "SECONDS", "the first wait before reconnecting (default 2)"},
-       [](IrcSettings& s, std::string_view v) { s.reconnect.first = ParseSeconds(v); }},
+      {{"reconnect-min", "SECONDS", "the first wait before reconnecting, 1 or more (default 2)"},
+       [](IrcSettings& s, std::string_view v) {
+         s.reconnect.first = ParseSeconds(v, kShortestReconnectWait);
+       }},
       {{"reconnect-max", "SECONDS", "the longest wait before reconnecting (default 300)"},
-       [](IrcSettings& s, std::string_view v) { s.reconnect.longest = ParseSeconds(v); }},
+       [](IrcSettings& s, std::string_view v) {
+         s.reconnect.longest = ParseSeconds(v, kShortestReconnectWait);
+       }},
+      {{"connect-timeout", "SECONDS", "how long connecting and the TLS handshake may take (default 30)"},
+       [](IrcSettings& s, std::string_view v) { s.connectTimeout = ParseWholeSeconds(v); }},
+      {{"register-timeout", "SECONDS", "how long registering (with CAP and SASL) may take (default 60)"},
+       [](IrcSettings& s, std::string_view v) { s.registerTimeout = ParseWholeSeconds(v); }},
       {{"password-env", "VAR", "read the server password from this environment variable"},
        [](IrcSettings& s, std::string_view v) { s.serverPassword.environmentVariable = v; }},
       {{"password-file", "FILE", "read the server password from this owner-only file"},
@@ -229,6 +250,10 @@ void CheckSettings(const IrcSettings& settings) {
   }
   if (settings.reconnect.first > settings.reconnect.longest) {
     throw SettingsError("reconnect-min is longer than reconnect-max");
+  }
+  if (settings.keepalive.pingAfter >= settings.keepalive.readTimeout) {
+    throw SettingsError("ping-after must be shorter than read-timeout, or the bot never asks "
+                        "a quiet server whether it is still there");
   }
 }
 

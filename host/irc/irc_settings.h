@@ -14,6 +14,7 @@
 //   sasl-password-file = /home/gm/.config/distline/sasl-password
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -49,6 +50,8 @@ struct IrcSettings {
   FloodSettings flood;
   KeepaliveSettings keepalive;
   BackoffSettings reconnect;
+  std::chrono::seconds connectTimeout{30};   // connecting, with the TLS handshake
+  std::chrono::seconds registerTimeout{60};  // from connected to the welcome (001)
 
   SecretSource serverPassword;
   std::string saslUser;

@@ -33,19 +33,44 @@ std::optional<std::size_t> ParseCount(std::string_view text) {
 
 }  // namespace
 
-void ServerSupport::Apply(const Message& isupport) {
+std::size_t ServerSupport::Apply(const Message& isupport) {
+  std::size_t ignored = 0;
   // The first parameter is our nick and the last the human-readable text.
   for (std::size_t i = 1; i + 1 < isupport.params.size(); ++i) {
     std::string_view token = isupport.params[i];
     if (token.starts_with('-')) {
-      values_.erase(std::string(token.substr(1)));
+      const auto found = values_.find(token.substr(1));
+      if (found != values_.end()) {
+        bytes_ -= found->first.size() + found->second.size();
+        values_.erase(found);
+      }
       continue;
     }
     const std::size_t equals = token.find('=');
-    const std::string key(token.substr(0, equals));
+    std::string key(token.substr(0, equals));
     if (key.empty()) continue;
-    values_[key] = equals == std::string_view::npos ? "" : UnescapeValue(token.substr(equals + 1));
+    std::string value =
+        equals == std::string_view::npos ? "" : UnescapeValue(token.substr(equals + 1));
+    if (!Set(std::move(key), std::move(value))) ++ignored;
   }
+  return ignored;
+}
+
+bool ServerSupport::Set(std::string key, std::string value) {
+  const auto found = values_.find(key);
+  const std::size_t replaced =
+      found == values_.end() ? 0 : found->first.size() + found->second.size();
+  const std::size_t bytes = bytes_ - replaced + key.size() + value.size();
+  if (bytes > kMaxSupportBytes) return false;
+  if (found != values_.end()) {
+    found->second = std::move(value);
+  } else if (values_.size() < kMaxSupportTokens) {
+    values_.emplace(std::move(key), std::move(value));
+  } else {
+    return false;
+  }
+  bytes_ = bytes;
+  return true;
 }
 
 std::optional<std::string> ServerSupport::Value(std::string_view key) const {

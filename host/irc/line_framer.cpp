@@ -49,11 +49,18 @@ std::optional<std::string> LineFramer::NextLine() {
   return line;
 }
 
-std::optional<std::string> FrameLine(std::string_view line) {
-  if (line.size() > kMaxLineBytes) return std::nullopt;
-  if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
-    return std::nullopt;
+std::string WhyNotFramed(std::string_view line) {
+  if (line.find_first_of("\r\n") != std::string_view::npos) return "it holds a line break";
+  if (line.find('\0') != std::string_view::npos) return "it holds a NUL byte";
+  if (line.size() > kMaxLineBytes) {
+    return "it takes " + std::to_string(line.size()) + " bytes, more than the " +
+           std::to_string(kMaxLineBytes) + " of one line";
   }
+  return "";
+}
+
+std::optional<std::string> FrameLine(std::string_view line) {
+  if (!WhyNotFramed(line).empty()) return std::nullopt;
   std::string framed(line);
   framed += "\r\n";
   return framed;

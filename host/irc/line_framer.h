@@ -41,4 +41,8 @@ class LineFramer {
 // longer than kMaxLineBytes.
 std::optional<std::string> FrameLine(std::string_view line);
 
+// Why FrameLine refuses the line ("it holds a NUL byte", ...); "" when it
+// does not.
+std::string WhyNotFramed(std::string_view line);
+
 }  // namespace distline::irc

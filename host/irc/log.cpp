@@ -18,23 +18,6 @@ std::string_view LevelName(LogLevel level) {
   return "wire";
 }
 
-// Control bytes (CR, LF, the escapes of ISO-2022-JP) show as \xHH, so one
-// wire line stays one log line.
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (const char byte : text) {
-    const auto value = static_cast<unsigned char>(byte);
-    if (value >= 0x20 && value != 0x7F) {
-      shown += byte;
-    } else {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", value);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
-
 bool IsSecretBearing(const Message& message) {
   if (message.command == "PASS") return true;
   if (message.command != "AUTHENTICATE") return false;
@@ -44,14 +27,49 @@ bool IsSecretBearing(const Message& message) {
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto value = static_cast<unsigned char>(text[i]);
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    char escaped[8];
+    if (value < 0x20 || value == 0x7F) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", value);
+      shown += escaped;
+    } else if (value == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", next);
+      shown += escaped;
+      ++i;
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
+}
+
+void RepeatedWarning::Report(const Log& log, TimePoint now) {
+  ++counted_;
+  if (logged_ && now < nextLog_) return;
+  Flush(log);
+  logged_ = true;
+  nextLog_ = now + every_;
+}
+
+void RepeatedWarning::Flush(const Log& log) {
+  if (counted_ == 0) return;
+  log.Warning(counted_ == 1 ? text_ : text_ + " (" + std::to_string(counted_) + " times)");
+  counted_ = 0;
+}
+
 void Log::Write(LogLevel level, std::string_view text) const {
   if (!Shows(level)) return;
-  *out_ << "distline irc: " << LevelName(level) << ": " << text << '\n' << std::flush;
+  *out_ << "distline irc: " << LevelName(level) << ": " << Printable(text) << '\n'
+        << std::flush;
 }
 
 void Log::WireLine(std::string_view direction, std::string_view line) const {
   if (!Shows(LogLevel::Wire)) return;
-  Write(LogLevel::Wire, std::string(direction) + " " + Printable(MaskSecrets(line)));
+  Write(LogLevel::Wire, std::string(direction) + " " + MaskSecrets(line));
 }
 
 std::string MaskSecrets(std::string_view line) {

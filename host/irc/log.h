@@ -1,7 +1,10 @@
 // The bot's log: one line per event on standard error, with its level.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace distline::irc {
@@ -11,7 +14,10 @@ enum class LogLevel { Error, Warning, Info, Wire };
 class Log {
  public:
   // Lines below `threshold` are dropped; Wire (every line sent and
-  // received) shows only with --verbose.
+  // received) shows only with --verbose. Every line is written with its
+  // control characters escaped (see Printable), since much of what the bot
+  // logs comes from the server or from other users and must not reach the
+  // operator's terminal as escape sequences, bells or line ends.
   Log(std::ostream& out, LogLevel threshold) : out_(&out), threshold_(threshold) {}
 
   void Error(std::string_view text) const { Write(LogLevel::Error, text); }
@@ -19,8 +25,7 @@ class Log {
   void Info(std::string_view text) const { Write(LogLevel::Info, text); }
 
   // One wire line, `direction` "<<" for received and ">>" for sent. Secrets
-  // in PASS and AUTHENTICATE lines are masked, and control bytes are shown
-  // as \xHH.
+  // in PASS and AUTHENTICATE lines are masked.
   void WireLine(std::string_view direction, std::string_view line) const;
 
   bool Shows(LogLevel level) const { return level <= threshold_; }
@@ -30,6 +35,35 @@ class Log {
 
   std::ostream* out_;
   LogLevel threshold_;
+};
+
+// The text with every control character shown as \xHH (C0 and DEL) or
+// \u00HH (the C1 controls U+0080 to U+009F, in UTF-8), so that it stays
+// one line on a terminal and changes nothing there.
+// Example: Printable("a\x1B]0;x\x07") -> "a\\x1B]0;x\\x07"
+std::string Printable(std::string_view text);
+
+// A warning that can come in floods (every line dropped from a full queue,
+// say): the first is logged at once, the ones after it are counted and
+// logged as one line at most once per `every`.
+class RepeatedWarning {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  RepeatedWarning(std::string text, std::chrono::seconds every)
+      : text_(std::move(text)), every_(every) {}
+
+  void Report(const Log& log, TimePoint now);
+
+  // Logs what was counted and not yet logged (at the end of a connection).
+  void Flush(const Log& log);
+
+ private:
+  std::string text_;
+  std::chrono::seconds every_;
+  std::size_t counted_ = 0;  // occurrences not yet logged
+  bool logged_ = false;      // logged once, so `nextLog_` holds
+  TimePoint nextLog_;
 };
 
 // The line with the argument of PASS, and of AUTHENTICATE other than the

@@ -144,6 +144,10 @@ TEST_F(IrcSessionTest, RefusalsThatRetryingCannotFix) {
       {":irc.test CAP * LS :sasl", ":irc.test CAP * ACK :sasl", "AUTHENTICATE +",
        ":irc.test 904 * :SASL authentication failed"},
       {":irc.test 464 * :Password incorrect"},
+      // SASL configured means SASL required: no welcome without it.
+      {":irc.test 001 distbot :Welcome"},
+      {":irc.test CAP * LS :sasl", ":irc.test CAP * ACK :sasl", "AUTHENTICATE +",
+       ":irc.test 001 distbot :Welcome"},
   };
   identity_.sasl = SaslCredentials{"acct", "secret"};
   for (const auto& conversation : conversations) {
@@ -153,6 +157,42 @@ TEST_F(IrcSessionTest, RefusalsThatRetryingCannotFix) {
     for (std::string_view line : conversation) Session().Receive(*ParseMessage(line));
     EXPECT_EQ(Session().End(), SessionEnd::Stop);
   }
+}
+
+TEST_F(IrcSessionTest, WelcomeWithoutSaslIsRefusedAndNothingIsJoined) {
+  identity_.sasl = SaslCredentials{"acct", "secret"};
+  Session().Start();
+  EXPECT_TRUE(Lines({":irc.test 001 distbot :Welcome", ":irc.test 376 distbot :End"}).empty());
+  EXPECT_FALSE(Session().Registered());
+  EXPECT_EQ(Session().End(), SessionEnd::Stop);
+  EXPECT_NE(Session().EndReason().find("without SASL"), std::string::npos);
+}
+
+TEST_F(IrcSessionTest, EndlessCapabilityListEndsTheConnection) {
+  identity_.sasl = SaslCredentials{"acct", "secret"};
+  Session().Start();
+  const std::string piece = ":irc.test CAP * LS * :" + std::string(400, 'c');
+  for (int i = 0; i < 100 && Session().End() == SessionEnd::None; ++i) Lines({piece});
+  EXPECT_EQ(Session().End(), SessionEnd::Retry);
+  EXPECT_NE(Session().EndReason().find("8192 bytes"), std::string::npos);
+}
+
+TEST_F(IrcSessionTest, CapabilitiesTheBotDidNotAskForAreIgnored) {
+  Session().Start();
+  EXPECT_TRUE(Lines({":irc.test CAP * LS :multi-prefix"}).empty());
+  EXPECT_EQ(Session().End(), SessionEnd::None);
+}
+
+TEST_F(IrcSessionTest, IsupportBeyondTheBoundIsLoggedOnce) {
+  Register();
+  for (int line = 0; line < 40; ++line) {
+    std::string text = ":irc.test 005 distbot";
+    for (int k = 0; k < 10; ++k) text += " K" + std::to_string(line) + "_" + std::to_string(k);
+    Lines({text + " :are supported"});
+  }
+  const std::string log = logText_.str();
+  EXPECT_EQ(log.find("ISUPPORT"), log.rfind("ISUPPORT")) << log;
+  EXPECT_NE(log.find("ISUPPORT"), std::string::npos) << log;
 }
 
 TEST(IrcSaslPlain, LongCredentialsAreCutInto400ByteLines) {

@@ -25,7 +25,9 @@ TEST(IrcSettings, ValuesAreParsed) {
   ApplySetting(settings, "flood-burst", "2");
   ApplySetting(settings, "flood-interval", "0.25");
   ApplySetting(settings, "read-timeout", "30");
-  ApplySetting(settings, "reconnect-min", "0.2");
+  ApplySetting(settings, "reconnect-min", "1.5");
+  ApplySetting(settings, "connect-timeout", "5");
+  ApplySetting(settings, "register-timeout", "20");
   EXPECT_EQ(settings.Port(), 7000);
   EXPECT_TRUE(settings.tls);
   EXPECT_EQ(settings.channels, (std::vector<std::string>{"#a", "#練習"}));
@@ -35,7 +37,9 @@ TEST(IrcSettings, ValuesAreParsed) {
   EXPECT_EQ(settings.flood.burst, 2u);
   EXPECT_EQ(settings.flood.interval, 250ms);
   EXPECT_EQ(settings.keepalive.readTimeout, 30s);
-  EXPECT_EQ(settings.reconnect.first, 200ms);
+  EXPECT_EQ(settings.reconnect.first, 1500ms);
+  EXPECT_EQ(settings.connectTimeout, 5s);
+  EXPECT_EQ(settings.registerTimeout, 20s);
 }
 
 TEST(IrcSettings, PortFollowsTls) {
@@ -51,6 +55,9 @@ TEST(IrcSettings, BadValuesAreRefused) {
       {"tls", "maybe"},       {"encoding", "latin1"},  {"language", "fr"},
       {"flood-burst", "0"},   {"flood-interval", "0"}, {"flood-interval", "-1"},
       {"read-timeout", "1.5"}, {"no-such-key", "1"},
+      // Refused, not rounded: 0.0004 s would be no wait at all.
+      {"flood-interval", "0.0004"}, {"reconnect-min", "0.0004"}, {"reconnect-min", "0.5"},
+      {"reconnect-max", "0"},  {"connect-timeout", "0"}, {"register-timeout", "never"},
   };
   for (const auto& [key, value] : rows) {
     SCOPED_TRACE(std::string(key) + " = " + value);
@@ -84,6 +91,7 @@ TEST(IrcSettings, ContradictionsAndGapsAreFound) {
       {"SASL password without user", [](IrcSettings& s) { s.saslPassword.file = "/x"; }},
       {"CA file without TLS", [](IrcSettings& s) { s.tlsCaFile = "/x.pem"; }},
       {"backoff upside down", [](IrcSettings& s) { s.reconnect = {10s, 1s}; }},
+      {"PING never asked", [](IrcSettings& s) { s.keepalive = {240s, 240s}; }},
   };
   EXPECT_NO_THROW(CheckSettings(Valid()));
   for (const auto& [name, spoil] : rows) {

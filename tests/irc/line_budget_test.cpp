@@ -46,6 +46,27 @@ Message Isupport(std::vector<std::string> tokens) {
   return message;
 }
 
+TEST(IrcServerSupport, KeepsABoundedTable) {
+  ServerSupport support;
+  std::size_t ignored = 0;
+  for (std::size_t i = 0; i < 2 * kMaxSupportTokens; ++i) {
+    ignored += support.Apply(Isupport({"K" + std::to_string(i) + "=v"}));
+  }
+  EXPECT_EQ(ignored, kMaxSupportTokens);
+  // Known tokens still change, and a withdrawn one makes room.
+  EXPECT_EQ(support.Apply(Isupport({"K0=w", "-K1", "TOPICLEN=300"})), 0u);
+  EXPECT_EQ(support.Value("K0"), "w");
+  EXPECT_EQ(support.TopicLength(), 300u);
+  EXPECT_EQ(support.Apply(Isupport({"NEW=1"})), 1u);
+
+  ServerSupport bytes;
+  const std::string big(kMaxSupportBytes / 4, 'v');
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes.Apply(Isupport({"B" + std::to_string(i) + "=" + big})), 0u);
+  EXPECT_EQ(bytes.Apply(Isupport({"B3=" + big})), 1u);
+  EXPECT_EQ(bytes.Apply(Isupport({"B0=" + big + big})), 1u);
+  EXPECT_EQ(bytes.Value("B0"), big);
+}
+
 TEST(IrcServerSupport, ReadsAndWithdrawsTokens) {
   ServerSupport support;
   EXPECT_FALSE(support.TopicLength());

@@ -64,5 +64,16 @@ TEST(IrcFrameLine, ClosesValidLinesOnly) {
   EXPECT_FALSE(FrameLine(std::string("PRIVMSG #r :a\0b", 15)));
 }
 
+TEST(IrcFrameLine, RefusalNamesItsCause) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"PONG :x", ""},
+      {"PRIVMSG #r :a\rb", "it holds a line break"},
+      {"PRIVMSG #r :a\nb", "it holds a line break"},
+      {std::string("PRIVMSG #r :a\0b", 15), "it holds a NUL byte"},
+      {std::string(511, 'a'), "it takes 511 bytes, more than the 510 of one line"},
+  };
+  for (const auto& [line, why] : rows) EXPECT_EQ(WhyNotFramed(line), why) << line;
+}
+
 }  // namespace
 }  // namespace distline::irc

@@ -35,5 +35,36 @@ TEST(IrcLog, WireLinesOnlyWhenVerbose) {
             "distline irc: info: joined #room\n");
 }
 
+TEST(IrcLog, ControlCharactersAreEscapedInEveryLine) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"plain text, 日本語", "plain text, 日本語"},
+      {"\x1B]0;pwned\x07", "\\x1B]0;pwned\\x07"},
+      {std::string("a\r\n\0b\x7F", 6), "a\\x0D\\x0A\\x00b\\x7F"},
+      {"C1 \xC2\x9B" "31m", "C1 \\u009B31m"},
+      {"\xC2\xA0 stays", "\xC2\xA0 stays"},
+  };
+  for (const auto& [text, shown] : rows) EXPECT_EQ(Printable(text), shown);
+
+  std::ostringstream out;
+  Log(out, LogLevel::Info).Info("alice in #room: !set,\x1B]0;x\x07");
+  EXPECT_EQ(out.str(), "distline irc: info: alice in #room: !set,\\x1B]0;x\\x07\n");
+}
+
+TEST(IrcLog, RepeatedWarningsAreCounted) {
+  std::ostringstream out;
+  const Log log(out, LogLevel::Info);
+  RepeatedWarning dropped("a line was dropped", std::chrono::seconds(10));
+  const RepeatedWarning::TimePoint start{};
+  for (int i = 0; i < 100; ++i) dropped.Report(log, start + std::chrono::milliseconds(50 * i));
+  dropped.Report(log, start + std::chrono::seconds(11));
+  dropped.Report(log, start + std::chrono::seconds(12));
+  dropped.Flush(log);
+  dropped.Flush(log);
+  EXPECT_EQ(out.str(),
+            "distline irc: warning: a line was dropped\n"
+            "distline irc: warning: a line was dropped (100 times)\n"
+            "distline irc: warning: a line was dropped\n");
+}
+
 }  // namespace
 }  // namespace distline::irc

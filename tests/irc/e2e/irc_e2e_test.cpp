@@ -69,8 +69,8 @@ class IrcEndToEnd : public testing::Test {
                    "user = distbot\n"
                    "flood-burst = 10\n"
                    "flood-interval = 0.05\n"
-                   "reconnect-min = 0.2\n"
-                   "reconnect-max = 0.5\n"
+                   "reconnect-min = 1\n"
+                   "reconnect-max = 2\n"
                    "verbose = yes\n" + extra + "\n");
     bot_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{DISTLINE_BINARY, "irc", "--config", config, "--store",

@@ -1,0 +1,309 @@
+// The bot against servers and users that misbehave on purpose: a fake
+// server on 127.0.0.1 plays one row each (floods, endless announcements,
+// half lines, silence, refusals), and the real `distline irc` must keep its
+// memory flat, time out or refuse as documented, and come back with sane
+// waits. Each row is bounded in time, and so is every loop of its script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include "tests/irc/e2e/child_process.h"
+#include "tests/irc/e2e/fake_irc_server.h"
+
+namespace distline::irc::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using Clock = std::chrono::steady_clock;
+
+// How much the bot's resident memory may grow over what it held when the
+// server accepted it. Bounded queues and tables need a few hundred
+// kilobytes; the rest is room for the sanitizer build's allocator.
+constexpr long kGrowthBoundKb = 48 * 1024;
+
+// What a row saw of the bot, for its checks.
+struct Observed {
+  std::string log;
+  std::optional<int> exitStatus;
+  std::vector<Clock::time_point> connections;
+  std::vector<std::string> heard;  // lines the bot sent to the server
+  long baselineKb = 0;             // resident memory at the first connection
+  long peakKb = 0;                 // the most it ever held (VmHWM)
+
+  bool LogShows(std::string_view text) const { return log.find(text) != std::string::npos; }
+  std::size_t LogCount(std::string_view text) const {
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+  std::size_t HeardCount(std::string_view start) const {
+    return static_cast<std::size_t>(std::count_if(
+        heard.begin(), heard.end(), [&](const std::string& line) { return line.starts_with(start); }));
+  }
+};
+
+struct HostileRow {
+  const char* name;
+  std::string settings;  // lines added to the bot's [irc] section
+  FakeIrcServer::Script script;
+  std::chrono::milliseconds runFor;  // the row ends then at the latest
+  std::function<bool(const Observed&)> done;  // ends the row sooner
+  std::function<void(const Observed&)> check;
+  std::vector<std::string> environment;
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileRow& row) { return out << row.name; }
+
+// The kilobytes of a line such as "VmHWM:   6800 kB" in /proc/PID/status.
+long StatusKb(pid_t pid, std::string_view key) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(key)) return std::atol(line.c_str() + key.size() + 1);
+  }
+  return 0;
+}
+
+// The bot is registered and in #room.
+bool WelcomeAndJoin(ServerSide& side) {
+  if (!Welcome(side) || !side.AwaitCommand("JOIN", 5s)) return false;
+  return side.SendLine(":distbot!~u@127.0.0.1 JOIN :#room") &&
+         side.SendLine(":fake.test 366 distbot #room :End of NAMES list");
+}
+
+bool Say(ServerSide& side, const std::string& text) {
+  return side.SendLine(":alice!a@127.0.0.1 PRIVMSG #room :" + text);
+}
+
+void PingFloodWithoutReading(ServerSide& side) {
+  if (!Welcome(side)) return;
+  std::string batch;
+  for (int i = 0; i < 10; ++i) batch += "PING :" + std::string(400, 'p') + "\r\n";
+  for (int i = 0; i < 1'000'000 && side.Send(batch); ++i) {
+  }
+}
+
+void EndlessIsupport(ServerSide& side) {
+  if (!Welcome(side)) return;
+  for (int i = 0; i < 400'000; ++i) {
+    std::string line = ":fake.test 005 distbot";
+    for (int k = 0; k < 12; ++k) {
+      line += " K" + std::to_string(i) + "X" + std::to_string(k) + "=" + std::string(24, 'v');
+    }
+    if (!side.SendLine(line + " :are supported by this server")) return;
+  }
+  side.Drain();
+}
+
+void EndlessCapabilityList(ServerSide& side) {
+  if (!side.AwaitCommand("CAP LS", 5s)) return;
+  std::string capabilities;
+  for (int k = 0; k < 16; ++k) capabilities += "vendor.example/cap" + std::to_string(k) + " ";
+  for (int i = 0; i < 400'000; ++i) {
+    if (!side.SendLine(":fake.test CAP * LS * :" + capabilities)) return;
+  }
+  side.Drain();
+}
+
+void TrickleWithoutLineEnds(ServerSide& side) {
+  if (!Welcome(side)) return;
+  for (int i = 0; i < 600 && side.Send("x"); ++i) {
+    side.ReadLine(100ms);
+  }
+}
+
+void NoticesButNoWelcome(ServerSide& side) {
+  for (int i = 0; i < 600; ++i) {
+    if (!side.SendLine(":fake.test NOTICE * :*** Looking up your hostname")) return;
+    side.ReadLine(200ms);
+  }
+}
+
+void IgnoreCapabilitiesAndWelcome(ServerSide& side) {
+  if (!Welcome(side)) return;
+  side.Drain();
+}
+
+void AcceptAndClose(ServerSide&) {}
+
+void SayNothing(ServerSide& side) { side.Drain(); }
+
+void CommandsFasterThanTheQueue(ServerSide& side) {
+  if (!WelcomeAndJoin(side)) return;
+  for (int i = 0; i < 300; ++i) {
+    if (!Say(side, "!set,A-" + std::to_string(i + 1) + "m-B")) return;
+  }
+  side.Drain();
+}
+
+bool ExitedOrLogShows(const Observed& seen, std::string_view text) {
+  return seen.exitStatus || seen.LogShows(text);
+}
+
+const std::vector<HostileRow>& Rows() {
+  static const std::vector<HostileRow> rows = {
+      {"PingFloodWithReadsStopped", "ping-after = 1\nread-timeout = 3\n", PingFloodWithoutReading,
+       6s, [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
+       [](const Observed& seen) {
+         EXPECT_TRUE(seen.LogShows("the server reads nothing the bot sends")) << seen.log;
+       },
+       {}},
+      {"EndlessIsupport", "", EndlessIsupport, 6s, {},
+       [](const Observed& seen) {
+         EXPECT_EQ(seen.LogCount("ISUPPORT"), 1u) << seen.log;
+       },
+       {}},
+      {"EndlessCapabilityList", "sasl-user = acct\nsasl-password-env = SASL_SECRET\n",
+       EndlessCapabilityList, 6s,
+       [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
+       [](const Observed& seen) {
+         EXPECT_TRUE(seen.LogShows("capability list")) << seen.log;
+         EXPECT_TRUE(seen.LogShows("connecting again")) << seen.log;
+       },
+       {"SASL_SECRET=pw"}},
+      {"TrickleWithoutLineEnds", "ping-after = 1\nread-timeout = 2\n", TrickleWithoutLineEnds, 6s,
+       [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
+       [](const Observed& seen) {
+         EXPECT_TRUE(seen.LogShows("no complete line from the server for 2 s")) << seen.log;
+         EXPECT_GE(seen.HeardCount("PING"), 1u) << "the bot never sent its own PING";
+       },
+       {}},
+      {"NoWelcome", "register-timeout = 2\n", NoticesButNoWelcome, 6s,
+       [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
+       [](const Observed& seen) {
+         EXPECT_TRUE(seen.LogShows("not registered after 2 s")) << seen.log;
+         EXPECT_FALSE(seen.exitStatus);
+       },
+       {}},
+      {"SaslIgnored", "sasl-user = acct\nsasl-password-env = SASL_SECRET\n",
+       IgnoreCapabilitiesAndWelcome, 5s, [](const Observed& seen) { return !!seen.exitStatus; },
+       [](const Observed& seen) {
+         EXPECT_EQ(seen.exitStatus, 1);
+         EXPECT_TRUE(seen.LogShows("without SASL")) << seen.log;
+         EXPECT_EQ(seen.HeardCount("JOIN"), 0u);
+       },
+       {"SASL_SECRET=pw"}},
+      {"AcceptAndCloseReconnectsWithSaneWaits", "reconnect-min = 1\nreconnect-max = 2\n",
+       AcceptAndClose, 4500ms, {},
+       [](const Observed& seen) {
+         // Waits of 0.5-1 s, 1-2 s, 1-2 s: three to four connections.
+         EXPECT_GE(seen.connections.size(), 2u);
+         EXPECT_LE(seen.connections.size(), 5u);
+         for (std::size_t i = 1; i < seen.connections.size(); ++i) {
+           EXPECT_GE(seen.connections[i] - seen.connections[i - 1], 450ms) << "wait " << i;
+         }
+       },
+       {}},
+      {"ReconnectWaitOfNoTimeIsRefused", "reconnect-min = 0.0004\n", AcceptAndClose, 3s,
+       [](const Observed& seen) { return !!seen.exitStatus; },
+       [](const Observed& seen) {
+         EXPECT_NE(seen.exitStatus.value_or(0), 0);
+         EXPECT_TRUE(seen.LogShows("reconnect-min")) << seen.log;
+         EXPECT_LE(seen.connections.size(), 1u);
+       },
+       {}},
+      {"TlsToAPlainPort", "tls = yes\nconnect-timeout = 2\n", SayNothing, 6s,
+       [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
+       [](const Observed& seen) {
+         EXPECT_TRUE(seen.LogShows("TLS handshake")) << seen.log;
+         EXPECT_TRUE(seen.LogShows("plain")) << seen.log;
+       },
+       {}},
+      {"PasswordLongerThanALine", "password-env = SERVER_SECRET\n", IgnoreCapabilitiesAndWelcome,
+       4s, [](const Observed& seen) { return !!seen.exitStatus; },
+       [](const Observed& seen) {
+         EXPECT_EQ(seen.exitStatus, 1);
+         EXPECT_TRUE(seen.LogShows("server password")) << seen.log;
+         EXPECT_TRUE(seen.connections.empty());
+       },
+       {"SERVER_SECRET=" + std::string(600, 'p')}},
+      {"DroppedLinesAreCountedNotEachLogged", "flood-burst = 1\nflood-interval = 10\n",
+       CommandsFasterThanTheQueue, 3s, {},
+       [](const Observed& seen) {
+         EXPECT_GE(seen.LogCount("dropped"), 1u) << seen.log;
+         EXPECT_LE(seen.LogCount("dropped"), 2u) << seen.log;
+       },
+       {}},
+  };
+  return rows;
+}
+
+class HostileServer : public testing::TestWithParam<HostileRow> {
+ protected:
+  // Runs the bot against the row's server until the row is done, the bot
+  // exits, its memory passes the bound or the row's time is up.
+  Observed Play(const HostileRow& row) {
+    FakeIrcServer server(row.script);
+    const std::string config = folder_.Write(
+        "bot.ini", "[irc]\n"
+                   "server = 127.0.0.1\n"
+                   "port = " + std::to_string(server.port()) + "\n"
+                   "nick = distbot\n"
+                   "channels = #room\n"
+                   "flood-burst = 10\n"
+                   "flood-interval = 0.05\n"
+                   "reconnect-min = 1\n"
+                   "reconnect-max = 2\n" + row.settings);
+    std::vector<std::string> environment = row.environment;
+    // A small quarantine, so the sanitizer build's memory shows what the
+    // bot holds rather than what it freed.
+    environment.push_back("ASAN_OPTIONS=quarantine_size_mb=8");
+    ChildProcess bot({DISTLINE_BINARY, "irc", "--config", config, "--store", folder_.path()},
+                     folder_.path(), folder_.File("bot.log"), environment);
+    Observed seen;
+    const auto end = Clock::now() + row.runFor;
+    while (Clock::now() < end) {
+      seen.exitStatus = bot.Running() ? std::nullopt : bot.WaitForExit(0ms);
+      if (seen.exitStatus) break;
+      seen.connections = server.Connections();
+      if (seen.baselineKb == 0 && !seen.connections.empty()) {
+        seen.baselineKb = StatusKb(bot.pid(), "VmRSS:");
+      }
+      seen.peakKb = std::max(seen.peakKb, StatusKb(bot.pid(), "VmHWM:"));
+      if (seen.baselineKb != 0 && seen.peakKb - seen.baselineKb > kGrowthBoundKb) break;
+      seen.log = folder_.Read("bot.log");
+      seen.heard = server.Heard();
+      if (row.done && row.done(seen)) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    if (!seen.exitStatus) {
+      seen.peakKb = std::max(seen.peakKb, StatusKb(bot.pid(), "VmHWM:"));
+      bot.Stop(SIGKILL);
+    }
+    server.Stop();
+    seen.connections = server.Connections();
+    seen.heard = server.Heard();
+    seen.log = folder_.Read("bot.log");
+    return seen;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_P(HostileServer, MemoryStaysFlatAndTheBotEndsAsDocumented) {
+  const HostileRow& row = GetParam();
+  const Observed seen = Play(row);
+  RecordProperty("peak_kb", std::to_string(seen.peakKb));
+  RecordProperty("baseline_kb", std::to_string(seen.baselineKb));
+  std::cout << row.name << ": memory " << seen.baselineKb << " kB at the first connection, peak "
+            << seen.peakKb << " kB\n";
+  if (seen.baselineKb != 0) {
+    EXPECT_LE(seen.peakKb - seen.baselineKb, kGrowthBoundKb)
+        << "the bot grew from " << seen.baselineKb << " kB to " << seen.peakKb << " kB";
+  }
+  row.check(seen);
+  if (HasFailure()) std::cerr << "---- bot log (first 4000 bytes) ----\n" << seen.log.substr(0, 4000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileServer, testing::ValuesIn(Rows()),
+                         [](const testing::TestParamInfo<HostileRow>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace distline::irc::e2e
