@@ -1,8 +1,10 @@
 #include "host/irc/channel_bot.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "host/core/charset.h"
+#include "host/irc/irc_formatting.h"
 #include "host/irc/line_budget.h"
 
 namespace distline::irc {
@@ -71,8 +73,9 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
       log_(log),
       sendPaced_(std::move(sendPaced)) {
   for (std::string& name : channels) {
-    std::string wire = codec_.Encode(name);
-    channels_.push_back({std::move(name), std::move(wire)});
+    Channel& channel = channels_.emplace_back();
+    channel.wire = codec_.Encode(name);
+    channel.name = std::move(name);
   }
 }
 
@@ -82,8 +85,15 @@ std::vector<std::string> ChannelBot::JoinLines() const {
   return lines;
 }
 
+void ChannelBot::Channel::Reset() {
+  joined = awaitingTopic = false;
+  joinWaits.reset();
+  joinRetryPending = banLogged = false;
+  topicsSent = topicsAnswered = refusalNoticeCovers = 0;
+}
+
 void ChannelBot::Disconnected() {
-  for (Channel& channel : channels_) channel.joined = channel.awaitingTopic = false;
+  for (Channel& channel : channels_) channel.Reset();
 }
 
 ChannelBot::Channel* ChannelBot::Find(std::string_view wireName, const ServerState& server) {
@@ -102,6 +112,12 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   if (command == "JOIN") return OnJoin(message, server);
   if (command == "PART" || command == "KICK") return OnLeave(message, server);
   if (command == "482") return OnNeedsOps(message, server);
+  // No such channel, too many channels, full, invite only, banned, wrong
+  // key, registered nicks only.
+  if (command == "403" || command == "405" || command == "471" || command == "473" ||
+      command == "474" || command == "475" || command == "477") {
+    return OnJoinRefused(message, server);
+  }
 }
 
 // :distbot!~distbot@127.0.0.1 JOIN :#room
@@ -110,7 +126,41 @@ void ChannelBot::OnJoin(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(0), server);
   if (channel == nullptr) return;
   channel->joined = channel->awaitingTopic = true;
+  channel->joinWaits.reset();
   log_.Info("joined " + channel->name);
+}
+
+// :irc.example.net 471 distbot #room :Cannot join channel (+l)
+// :irc.example.net 474 distbot #room :Cannot join channel (+b)
+void ChannelBot::OnJoinRefused(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(1), server);
+  if (channel == nullptr || channel->joined) return;
+  const std::string refusal =
+      "cannot join " + channel->name + ": " + std::string(message.Param(2));
+  if (message.command == "474") {
+    // A ban does not lift by itself; trying again would only knock.
+    if (channel->banLogged) return;
+    channel->banLogged = true;
+    log_.Warning(refusal + "; banned, so not trying again before the next connection");
+    return;
+  }
+  if (!joinRetry_) {
+    log_.Warning(refusal);
+    return;
+  }
+  if (channel->joinRetryPending) return;
+  if (!channel->joinWaits) channel->joinWaits.emplace(joinRetry_->waits, joinRetry_->random);
+  const std::chrono::milliseconds wait = channel->joinWaits->Next();
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(wait.count()) / 1000.0);
+  log_.Warning(refusal + "; trying again in " + seconds);
+  channel->joinRetryPending = true;
+  const std::size_t index = static_cast<std::size_t>(channel - channels_.data());
+  joinRetry_->runLater(wait, [this, index] {
+    Channel& retried = channels_[index];
+    retried.joinRetryPending = false;
+    if (!retried.joined) sendPaced_("JOIN " + retried.wire);
+  });
 }
 
 // :distbot!~distbot@127.0.0.1 PART #room :bye
@@ -149,6 +199,9 @@ void ChannelBot::OnNoTopic(const Message& message, const ServerState& server) {
 void ChannelBot::OnTopic(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(0), server);
   if (channel == nullptr) return;
+  if (server.IsMe(message.prefix) && channel->topicsAnswered < channel->topicsSent) {
+    ++channel->topicsAnswered;
+  }
   SaveTopic(PrefixNick(message.prefix), *channel, message.Param(1));
 }
 
@@ -156,6 +209,12 @@ void ChannelBot::OnTopic(const Message& message, const ServerState& server) {
 void ChannelBot::OnNeedsOps(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(1), server);
   if (channel == nullptr) return;
+  // The TOPICs queued before the first refusal are refused one by one; the
+  // NOTICE already sent says it for all of them.
+  const bool answersOurTopic = channel->topicsAnswered < channel->topicsSent;
+  if (answersOurTopic) ++channel->topicsAnswered;
+  if (answersOurTopic && channel->topicsAnswered <= channel->refusalNoticeCovers) return;
+  channel->refusalNoticeCovers = channel->topicsSent;
   log_.Warning("no channel-operator status in " + channel->name + ", the topic stays");
   SendNotice(*channel, NeedsOpsNotice(language_), server);
 }
@@ -164,7 +223,9 @@ void ChannelBot::OnNeedsOps(const Message& message, const ServerState& server) {
 void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(0), server);
   if (channel == nullptr || !channel->joined || server.IsMe(message.prefix)) return;
-  const std::string_view wireWord = FirstWord(message.Param(1));
+  // "\x02!left,3,A\x02" is a command typed in bold.
+  const std::string text = StripFormatting(message.Param(1));
+  const std::string_view wireWord = FirstWord(text);
   if (wireWord.empty()) return;
   std::string nick;
   std::string word;
@@ -181,10 +242,18 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     }
     return;
   }
+  if (const auto control = FirstControlCharacter(word)) {
+    // Chat may hold what it likes; a command with a control character would
+    // carry it into the topic.
+    if (roundTrip_.triggers().Find(FirstField(word))) {
+      SendNotice(*channel, ControlCharacterNotice(language_, *control), server);
+    }
+    return;
+  }
   RunCommand(nick, *channel, word, server);
 }
 
-void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
+void ChannelBot::RunCommand(std::string_view nick, Channel& channel,
                             std::string_view argumentWord, const ServerState& server) {
   const CommandResult result = roundTrip_.Run(nick, channel.name, argumentWord);
   switch (result.kind) {
@@ -204,7 +273,7 @@ void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
   Publish(channel, result.reply, server);
 }
 
-void ChannelBot::Publish(const Channel& channel, const Reply& reply,
+void ChannelBot::Publish(Channel& channel, const Reply& reply,
                          const ServerState& server) {
   if (reply.kind == ReplyKind::Nothing) {
     SendNotice(channel, NoResultNotice(language_), server);
@@ -230,7 +299,7 @@ void ChannelBot::Publish(const Channel& channel, const Reply& reply,
                std::string(SplitReply(reply.cp932).verb));
 }
 
-void ChannelBot::SendTopic(const Channel& channel, std::string_view utf8Topic,
+void ChannelBot::SendTopic(Channel& channel, std::string_view utf8Topic,
                            const ServerState& server) {
   std::string wireTopic;
   try {
@@ -246,6 +315,7 @@ void ChannelBot::SendTopic(const Channel& channel, std::string_view utf8Topic,
     SendNotice(channel, TopicTooLongNotice(language_, wireTopic.size(), limit), server);
     return;
   }
+  ++channel.topicsSent;
   sendPaced_("TOPIC " + channel.wire + " :" + wireTopic);
 }
 

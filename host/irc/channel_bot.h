@@ -4,11 +4,14 @@
 // the topic.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/irc/backoff.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"
 #include "host/irc/notice_texts.h"
@@ -17,6 +20,14 @@
 #include "host/irc/wire_codec.h"
 
 namespace distline::irc {
+
+// How a refused JOIN is tried again: after a wait that grows like the
+// reconnect's, `runLater` runs the retry (for as long as the connection lasts).
+struct JoinRetry {
+  BackoffSettings waits;
+  std::function<double()> random;  // in [0, 1), for the jitter
+  std::function<void(std::chrono::milliseconds, std::function<void()>)> runLater;
+};
 
 class ChannelBot {
  public:
@@ -31,6 +42,9 @@ class ChannelBot {
   // JOIN lines for every channel, after registration.
   std::vector<std::string> JoinLines() const;
 
+  // Without this, a refused JOIN is logged and not tried again.
+  void RetryJoins(JoinRetry retry) { joinRetry_ = std::move(retry); }
+
   // One message from the server, after registration.
   void Receive(const Message& message, const ServerState& server);
 
@@ -43,6 +57,21 @@ class ChannelBot {
     std::string wire;  // as sent to the server
     bool joined = false;
     bool awaitingTopic = false;  // joined, and no 332 seen yet
+
+    // Refused JOINs: the growing wait, whether a retry is on its way, and
+    // whether a ban was logged (once per connection; a ban is not retried).
+    std::optional<Backoff> joinWaits;
+    bool joinRetryPending = false;
+    bool banLogged = false;
+
+    // Our TOPICs answered so far (echoed, or refused with 482), of those
+    // sent; a refusal NOTICE covers every TOPIC sent before it, so a burst
+    // refused line by line gets one NOTICE.
+    std::size_t topicsSent = 0;
+    std::size_t topicsAnswered = 0;
+    std::size_t refusalNoticeCovers = 0;
+
+    void Reset();
   };
 
   Channel* Find(std::string_view wireName, const ServerState& server);
@@ -54,12 +83,14 @@ class ChannelBot {
   void OnTopic(const Message& message, const ServerState& server);
   void OnPrivmsg(const Message& message, const ServerState& server);
   void OnNeedsOps(const Message& message, const ServerState& server);
+  void OnJoinRefused(const Message& message, const ServerState& server);
+  void ScheduleJoin(Channel& channel);
 
   void SaveTopic(std::string_view setter, const Channel& channel, std::string_view wireTopic);
-  void RunCommand(std::string_view nick, const Channel& channel, std::string_view argumentWord,
+  void RunCommand(std::string_view nick, Channel& channel, std::string_view argumentWord,
                   const ServerState& server);
-  void Publish(const Channel& channel, const Reply& reply, const ServerState& server);
-  void SendTopic(const Channel& channel, std::string_view utf8Topic, const ServerState& server);
+  void Publish(Channel& channel, const Reply& reply, const ServerState& server);
+  void SendTopic(Channel& channel, std::string_view utf8Topic, const ServerState& server);
   void SendNotice(const Channel& channel, std::string_view utf8Text, const ServerState& server);
 
   std::vector<Channel> channels_;
@@ -68,6 +99,7 @@ class ChannelBot {
   const WireCodec& codec_;
   const Log& log_;
   std::function<void(std::string)> sendPaced_;
+  std::optional<JoinRetry> joinRetry_;
 };
 
 // The first word of a message: the text from its first non-space byte up

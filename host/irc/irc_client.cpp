@@ -81,6 +81,11 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       }),
       droppedLines_("too many lines wait to be sent; a line was dropped", kDroppedLinesReport) {
   if (settings.tls) tls_.emplace(MakeTlsContext(settings.tlsVerify, settings.tlsCaFile));
+  bot_.RetryJoins({settings.reconnect,
+                   [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine_); },
+                   [this](std::chrono::milliseconds wait, std::function<void()> action) {
+                     RunLater(wait, std::move(action));
+                   }});
 }
 
 int IrcClient::Run() {
@@ -162,7 +167,18 @@ void IrcClient::EndConnection(Connection& connection) {
   drained_.cancel();
 }
 
+void IrcClient::RunLater(std::chrono::milliseconds wait, std::function<void()> action) {
+  auto timer = std::make_shared<asio::steady_timer>(io_, wait);
+  later_.push_back(timer);
+  timer->async_wait([this, timer, action = std::move(action)](const asio::error_code& error) {
+    std::erase(later_, timer);
+    if (!error && serving_) action();
+  });
+}
+
 void IrcClient::Forget() {
+  // What was to run later belonged to the connection that is gone.
+  for (const auto& timer : later_) timer->cancel();
   droppedLines_.Flush(log_);
   bot_.Disconnected();
   flood_.Clear();

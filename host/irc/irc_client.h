@@ -11,10 +11,13 @@
 #include <asio/ssl.hpp>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <exception>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "host/irc/backoff.h"
 #include "host/irc/channel_bot.h"
@@ -68,6 +71,8 @@ class IrcClient {
   void Stop(int signal);
   void SendNow(std::string line);
   void SendPaced(std::string line);
+  // Runs `action` after `wait` unless the connection ends first.
+  void RunLater(std::chrono::milliseconds wait, std::function<void()> action);
   void Forget();
 
   const IrcSettings& settings_;
@@ -86,6 +91,7 @@ class IrcClient {
   ChannelBot bot_;
   FloodQueue flood_;
   std::deque<std::string> urgent_;
+  std::vector<std::shared_ptr<asio::steady_timer>> later_;  // at most one per channel
   std::mt19937 randomEngine_;
   Backoff backoff_;
   RepeatedWarning droppedLines_;

@@ -37,6 +37,13 @@ std::string UnmappableInputNotice(Language language, std::string_view detail) {
   return "Not run, the map cannot hold this text: " + std::string(detail);
 }
 
+std::string ControlCharacterNotice(Language language, std::string_view shown) {
+  if (language == Language::Japanese) {
+    return "制御文字 (" + std::string(shown) + ") を含むため、実行しません";
+  }
+  return "Not run, the command holds a control character (" + std::string(shown) + ")";
+}
+
 std::string UnsendableReplyNotice(Language language, std::string_view encodingName) {
   if (language == Language::Japanese) {
     return "結果に " + std::string(encodingName) + " で送れない文字があります";

@@ -21,6 +21,9 @@ std::string NeedsOpsNotice(Language language);
 // What the user typed holds text CP932 cannot hold; `detail` says which.
 std::string UnmappableInputNotice(Language language, std::string_view detail);
 
+// The command holds a control character (`shown` as "\x1B"), so it is not run.
+std::string ControlCharacterNotice(Language language, std::string_view shown);
+
 // The library's answer holds text the network's encoding cannot carry.
 std::string UnsendableReplyNotice(Language language, std::string_view encodingName);
 

@@ -111,6 +111,11 @@ TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
        {CommandExport::Move, "alice #room \x23\x8D\xB6,5"}},
       {"channel named in another case keeps the configured name",
        ":alice!a@h PRIVMSG #ROOM :!dist,A,B", {CommandExport::Dist, "alice #room !dist,A,B"}},
+      {"a command typed in bold", ":alice!a@h PRIVMSG #room :\x02!left,3,A\x02",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,3,A"}},
+      {"colours, reset and the other formatting codes are left out",
+       ":alice!a@h PRIVMSG #room :\x03" "04,12!set,\x1D" "A\x1F-5m-\x16" "B\x11\x1E\x0F\x04" "FF0000",
+       {CommandExport::Set, "alice #room !set,A-5m-B"}},
       {"Japanese trigger and labels become Shift-JIS",
        ":alice!a@h PRIVMSG #room :#設定,アリス-5m-ボブ",
        {CommandExport::Set, "alice #room \x23\x90\xDD\x92\xE8," + kAliceBobCp932}},
@@ -266,6 +271,88 @@ TEST_F(ChannelBotTest, NoOpsGetsANotice) {
   EXPECT_EQ(sent_, std::vector<std::string>{
                        "NOTICE #room :Cannot change the topic: give the bot channel-operator "
                        "status, or set the channel mode -t"});
+}
+
+TEST_F(ChannelBotTest, BurstRefusedForOpsGetsOneNotice) {
+  const std::string refusal = ":irc.test 482 distbot #room :You are not channel operator";
+  const auto notices = [this] {
+    return std::count_if(sent_.begin(), sent_.end(),
+                         [](const std::string& line) { return line.starts_with("NOTICE"); });
+  };
+  Join();
+  for (int i = 0; i < 4; ++i) Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
+  for (int i = 0; i < 4; ++i) Receive(refusal);
+  EXPECT_EQ(notices(), 1);
+  // A later command, refused again, is told again.
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
+  Receive(refusal);
+  EXPECT_EQ(notices(), 1);
+  // Once a TOPIC went through, the next refusal is news too.
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
+  Receive(":distbot!~distbot@127.0.0.1 TOPIC #room :A-5m-B");
+  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
+  Receive(refusal);
+  EXPECT_EQ(notices(), 1);
+}
+
+TEST_F(ChannelBotTest, ControlCharactersInACommandGetANoticeAndNoCall) {
+  struct Row {
+    std::string text;
+    std::string shown;  // "" for no notice
+  };
+  const std::vector<Row> rows = {
+      {"!set,\x1B]0;pwned\x07G-5m-H", "\\x1B"},
+      {"!set,A-5m-B\rX", "\\x0D"},
+      {std::string("!set,A\0-5m-B", 12), "\\x00"},
+      {"!set,A-5m-\xC2\x9B" "B", "\\u009B"},
+      {"!dist,A,B\x7F", "\\x7F"},
+      {"hello\x07 everyone", ""},
+      {"\x1B[31m!set,A-5m-B", ""},
+  };
+  Join();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shown);
+    Clear();
+    Receive(":alice!a@h PRIVMSG #room :" + row.text);
+    EXPECT_TRUE(calls_.empty());
+    const std::vector<std::string> expected =
+        row.shown.empty() ? std::vector<std::string>{}
+                          : std::vector<std::string>{"NOTICE #room :Not run, the command holds a "
+                                                     "control character (" + row.shown + ")"};
+    EXPECT_EQ(sent_, expected);
+  }
+}
+
+TEST_F(ChannelBotTest, RefusedJoinsAreLoggedAndRetriedButNotABan) {
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> later;
+  bot_->RetryJoins({{std::chrono::seconds(2), std::chrono::seconds(300)}, [] { return 0.0; },
+                    [&later](std::chrono::milliseconds wait, std::function<void()> action) {
+                      later.emplace_back(wait, std::move(action));
+                    }});
+  Receive(":irc.test 471 distbot #room :Cannot join channel (+l)");
+  Receive(":irc.test 471 distbot #room :Cannot join channel (+l)");  // one retry at a time
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_EQ(later[0].first, std::chrono::milliseconds(1000));
+  later[0].second();
+  EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #room"});
+  Receive(":irc.test 475 distbot #room :Cannot join channel (+k)");
+  ASSERT_EQ(later.size(), 2u);
+  EXPECT_EQ(later[1].first, std::chrono::milliseconds(2000));  // growing like the reconnect
+  EXPECT_NE(logText_.str().find("cannot join #room: Cannot join channel (+l); trying again in 1.0 s"),
+            std::string::npos)
+      << logText_.str();
+
+  bot_->Disconnected();
+  later.clear();
+  logText_.str("");
+  Receive(":irc.test 474 distbot #room :Cannot join channel (+b)");
+  Receive(":irc.test 474 distbot #room :Cannot join channel (+b)");
+  EXPECT_TRUE(later.empty());
+  const std::string log = logText_.str();
+  EXPECT_NE(log.find("cannot join #room: Cannot join channel (+b)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("cannot join"), log.rfind("cannot join")) << "a ban is logged once";
 }
 
 TEST_F(ChannelBotTest, UnmappableTextGetsANoticeAndNoCall) {

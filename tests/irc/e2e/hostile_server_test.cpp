@@ -141,6 +141,42 @@ void CommandsFasterThanTheQueue(ServerSide& side) {
   side.Drain();
 }
 
+// Answers each TOPIC of the bot with `numeric` until the test is over.
+void RefuseTopics(ServerSide& side, const std::string& numeric) {
+  for (int i = 0; i < 10000 && !side.Over(); ++i) {
+    const auto line = side.ReadLine(1s);
+    if (line && line->starts_with("TOPIC #room")) {
+      side.SendLine(":fake.test " + numeric + " distbot #room :You're not channel operator");
+    }
+  }
+}
+
+void ControlCharactersInCommands(ServerSide& side) {
+  if (!WelcomeAndJoin(side)) return;
+  Say(side, "!set,\x1B]0;pwned\x07G-5m-H");
+  Say(side, "!set,\x1B[2J\r\x00X-1m-Y"s);
+  Say(side, "\x02!set,A-5m-B\x02 and \x03" "4,1colour\x0F");
+  side.Drain();
+}
+
+void RefuseJoins(ServerSide& side) {
+  if (!Welcome(side)) return;
+  for (int i = 0; i < 10000 && !side.Over(); ++i) {
+    const auto line = side.ReadLine(1s);
+    if (!line) continue;
+    if (*line == "JOIN #full") side.SendLine(":fake.test 471 distbot #full :Cannot join channel (+l)");
+    if (*line == "JOIN #banned") {
+      side.SendLine(":fake.test 474 distbot #banned :Cannot join channel (+b)");
+    }
+  }
+}
+
+void BurstRefusedForOps(ServerSide& side) {
+  if (!WelcomeAndJoin(side)) return;
+  for (int i = 1; i <= 5; ++i) Say(side, "!set,A-" + std::to_string(i) + "m-B");
+  RefuseTopics(side, "482");
+}
+
 bool ExitedOrLogShows(const Observed& seen, std::string_view text) {
   return seen.exitStatus || seen.LogShows(text);
 }
@@ -222,6 +258,31 @@ const std::vector<HostileRow>& Rows() {
          EXPECT_TRUE(seen.connections.empty());
        },
        {"SERVER_SECRET=" + std::string(600, 'p')}},
+      {"ControlCharactersNeverReachTopicOrTerminal", "", ControlCharactersInCommands, 5s,
+       [](const Observed& seen) { return seen.HeardCount("TOPIC") >= 1 && seen.HeardCount("NOTICE") >= 2; },
+       [](const Observed& seen) {
+         EXPECT_EQ(seen.HeardCount("TOPIC #room :A-5m-B"), 1u) << "formatting codes stay in the way";
+         EXPECT_EQ(seen.HeardCount("TOPIC"), 1u);
+         EXPECT_EQ(seen.HeardCount("NOTICE #room :Not run, the command holds a control character"), 2u);
+         EXPECT_EQ(seen.log.find_first_of(std::string("\x1B\x07\r\0", 4)), std::string::npos)
+             << seen.log;
+       },
+       {}},
+      {"JoinFailuresAreLoggedAndRetried", "channels = #full, #banned\nreconnect-min = 1\n",
+       RefuseJoins, 4s, {},
+       [](const Observed& seen) {
+         EXPECT_TRUE(seen.LogShows("cannot join #full: Cannot join channel (+l)")) << seen.log;
+         EXPECT_GE(seen.HeardCount("JOIN #full"), 3u);
+         EXPECT_EQ(seen.HeardCount("JOIN #banned"), 1u);
+         EXPECT_EQ(seen.LogCount("#banned"), 1u) << seen.log;
+       },
+       {}},
+      {"BurstRefusedForOpsGetsOneNotice", "", BurstRefusedForOps, 3s, {},
+       [](const Observed& seen) {
+         EXPECT_EQ(seen.HeardCount("TOPIC"), 5u);
+         EXPECT_EQ(seen.HeardCount("NOTICE #room :Cannot change the topic"), 1u);
+       },
+       {}},
       {"DroppedLinesAreCountedNotEachLogged", "flood-burst = 1\nflood-interval = 10\n",
        CommandsFasterThanTheQueue, 3s, {},
        [](const Observed& seen) {
