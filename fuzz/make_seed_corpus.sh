@@ -67,3 +67,23 @@ stores=(
   '#a\x00X-1m-Y\x00[Distance]\r\n#a=A-1m-B\r'
 )
 for store in "${stores[@]}"; do seed store_file "$store"; done
+
+# IRC server output: one byte choosing the read size less one, then the
+# bytes as a server sends them (lines with CR LF or a bare LF, tags, half
+# lines, over-long lines, formatting and control characters).
+irc=(
+  '\x00:irc.example.net 001 distbot :Welcome distbot!~d@127.0.0.1\r\n'
+  '\x07PING :irc.example.net\r\nPING :123 456\n'
+  '\xff:irc.example.net 005 distbot TOPICLEN=490 CASEMAPPING=ascii -EXCEPTS NETWORK=A\\x20B :are supported\r\n'
+  '\x10@time=12:00;x=a\\:b\\s\\\\ :alice!al@example.net PRIVMSG #room :!move,5 and on\r\n'
+  '\x03:alice!a@h PRIVMSG #room :\x02!left,3,A\x02 \x034,12red\x0f \x04FF0000x\r\n'
+  '\x01:mallory!m@h PRIVMSG #room :!set,\x1b]0;pwned\x07G-5m-H\r\n:m!m@h PRIVMSG #room :a\x00b\rc\r\n'
+  '\x20:irc.example.net CAP * LS * :multi-prefix sasl=PLAIN,EXTERNAL\r\n:irc.example.net CAP * LS :server-time\r\nAUTHENTICATE +\r\n'
+  '\x40:irc.example.net 332 distbot #room :A-5m-B\r\n:irc.example.net 366 distbot #room :End\r\n:irc.example.net 482 distbot #room :No\r\n'
+  '\x05:a!b@c JOIN :#room\r\n:a!b@c TOPIC #room :\r\n:a!b@c KICK #room distbot :out\r\nERROR :Closing\r\n'
+  '\x00   \r\n\r\n:\r\n@\r\n@a :\r\n:p\r\n:p :cmd :x\r\nCMD a  b   :c d \r\n'
+  '\x02xxxxxxxxxxxxxxxxxxxx'
+)
+for line in "${irc[@]}"; do seed irc_line "$line"; done
+seed irc_line "\\x7f$(printf 'PING :%0600d\\r\\n' 0)AFTER\\r\\n"
+seed irc_line "\\x33@$(printf 't=%08200d' 0) PING :x\\r\\n"

@@ -93,6 +93,7 @@ HostProcess.SavesNeverChangeTheUmaskOtherThreadsSee|While Save runs in one threa
 fuzz_replay_line_format|The parser and writer fuzzer's seed corpus and past findings, replayed
 fuzz_replay_command_exports|The command exports fuzzer's seed corpus and past findings, replayed
 fuzz_replay_store_file|The store file fuzzer's seed corpus and past findings, replayed
+fuzz_replay_irc_line|The IRC line fuzzer's seed corpus and past findings, replayed
 TESTS
   echo
   echo "The fuzzers (libFuzzer, with ASan and UBSan, \`scripts/stages/30-fuzz.sh\`):"
@@ -106,6 +107,10 @@ TESTS
   echo "  store, and Save never reaches another channel's line."
   echo "- \`store_file\`: any file content rewritten by a Save: every line the write did not touch is kept"
   echo "  byte for byte, every other key of every section keeps its value, and a stored topic reads back."
+  echo "- \`irc_line\`: any bytes from an IRC server, cut into reads of any size, through the bot's line"
+  echo "  framer and message parser: the lines do not depend on the cut, hold no line end and keep their"
+  echo "  length limit; a parsed message is written and parsed back to itself; escaped log text and text"
+  echo "  without formatting codes hold no control or formatting byte."
   echo
   echo "## Hostile inputs"
   echo

@@ -10,6 +10,7 @@ namespace {
 // The grammar the parser reads (RFC 1459 with IRCv3 message tags):
 //   line     = [ "@" tags SPACE ] [ ":" prefix SPACE ] command params
 //   tags     = tag *( ";" tag )        tag = key [ "=" escaped-value ]
+//   command  = 1*( letter / digit )   ("PRIVMSG", "332")
 //   params   = *( SPACE middle ) [ SPACE ":" trailing ]
 //   middle   = a word that does not start with ":"
 //   trailing = the rest of the line, spaces included
@@ -72,6 +73,15 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+// A word of ASCII letters and digits; anything else (a second "@" or ":"
+// where the command should stand, say) could not be written back as the
+// same message.
+bool IsCommandWord(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char byte) {
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
+  });
+}
+
 bool FitsAsMiddle(std::string_view param) {
   return !param.empty() && param.front() != ':' &&
          param.find(' ') == std::string_view::npos;
@@ -98,7 +108,7 @@ std::optional<Message> ParseMessage(std::string_view line) {
     SkipSpaces(line);
   }
   message.command = UpperCase(TakeWord(line));
-  if (message.command.empty()) return std::nullopt;
+  if (!IsCommandWord(message.command)) return std::nullopt;
   for (SkipSpaces(line); !line.empty(); SkipSpaces(line)) {
     if (line.front() == ':') {
       message.params.emplace_back(line.substr(1));

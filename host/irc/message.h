@@ -24,7 +24,8 @@ struct Message {
 };
 
 // Parses one line without its CR LF. Returns nothing for a line that holds
-// no command (empty, only tags or a prefix, or an empty prefix or tag key).
+// no command (empty, only tags or a prefix, or an empty prefix or tag key)
+// or whose command is not a word of ASCII letters and digits.
 std::optional<Message> ParseMessage(std::string_view line);
 
 // Writes the message without CR LF. The last parameter is written as a

@@ -50,7 +50,9 @@ TEST(IrcMessageParse, WireSamples) {
 }
 
 TEST(IrcMessageParse, LinesWithoutCommand) {
-  for (std::string_view line : {"", "   ", ":prefix.only", ": PRIVMSG #r :x", "@a=b", "@=x PING"}) {
+  for (std::string_view line : {"", "   ", ":prefix.only", ": PRIVMSG #r :x", "@a=b", "@=x PING",
+                                // Found by the fuzzer: no command could be written back as these.
+                                "@0u @", ":p :cmd x", "PRIV\x01MSG #r :x"}) {
     SCOPED_TRACE(line);
     EXPECT_FALSE(ParseMessage(line).has_value());
   }
