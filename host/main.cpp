@@ -7,6 +7,11 @@
 // Every front end loads libdistance.so at run time (from beside this
 // program unless told otherwise) and goes through its nine C exports only.
 // Each adds its own subcommand, which runs from its callback.
+//
+// Exit status: what the subcommand returns (0 when it ran and ended well,
+// 1 when it could not use its settings or had to give up), 2 for a command
+// line that cannot be read (an unknown option, a missing value or file, no
+// subcommand).
 #include <CLI/CLI.hpp>
 
 #include "host/console/console_commands.h"
@@ -18,6 +23,16 @@ int main(int argc, char** argv) {
   distline::AddPlayCommand(app);
   distline::AddScriptCommand(app);
   distline::irc::AddIrcCommand(app);
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& status) {
+    // A subcommand's own non-zero status; it has said why already.
+    return app.exit(status);
+  } catch (const CLI::ParseError& error) {
+    // app.exit prints the help, the version or the error; only a request
+    // for help or the version is a success.
+    const int code = app.exit(error);
+    return code == 0 ? 0 : 2;
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "host/core/host_setup.h"
+#include "host/console/line_picture.h"
 #include "host/console/local_channels.h"
 #include "host/console/play_session.h"
 #include "host/console/script_runner.h"
@@ -22,7 +24,9 @@ struct ConsoleOptions {
   std::string store;
   std::string triggers;
   std::optional<int> width;
+  std::string language = "en";
 
+  Language Chosen() const { return LanguageNamed(language).value_or(Language::English); }
   SetupOptions Setup() const { return {library, store, ReadSettingsFile(triggers)}; }
 };
 
@@ -35,11 +39,23 @@ void AddConsoleOptions(CLI::App& command, ConsoleOptions& options) {
       ->check(CLI::ExistingFile);
   command.add_option("--width", options.width,
                      "draw pictures this wide (default: the terminal's width)")
-      ->check(CLI::Range(1, 10000));
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            const int width = std::atoi(value.c_str());
+            if (width >= kNarrowestPicture && width <= kWidestPicture) return "";
+            return "a picture needs " + std::to_string(kNarrowestPicture) + " to " +
+                   std::to_string(kWidestPicture) + " columns, not " + value;
+          },
+          "COLUMNS"));
+  command.add_option("--language", options.language,
+                     "language of the messages, refusals and help: en or ja")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"en", "ja"}, CLI::ignore_case));
 }
 
-// Runs a command when it was chosen: an error ends the program with
-// status 2 and one line that says why.
+// Runs a command when it was chosen: an error (a library, trigger file or
+// store it cannot use) ends the program with status 1 and one line that
+// says why.
 void RunOnCallback(CLI::App& command, std::function<int()> run) {
   command.callback([run = std::move(run)] {
     int status = 0;
@@ -47,7 +63,7 @@ void RunOnCallback(CLI::App& command, std::function<int()> run) {
       status = run();
     } catch (const std::exception& error) {
       std::cerr << "distline: " << error.what() << "\n";
-      status = 2;
+      status = 1;
     }
     if (status != 0) throw CLI::RuntimeError(status);
   });
@@ -63,7 +79,7 @@ int RunPlayCommand(const PlayArguments& arguments) {
   const Host host(arguments.console.Setup());
   PlayOptions play{arguments.nick, arguments.channel, host.EnterStoreFolder(),
                    arguments.console.width};
-  LocalChannels channels(host.roundTrip());
+  LocalChannels channels(host.roundTrip(), arguments.console.Chosen(), ConsoleMode::Play);
   return RunPlay(channels, play);
 }
 
@@ -86,7 +102,7 @@ int RunScriptCommand(const ScriptArguments& arguments) {
   options.echo = arguments.echo;
   if (arguments.picture) options.pictureWidth = arguments.console.width.value_or(80);
   std::istream& input = file.is_open() ? file : std::cin;
-  LocalChannels channels(host.roundTrip());
+  LocalChannels channels(host.roundTrip(), arguments.console.Chosen(), ConsoleMode::Script);
   const int failures = RunScript(channels, input, std::cout, std::cerr, options);
   return failures == 0 ? 0 : 1;
 }

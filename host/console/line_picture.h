@@ -16,12 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "host/console/line_text_reader.h"
+#include "host/core/line_text_reader.h"
 
 namespace distline {
 
-// Narrower widths are drawn at this width.
+// Narrower widths are drawn at this width; the console refuses them.
 inline constexpr int kNarrowestPicture = 30;
+// The widest picture the console draws.
+inline constexpr int kWidestPicture = 10000;
 
 // The picture of the places as rows of UTF-8 text without line ends and
 // without trailing blanks, each at most `width` columns wide (a name is

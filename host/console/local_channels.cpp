@@ -1,13 +1,26 @@
 #include "host/console/local_channels.h"
 
+#include "host/core/help_text.h"
+
 namespace distline {
 
-std::string UnknownTriggerHint(std::string_view argumentWord) {
-  return "\"" + std::string(FirstField(argumentWord)) +
-         "\" is no command; type help to see them (e.g. !set,A-10m-B)";
-}
+LocalChannels::LocalChannels(const CommandRoundTrip& roundTrip, Language language,
+                             ConsoleMode mode)
+    : roundTrip_(roundTrip), language_(language), mode_(mode) {}
 
-LocalChannels::LocalChannels(const CommandRoundTrip& roundTrip) : roundTrip_(roundTrip) {}
+// A session has its own help word; a script can only ask the table's.
+std::string LocalChannels::UnknownTriggerHint(std::string_view argumentWord) const {
+  const bool ja = language_ == Language::Japanese;
+  std::string hint = "\"" + std::string(FirstField(argumentWord)) + "\"" +
+                     (ja ? " はコマンドではありません" : " is no command");
+  if (mode_ == ConsoleMode::Play) {
+    return hint + (ja ? "。help で一覧を出せます" : "; type help to see them");
+  }
+  const auto helpWords = triggers().WordsFor(Action::Help);
+  if (helpWords.empty()) return hint;
+  return hint + (ja ? "。" + helpWords.front() + " で一覧を出せます"
+                    : "; " + helpWords.front() + " lists them");
+}
 
 Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
                               std::string_view argumentWord) {
@@ -15,13 +28,24 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
       return {Outcome::Kind::NoTrigger, UnknownTriggerHint(argumentWord), std::nullopt};
+    case CommandResult::Kind::Help:
+      return {Outcome::Kind::Help, HelpLines(triggers(), language_), std::nullopt};
+    case CommandResult::Kind::Refused:
+      return {Outcome::Kind::Refused, RefusalText(*result.refusal, language_), std::nullopt};
     case CommandResult::Kind::Unmappable:
+      return {Outcome::Kind::Refused,
+              (language_ == Language::Japanese ? "送りません: " : "not sent: ") +
+                  DescribeEncodingProblem(result.unmappable, language_),
+              std::nullopt};
     case CommandResult::Kind::Unusable:
       return {Outcome::Kind::Refused, "not sent: " + result.problem, std::nullopt};
     case CommandResult::Kind::Replied:
       break;
   }
   const Reply& reply = result.reply;
+  if (reply.kind == ReplyKind::Nothing) {
+    return {Outcome::Kind::NoResult, EmptyReplyText(result.emptyCause, language_), std::nullopt};
+  }
   Outcome outcome{Outcome::Kind::Reply, reply.utf8, std::nullopt};
   if (reply.kind == ReplyKind::Topic) {
     // The server's part: the topic changes, and the host records it.

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "host/core/command_round_trip.h"
+#include "host/core/language.h"
 
 namespace distline {
 
@@ -20,19 +21,24 @@ namespace distline {
 struct Outcome {
   enum class Kind {
     Reply,      // the library was called; `text` is its reply line
+    NoResult,   // the library was called and answered nothing; `text` says why
+    Help,       // a help word; `text` is the help
     NoTrigger,  // the first field is no trigger word; `text` is a hint
-    Refused,    // the text cannot be sent (blank in a word, or no CP932
-                // for a character); `text` says why
+    Refused,    // the command was not sent (a check failed, a blank in a
+                // word, no CP932 for a character); `text` says why
   };
   Kind kind;
   std::string text;                  // UTF-8
   std::optional<std::string> topic;  // UTF-8, when a TOPIC reply set it
 };
 
+// Where the console's messages are read, which changes what a hint offers.
+enum class ConsoleMode { Play, Script };
+
 class LocalChannels {
  public:
   // `roundTrip` must outlive the channels.
-  explicit LocalChannels(const CommandRoundTrip& roundTrip);
+  LocalChannels(const CommandRoundTrip& roundTrip, Language language, ConsoleMode mode);
 
   // Runs one message ("!left,5,Bob", UTF-8) from `nick` in `channel`: the
   // call, and for a TOPIC reply the topic change and Save.
@@ -43,12 +49,15 @@ class LocalChannels {
   std::string StoredLine(std::string_view nick, std::string_view channel) const;
 
   const TriggerTable& triggers() const { return roundTrip_.triggers(); }
+  Language language() const { return language_; }
 
  private:
-  const CommandRoundTrip& roundTrip_;
-};
+  // The hint for a message whose first field is no trigger word.
+  std::string UnknownTriggerHint(std::string_view argumentWord) const;
 
-// The hint for a message whose first field is no trigger word.
-std::string UnknownTriggerHint(std::string_view argumentWord);
+  const CommandRoundTrip& roundTrip_;
+  Language language_;
+  ConsoleMode mode_;
+};
 
 }  // namespace distline

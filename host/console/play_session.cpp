@@ -8,6 +8,7 @@
 #include "host/console/line_picture.h"
 #include "host/console/play_input.h"
 #include "host/console/terminal_width.h"
+#include "host/core/help_text.h"
 
 namespace distline {
 namespace {
@@ -35,13 +36,13 @@ class PlaySession {
       case PlayInput::Kind::Nothing:
         return true;
       case PlayInput::Kind::Help:
-        std::cout << PlayHelp(channels_.triggers());
+        std::cout << PlayHelp(channels_.triggers(), channels_.language());
         return true;
       case PlayInput::Kind::Show:
         ShowStoredLine();
         return true;
       case PlayInput::Kind::Nick:
-        ChangeNick(input.word);
+        ChangeNick(input);
         return true;
       case PlayInput::Kind::Quit:
         return false;
@@ -67,7 +68,14 @@ class PlaySession {
     }
   }
 
-  void ChangeNick(const std::string& nick) {
+  void ChangeNick(const PlayInput& input) {
+    const std::string& nick = input.word;
+    if (!input.ignored.empty()) {
+      // A nick is one word on IRC; cutting "nick Big Bob" to "Big" would
+      // make a player someone they did not ask to be.
+      std::cout << "a nick is one word; you are still " << nick_ << "\n";
+      return;
+    }
     if (nick.empty()) {
       std::cout << "you are " << nick_ << "; nick NAME changes that\n";
       return;
@@ -81,13 +89,11 @@ class PlaySession {
       std::cout << "(a command is one word; ignored: " << input.ignored << ")\n";
     }
     const Outcome outcome = channels_.Submit(nick_, options_.channel, input.word);
-    if (outcome.kind != Outcome::Kind::Reply) {
-      std::cout << outcome.text << "\n";
+    if (outcome.kind == Outcome::Kind::Help) {
+      std::cout << PlayHelp(channels_.triggers(), channels_.language());
       return;
     }
-    // The library answers with nothing when the reply would not fit its
-    // buffer; say so rather than print an empty line.
-    std::cout << (outcome.text.empty() ? "(no reply)" : outcome.text) << "\n";
+    std::cout << outcome.text << "\n";
     if (outcome.topic) Draw(*outcome.topic);
   }
 
@@ -97,6 +103,12 @@ class PlaySession {
       return;
     }
     const int width = options_.pictureWidth.value_or(TerminalWidth(STDOUT_FILENO));
+    if (width < kNarrowestPicture) {
+      // Drawn wider than the terminal, every row would wrap into the next.
+      std::cout << "(the terminal has " << width << " columns, too few for the picture, which needs "
+                << kNarrowestPicture << ")\n";
+      return;
+    }
     std::cout << "\n" << DrawLine(line, width) << "\n";
   }
 
@@ -112,10 +124,20 @@ class PlaySession {
 
 }  // namespace
 
-std::string PlayHelp(const TriggerTable& triggers) {
+std::string PlayHelp(const TriggerTable& triggers, Language language) {
+  if (language == Language::Japanese) {
+    return "チャンネルのコマンド。ラベルを省くとニックの先頭2バイトになります\n"
+           "(Bob なら Bo、太郎 なら 太):\n" +
+           HelpLines(triggers, language) +
+           "この画面だけの言葉:\n"
+           "  help                      この一覧\n"
+           "  show                      保存された距離線をもう一度描く\n"
+           "  nick NAME                 別のニックで遊ぶ\n"
+           "  quit                      終わる (Ctrl-D か Ctrl-C でも)\n";
+  }
   return "Commands for the channel; a label left out is your nick's first two\n"
          "bytes (Bo for Bob, 太 for 太郎):\n" +
-         triggers.HelpText() +
+         HelpLines(triggers, language) +
          "Words of the session:\n"
          "  help                      this list\n"
          "  show                      draw the stored line again\n"

@@ -21,6 +21,6 @@ struct PlayOptions {
 int RunPlay(LocalChannels& channels, const PlayOptions& options);
 
 // The help of a session: its own words and the table's trigger words.
-std::string PlayHelp(const TriggerTable& triggers);
+std::string PlayHelp(const TriggerTable& triggers, Language language);
 
 }  // namespace distline

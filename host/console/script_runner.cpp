@@ -48,6 +48,10 @@ int RunScript(LocalChannels& channels, std::istream& in, std::ostream& out,
       continue;
     }
     const Outcome outcome = channels.Submit(words[0], words[1], words[2]);
+    if (outcome.kind == Outcome::Kind::Help) {
+      out << outcome.text;
+      continue;
+    }
     if (outcome.kind != Outcome::Kind::Reply) {
       fail(outcome.text);
       continue;

@@ -54,20 +54,23 @@ std::string CodePointName(char32_t codePoint) {
   return text;
 }
 
-// The sentence that tells the user what could not be converted.
-std::string DescribeFailure(std::string_view text, std::size_t offset,
-                            const std::string& from, const std::string& to) {
-  const auto byte = static_cast<unsigned char>(text[offset]);
+// What could not be converted at `offset`.
+EncodingProblem FindProblem(std::string_view text, std::size_t offset, const std::string& from,
+                            const std::string& to) {
+  EncodingProblem problem;
+  problem.byte = static_cast<unsigned char>(text[offset]);
+  problem.from = from;
+  problem.to = to;
   if (!IsUtf8Name(from)) {
-    return "the bytes from " + HexByte(byte) + " on cannot be converted from " +
-           from + " to " + to;
+    problem.kind = EncodingProblem::Kind::Unconvertible;
+  } else if (const auto character = DecodeUtf8(text.substr(offset))) {
+    problem.kind = EncodingProblem::Kind::Unwritable;
+    problem.character = text.substr(offset, character->length);
+    problem.codePoint = character->codePoint;
+  } else {
+    problem.kind = EncodingProblem::Kind::InvalidUtf8;
   }
-  const auto character = DecodeUtf8(text.substr(offset));
-  if (!character) {
-    return "the byte " + HexByte(byte) + " is not valid UTF-8";
-  }
-  return "\"" + std::string(text.substr(offset, character->length)) + "\" (" +
-         CodePointName(character->codePoint) + ") cannot be written in " + to;
+  return problem;
 }
 
 // How many input bytes to pass over when a lenient conversion meets bytes
@@ -146,7 +149,7 @@ Converter& Converter::operator=(Converter&& other) noexcept {
 std::string Converter::Convert(std::string_view text) const {
   return RunConversion(descriptor_, text,
                        [&](std::size_t offset, std::string&) -> std::size_t {
-                         throw EncodingError(DescribeFailure(text, offset, from_, to_));
+                         throw EncodingError(FindProblem(text, offset, from_, to_));
                        });
 }
 
@@ -172,6 +175,31 @@ const Converter& Cp932ToUtf8Converter() {
 }
 
 }  // namespace
+
+std::string DescribeEncodingProblem(const EncodingProblem& problem, Language language) {
+  const bool japanese = language == Language::Japanese;
+  switch (problem.kind) {
+    case EncodingProblem::Kind::Unwritable: {
+      const std::string character =
+          "\"" + problem.character + "\" (" + CodePointName(problem.codePoint) + ")";
+      return japanese ? character + " は " + problem.to + " で書けない文字です"
+                      : character + " cannot be written in " + problem.to;
+    }
+    case EncodingProblem::Kind::InvalidUtf8:
+      return japanese ? "バイト " + HexByte(problem.byte) + " は UTF-8 として正しくありません"
+                      : "the byte " + HexByte(problem.byte) + " is not valid UTF-8";
+    case EncodingProblem::Kind::Unconvertible:
+      break;
+  }
+  return japanese ? "バイト " + HexByte(problem.byte) + " 以降を " + problem.from + " から " +
+                        problem.to + " に変換できません"
+                  : "the bytes from " + HexByte(problem.byte) + " on cannot be converted from " +
+                        problem.from + " to " + problem.to;
+}
+
+EncodingError::EncodingError(EncodingProblem problem)
+    : std::runtime_error(DescribeEncodingProblem(problem, Language::English)),
+      problem_(std::move(problem)) {}
 
 std::string Utf8ToCp932(std::string_view utf8) {
   return Utf8ToCp932Converter().Convert(utf8);

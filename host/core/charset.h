@@ -8,18 +8,45 @@
 #include <string>
 #include <string_view>
 
+#include "host/core/language.h"
+
 namespace distline {
 
 // The encoding names iconv knows for the two sides of the console host.
 inline constexpr std::string_view kUtf8 = "UTF-8";
 inline constexpr std::string_view kCp932 = "CP932";
 
+// What a conversion could not do, in parts, so that it can be told in the
+// user's language.
+struct EncodingProblem {
+  enum class Kind {
+    Unwritable,     // a well-formed character the target cannot hold
+    InvalidUtf8,    // a byte that is not valid UTF-8
+    Unconvertible,  // bytes of another source encoding that do not convert
+  };
+  Kind kind = Kind::Unconvertible;
+  std::string character;    // Unwritable: the character, in UTF-8
+  char32_t codePoint = 0;   // Unwritable
+  unsigned char byte = 0;   // InvalidUtf8, Unconvertible: the first bad byte
+  std::string from;         // the encodings' iconv names
+  std::string to;
+};
+
+// The problem as a sentence a user can act on.
+// Example: "😀" (U+1F600) cannot be written in CP932
+//          "😀" (U+1F600) は CP932 で書けない文字です
+std::string DescribeEncodingProblem(const EncodingProblem& problem, Language language);
+
 // Thrown when text holds something the target encoding cannot hold, or
-// bytes that are not valid in the source encoding. what() is a sentence a
-// user can act on, e.g. `"😀" (U+1F600) cannot be written in CP932`.
+// bytes that are not valid in the source encoding. what() is the English
+// description of problem().
 class EncodingError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EncodingError(EncodingProblem problem);
+  const EncodingProblem& problem() const { return problem_; }
+
+ private:
+  EncodingProblem problem_;
 };
 
 // Converts text from one encoding to another, by iconv names such as

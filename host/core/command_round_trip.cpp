@@ -1,6 +1,5 @@
 #include "host/core/command_round_trip.h"
 
-#include "host/core/charset.h"
 #include "host/core/command_text.h"
 
 namespace distline {
@@ -11,11 +10,18 @@ CommandRoundTrip::CommandRoundTrip(const DistanceCalls& library, const TriggerTa
 CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view channel,
                                     std::string_view argumentWord) const {
   CommandResult result;
+  const auto action = triggers_.Find(FirstField(argumentWord));
+  if (!action) return result;
+  if (*action == Action::Help) {
+    result.kind = CommandResult::Kind::Help;
+    return result;
+  }
   std::optional<CommandRequest> request;
   try {
     request = MakeRequest(triggers_, nick, channel, argumentWord);
   } catch (const EncodingError& error) {
     result.kind = CommandResult::Kind::Unmappable;
+    result.unmappable = error.problem();
     result.problem = error.what();
     return result;
   } catch (const CommandTextError& error) {
@@ -24,9 +30,20 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     return result;
   }
   if (!request) return result;
+  // Set brings its own line; every other command works on the stored one.
+  Reply map;
+  if (*action != Action::Set) map = StoredLine(nick, channel);
+  if (auto refusal = CheckCommand(*action, nick, argumentWord, map.TextUtf8())) {
+    result.kind = CommandResult::Kind::Refused;
+    result.refusal = std::move(refusal);
+    return result;
+  }
   result.kind = CommandResult::Kind::Replied;
   result.command = request->command;
   result.reply = ReadReply(library_.Call(request->command, request->commandText));
+  if (result.reply.kind == ReplyKind::Nothing) {
+    result.emptyCause = FindEmptyReplyCause(request->commandText, map.TextCp932().size());
+  }
   return result;
 }
 

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "host/core/display_width.h"
 
 namespace distline {
 namespace {
 
 constexpr std::string_view kTriggerSection = "triggers";
 constexpr std::string_view kNoAction = "none";
-// Where the help's summaries start, so that they line up.
-constexpr int kHelpColumn = 28;
 
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
   const auto lower = [](char c) {
@@ -35,24 +32,26 @@ ConfigError BadLine(const ConfigEntry& entry, const std::string& problem) {
 
 const std::vector<ActionInfo>& AllActions() {
   static const std::vector<ActionInfo> actions = {
-      {Action::Set, "set", CommandExport::Set, ",line",
-       "set the whole line, e.g. A-5m-[B/C]-2m-D"},
-      {Action::Left, "left", CommandExport::Move, ",metres[,label]",
-       "move a label towards the start of the line"},
-      {Action::Right, "right", CommandExport::Move, ",metres[,label]",
-       "move a label towards the end of the line"},
-      {Action::Add, "add", CommandExport::Add, ",position[,label]",
-       "add a label that many metres from the first"},
-      {Action::Delete, "delete", CommandExport::Delete, "[,label]",
-       "take a label off the line"},
-      {Action::Dist, "dist", CommandExport::Dist, ",label[,label]",
-       "tell the distance between two labels"},
-      {Action::Range, "range", CommandExport::Range, ",metres[,label]",
-       "list the labels within metres of a label"},
-      {Action::Melee, "melee", CommandExport::Melee, ",target[,label]",
-       "put a label and its group in melee with the target"},
-      {Action::Release, "release", CommandExport::Release, "[,label]",
-       "break up the melee group of the label"},
+      {Action::Set, "set", CommandExport::Set, ",line", ",Orc-5m-[Bob/Ann]-2m-Eve",
+       "set the whole line", "距離線を丸ごと設定する"},
+      {Action::Left, "left", CommandExport::Move, ",metres[,label]", ",5,Bob",
+       "move a label towards the start of the line", "ラベルを線の始まりの方へ動かす"},
+      {Action::Right, "right", CommandExport::Move, ",metres[,label]", ",5,Bob",
+       "move a label towards the end of the line", "ラベルを線の終わりの方へ動かす"},
+      {Action::Add, "add", CommandExport::Add, ",position[,label]", ",10,Orc",
+       "add a label that many metres from the first", "先頭から指定の距離にラベルを置く"},
+      {Action::Delete, "delete", CommandExport::Delete, "[,label]", ",Orc",
+       "take a label off the line", "ラベルを線から外す"},
+      {Action::Dist, "dist", CommandExport::Dist, ",label[,label]", ",Bob,Orc",
+       "tell the distance between two labels", "二つのラベルの距離を答える"},
+      {Action::Range, "range", CommandExport::Range, ",metres[,label]", ",10,Bob",
+       "list the labels within metres of a label", "ラベルから指定の距離内にいるラベルを挙げる"},
+      {Action::Melee, "melee", CommandExport::Melee, ",target[,label]", ",Orc,Bob",
+       "put a label and its group in melee with the target", "ラベルを仲間ごと相手と接敵させる"},
+      {Action::Release, "release", CommandExport::Release, "[,label]", ",Bob",
+       "break up the melee group of the label", "ラベルのいる接敵グループを解く"},
+      {Action::Help, "help", std::nullopt, "", "", "list these commands",
+       "このコマンド一覧を出す"},
   };
   return actions;
 }
@@ -80,6 +79,7 @@ TriggerTable TriggerTable::Defaults() {
       {"#追加", Action::Add},        {"#削除", Action::Delete},
       {"#距離", Action::Dist},       {"#範囲", Action::Range},
       {"#接敵", Action::Melee},      {"#離脱", Action::Release},
+      {"!help", Action::Help},       {"#ヘルプ", Action::Help},
   };
   for (const auto& [word, action] : words) table.Bind(word, action);
   return table;
@@ -99,7 +99,7 @@ void TriggerTable::Apply(const std::vector<ConfigEntry>& entries) {
     } else {
       throw BadLine(entry, "unknown action \"" + entry.value +
                                "\" (set, left, right, add, delete, dist, "
-                               "range, melee, release or none)");
+                               "range, melee, release, help or none)");
     }
   }
 }
@@ -126,12 +126,12 @@ std::optional<TriggeredCall> TriggerTable::Resolve(
     std::string_view argumentWord) const {
   const std::string_view word = FirstField(argumentWord);
   const auto action = Find(word);
-  if (!action) return std::nullopt;
+  if (!action || !InfoOf(*action).command) return std::nullopt;
   const std::string_view rest = argumentWord.substr(word.size());
   std::string direction(word);
   if (*action == Action::Left) direction = kLeftWord;
   if (*action == Action::Right && word == kLeftWord) direction = kRightWord;
-  return TriggeredCall{*action, InfoOf(*action).command, direction + std::string(rest)};
+  return TriggeredCall{*action, *InfoOf(*action).command, direction + std::string(rest)};
 }
 
 std::vector<std::string> TriggerTable::WordsFor(Action action) const {
@@ -140,23 +140,6 @@ std::vector<std::string> TriggerTable::WordsFor(Action action) const {
     if (trigger.action == action) words.push_back(trigger.word);
   }
   return words;
-}
-
-std::string TriggerTable::HelpText() const {
-  std::string help;
-  for (const auto& info : AllActions()) {
-    const auto words = WordsFor(info.action);
-    if (words.empty()) continue;
-    std::string line = "  " + words.front() + std::string(info.arguments);
-    line.append(static_cast<std::size_t>(std::max(1, kHelpColumn - DisplayWidth(line))), ' ');
-    line += info.summary;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      line += (i == 1 ? " (also " : ", ") + words[i];
-    }
-    if (words.size() > 1) line += ")";
-    help += line + "\n";
-  }
-  return help;
 }
 
 std::string_view FirstField(std::string_view argumentWord) {

@@ -18,17 +18,20 @@
 
 namespace distline {
 
-// What a trigger does. Left and Right both call Move.
-enum class Action { Set, Left, Right, Add, Delete, Dist, Range, Melee, Release };
+// What a trigger does. Left and Right both call Move; Help is the host's
+// own and calls nothing.
+enum class Action { Set, Left, Right, Add, Delete, Dist, Range, Melee, Release, Help };
 
 // The fixed facts about an action: its name in settings files, the export
-// it calls, and the lines the help shows.
+// it calls, and what the help shows of it.
 struct ActionInfo {
   Action action;
-  std::string_view name;       // "left"
-  CommandExport command;       // CommandExport::Move
-  std::string_view arguments;  // ",metres[,label]"
-  std::string_view summary;    // "move a label towards the start"
+  std::string_view name;                 // "left"
+  std::optional<CommandExport> command;  // CommandExport::Move; none for help
+  std::string_view arguments;            // ",metres[,label]"
+  std::string_view example;              // ",5,Bob"
+  std::string_view summary;              // "move a label towards the start"
+  std::string_view summaryJapanese;      // the same in Japanese
 };
 
 // Every action, in the order the help lists them.
@@ -63,7 +66,8 @@ class TriggerTable {
   TriggerTable() = default;
 
   // The shipped words: !set !left !right !add !del !dist !range !melee
-  // !release, and the Japanese #設定 #左 #右 #追加 #削除 #距離 #範囲 #接敵 #離脱.
+  // !release !help, and the Japanese #設定 #左 #右 #追加 #削除 #距離 #範囲
+  // #接敵 #離脱 #ヘルプ.
   static TriggerTable Defaults();
 
   // Applies the [triggers] section of a settings file to this table, one
@@ -82,15 +86,12 @@ class TriggerTable {
   std::optional<Action> Find(std::string_view word) const;
 
   // The call for an argument word such as "!left,5,Bob", or nullopt when
-  // its field 0 is no trigger word.
+  // its field 0 is no trigger word or a word of the host's own (help).
   // Example: Resolve("!left,5,Bob") -> {Left, Move, "#左,5,Bob"}
   std::optional<TriggeredCall> Resolve(std::string_view argumentWord) const;
 
   // The trigger words of an action in table order, e.g. {"!left", "#左"}.
   std::vector<std::string> WordsFor(Action action) const;
-
-  // One line per action: its words, arguments and summary.
-  std::string HelpText() const;
 
   const std::vector<Trigger>& triggers() const { return triggers_; }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "host/core/charset.h"
+#include "host/core/help_text.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/line_budget.h"
 
@@ -62,6 +64,31 @@ std::vector<std::string> SplitToFit(std::string_view utf8, std::size_t maxBytes,
   }
   if (!current.empty()) pieces.push_back(std::move(currentWire));
   return pieces;
+}
+
+std::vector<std::string> JoinToFit(const std::vector<std::string>& items,
+                                   std::string_view separator, std::size_t maxBytes,
+                                   const WireCodec& codec) {
+  // Text the codec cannot carry fits nowhere; SendNotice says so in its place.
+  const auto encodedSize = [&](const std::string& text) {
+    try {
+      return codec.Encode(text).size();
+    } catch (const EncodingError&) {
+      return std::numeric_limits<std::size_t>::max();
+    }
+  };
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& item : items) {
+    std::string joined = line.empty() ? item : line + std::string(separator) + item;
+    if (!line.empty() && encodedSize(joined) > maxBytes) {
+      lines.push_back(std::move(line));
+      joined = item;
+    }
+    line = std::move(joined);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
 ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
@@ -236,7 +263,10 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     // Undecodable chat is no concern of ours, unless it was meant for us.
     try {
       if (roundTrip_.triggers().Find(codec_.Decode(FirstField(wireWord)))) {
-        SendNotice(*channel, UnmappableInputNotice(language_, error.what()), server);
+        SendNotice(*channel,
+                   UnmappableInputNotice(language_,
+                                         DescribeEncodingProblem(error.problem(), language_)),
+                   server);
       }
     } catch (const EncodingError&) {
     }
@@ -259,8 +289,19 @@ void ChannelBot::RunCommand(std::string_view nick, Channel& channel,
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
       return;
+    case CommandResult::Kind::Help:
+      SendHelp(channel, server);
+      return;
+    case CommandResult::Kind::Refused:
+      log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) +
+                " refused: " + RefusalText(*result.refusal, Language::English));
+      SendNotice(channel, RefusalText(*result.refusal, language_), server);
+      return;
     case CommandResult::Kind::Unmappable:
-      SendNotice(channel, UnmappableInputNotice(language_, result.problem), server);
+      SendNotice(channel,
+                 UnmappableInputNotice(language_,
+                                       DescribeEncodingProblem(result.unmappable, language_)),
+                 server);
       return;
     case CommandResult::Kind::Unusable:
       log_.Warning("ignored a command in " + channel.name + ": " + result.problem);
@@ -270,15 +311,24 @@ void ChannelBot::RunCommand(std::string_view nick, Channel& channel,
   }
   log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) +
             " -> " + std::string(ExportName(result.command)));
+  if (result.reply.kind == ReplyKind::Nothing) {
+    SendNotice(channel, EmptyReplyText(result.emptyCause, language_), server);
+    return;
+  }
   Publish(channel, result.reply, server);
+}
+
+// The help as few NOTICEs as its items fit into, cut only between items.
+void ChannelBot::SendHelp(const Channel& channel, const ServerState& server) {
+  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
+  for (const std::string& line :
+       JoinToFit(HelpItems(roundTrip_.triggers(), language_), " | ", room, codec_)) {
+    SendNotice(channel, line, server);
+  }
 }
 
 void ChannelBot::Publish(Channel& channel, const Reply& reply,
                          const ServerState& server) {
-  if (reply.kind == ReplyKind::Nothing) {
-    SendNotice(channel, NoResultNotice(language_), server);
-    return;
-  }
   if (!reply.problem.empty()) {
     log_.Warning("the library answered bytes that are not CP932: " + reply.problem);
     SendNotice(channel, UnsendableReplyNotice(language_, "UTF-8"), server);

@@ -89,6 +89,7 @@ class ChannelBot {
   void SaveTopic(std::string_view setter, const Channel& channel, std::string_view wireTopic);
   void RunCommand(std::string_view nick, Channel& channel, std::string_view argumentWord,
                   const ServerState& server);
+  void SendHelp(const Channel& channel, const ServerState& server);
   void Publish(Channel& channel, const Reply& reply, const ServerState& server);
   void SendTopic(Channel& channel, std::string_view utf8Topic, const ServerState& server);
   void SendNotice(const Channel& channel, std::string_view utf8Text, const ServerState& server);
@@ -110,5 +111,12 @@ std::string_view FirstWord(std::string_view text);
 // at character boundaries. A character that alone does not fit is dropped.
 std::vector<std::string> SplitToFit(std::string_view utf8, std::size_t maxBytes,
                                     const WireCodec& codec);
+
+// Joins UTF-8 items with `separator` into as few lines as fit `maxBytes`
+// once encoded, cutting only between items. An item too long for a line
+// alone stands on its own line (SendNotice then cuts it further).
+std::vector<std::string> JoinToFit(const std::vector<std::string>& items,
+                                   std::string_view separator, std::size_t maxBytes,
+                                   const WireCodec& codec);
 
 }  // namespace distline::irc

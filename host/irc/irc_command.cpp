@@ -139,8 +139,9 @@ CLI::App& AddIrcCommand(CLI::App& app) {
       const std::vector<ConfigEntry> settingsFile = ReadSettingsFile(line->configFile);
       status = RunIrcBot(GatherSettings(*line, settingsFile), settingsFile);
     } catch (const std::exception& error) {
+      // A settings file or settings the bot cannot use.
       std::cerr << "distline irc: " << error.what() << '\n';
-      status = 2;
+      status = 1;
     }
     if (status != 0) throw CLI::RuntimeError(status);
   });

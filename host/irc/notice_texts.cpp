@@ -1,19 +1,6 @@
 #include "host/irc/notice_texts.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace distline::irc {
-
-std::optional<Language> LanguageNamed(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char byte) {
-    return static_cast<char>(std::tolower(byte));
-  });
-  if (lower == "en") return Language::English;
-  if (lower == "ja") return Language::Japanese;
-  return std::nullopt;
-}
 
 std::string TopicTooLongNotice(Language language, std::size_t bytes, std::size_t limit) {
   const std::string sizes = std::to_string(bytes) + "/" + std::to_string(limit);
@@ -49,13 +36,6 @@ std::string UnsendableReplyNotice(Language language, std::string_view encodingNa
     return "結果に " + std::string(encodingName) + " で送れない文字があります";
   }
   return "The result holds characters that " + std::string(encodingName) + " cannot carry";
-}
-
-std::string NoResultNotice(Language language) {
-  if (language == Language::Japanese) {
-    return "結果が長すぎて作れません";
-  }
-  return "No result: it would be too long";
 }
 
 }  // namespace distline::irc

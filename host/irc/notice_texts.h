@@ -1,16 +1,12 @@
 // The notices the bot itself sends to a channel, in English or Japanese.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/core/language.h"
+
 namespace distline::irc {
-
-enum class Language { English, Japanese };
-
-// "en" or "ja", any case.
-std::optional<Language> LanguageNamed(std::string_view name);
 
 // The map would come back cut from the server, so it is not published.
 std::string TopicTooLongNotice(Language language, std::size_t bytes, std::size_t limit);
@@ -26,8 +22,5 @@ std::string ControlCharacterNotice(Language language, std::string_view shown);
 
 // The library's answer holds text the network's encoding cannot carry.
 std::string UnsendableReplyNotice(Language language, std::string_view encodingName);
-
-// The library gave an empty answer (its result would not fit its buffer).
-std::string NoResultNotice(Language language);
 
 }  // namespace distline::irc

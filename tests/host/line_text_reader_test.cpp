@@ -1,4 +1,4 @@
-#include "host/console/line_text_reader.h"
+#include "host/core/line_text_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,24 @@ TEST(LineTextReader, ReadsPlacesOfPublishedLines) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
     EXPECT_EQ(Describe(ReadLinePlaces(row.text)), row.places);
+  }
+}
+
+TEST(LineTextReader, ReadsTheLabelsACommandCanName) {
+  const struct {
+    const char* text;
+    std::vector<std::string> labels;
+  } rows[] = {
+      {"", {}},
+      {"A", {"A"}},
+      {"A-5m-[B/C]-2m-D", {"A", "B", "C", "D"}},
+      {"P-5m-X/[T/U]/Y-1m-Z", {"P", "X", "T", "U", "Y", "Z"}},
+      {"ゴブ-3m-[太郎/花子]", {"ゴブ", "太郎", "花子"}},
+      {"A-5m-B/B", {"A", "B", "B"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ReadLineLabels(row.text), row.labels);
   }
 }
 

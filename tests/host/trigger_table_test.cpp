@@ -87,7 +87,7 @@ TEST(TriggerTable, SettingsFileErrorsNameFileAndLine) {
   } rows[] = {
       {"[triggers]\n!x = jump\n",
        "t.ini:2: unknown action \"jump\" (set, left, right, add, delete, dist, "
-       "range, melee, release or none)"},
+       "range, melee, release, help or none)"},
       {"[triggers]\n!a,b = left\n", "t.ini:2: the trigger word \"!a,b\" may hold no comma or blank"},
       {"[triggers]\n!a b = left\n", "t.ini:2: the trigger word \"!a b\" may hold no comma or blank"},
       {"[triggers]\n!x left\n", "t.ini:2: expected key = value"},
@@ -109,25 +109,6 @@ TEST(TriggerTable, SettingsFileErrorsNameFileAndLine) {
 
 TEST(TriggerTable, MissingSettingsFileIsAnError) {
   EXPECT_THROW(ReadConfigFile("/nonexistent/triggers.ini"), ConfigError);
-}
-
-TEST(TriggerTable, HelpListsEveryActionWithItsWords) {
-  const std::string help = TriggerTable::Defaults().HelpText();
-  EXPECT_NE(help.find("  !left,metres[,label]      move a label towards the start "
-                      "of the line (also #左)\n"),
-            std::string::npos)
-      << help;
-  for (const auto& info : AllActions()) {
-    EXPECT_NE(help.find(info.summary), std::string::npos) << info.name;
-  }
-  TriggerTable japanese;
-  japanese.Bind("#設定", Action::Set);
-  japanese.Bind("!s", Action::Set);
-  japanese.Bind("#削除", Action::Delete);
-  // Double-width words take two columns each, and the summaries line up.
-  EXPECT_EQ(japanese.HelpText(),
-            "  #設定,line                set the whole line, e.g. A-5m-[B/C]-2m-D (also !s)\n"
-            "  #削除[,label]             take a label off the line\n");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "host/core/help_text.h"
+
 namespace distline::irc {
 namespace {
 
@@ -20,16 +22,20 @@ struct Call {
 
 using RecordedCall = Call;
 
-// A library that records every call and answers with a given reply.
+// A library that records every call and answers with a given reply. The
+// round trip's look at the stored line before a command (a move by 0) gets
+// `stored` and is not recorded.
 class RecordingLibrary : public DistanceCalls {
  public:
   std::string Call(CommandExport command, std::string_view text) const override {
+    if (command == CommandExport::Move && text.ends_with(" look,0")) return "TOPIC #room " + stored;
     calls.push_back({command, std::string(text)});
     return reply;
   }
   void Save(std::string_view text) const override { saves.emplace_back(text); }
 
   std::string reply = "TOPIC #room A-5m-B";
+  std::string stored = "A-5m-B";  // CP932
   mutable std::vector<RecordedCall> calls;
   mutable std::vector<std::string> saves;
 };
@@ -51,8 +57,13 @@ class ChannelBotTest : public testing::Test {
     bot_ = MakeBot();
   }
 
+  void UseLanguage(Language language) {
+    language_ = language;
+    bot_ = MakeBot();
+  }
+
   std::unique_ptr<ChannelBot> MakeBot() {
-    return std::make_unique<ChannelBot>(std::vector<std::string>{"#room"}, Language::English,
+    return std::make_unique<ChannelBot>(std::vector<std::string>{"#room"}, language_,
                                         roundTrip_, *codec_, log_,
                                         [this](std::string line) { sent_.push_back(line); });
   }
@@ -86,6 +97,7 @@ class ChannelBotTest : public testing::Test {
   std::vector<Call>& calls_ = library_.calls;
   std::vector<std::string>& saves_ = library_.saves;
   std::unique_ptr<WireCodec> codec_ = std::make_unique<WireCodec>(WireEncoding::Utf8);
+  Language language_ = Language::English;
   std::ostringstream logText_;
   Log log_{logText_, LogLevel::Info};
   ServerState server_;
@@ -107,8 +119,8 @@ TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
       {"set", ":alice!a@h PRIVMSG #room :!set,A-5m-B", {CommandExport::Set, "alice #room !set,A-5m-B"}},
       {"words after the first are left out", ":alice!a@h PRIVMSG #room :  !right,5,A and more",
        {CommandExport::Move, "alice #room !right,5,A"}},
-      {"left passes the left-direction word", ":alice!a@h PRIVMSG #room :!left,5",
-       {CommandExport::Move, "alice #room \x23\x8D\xB6,5"}},
+      {"left passes the left-direction word", ":alice!a@h PRIVMSG #room :!left,5,A",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,5,A"}},
       {"channel named in another case keeps the configured name",
        ":alice!a@h PRIVMSG #ROOM :!dist,A,B", {CommandExport::Dist, "alice #room !dist,A,B"}},
       {"a command typed in bold", ":alice!a@h PRIVMSG #room :\x02!left,3,A\x02",
@@ -166,7 +178,7 @@ TEST_F(ChannelBotTest, RepliesGoOutAsTopicOrNotice) {
       {"emptied line clears the topic", "TOPIC #room ", "TOPIC #room :"},
       {"Shift-JIS notice becomes UTF-8", "NOTICE #room " + kDistanceCp932 + ":15m",
        "NOTICE #room :距離:15m"},
-      {"empty reply", "", "NOTICE #room :No result: it would be too long"},
+      {"empty reply", "", "NOTICE #room :No result: the library gave no answer"},
   };
   Join();
   for (const Row& row : rows) {
@@ -363,6 +375,90 @@ TEST_F(ChannelBotTest, UnmappableTextGetsANoticeAndNoCall) {
   EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :Not run, the map cannot hold this text: "))
       << sent_[0];
   EXPECT_NE(sent_[0].find("U+1F600"), std::string::npos) << sent_[0];
+}
+
+// Every notice of the bot in Japanese, also the details from below.
+TEST_F(ChannelBotTest, JapaneseNoticesThroughout) {
+  const struct {
+    const char* name;
+    std::string line;
+    std::string reply;
+    std::string sent;
+  } rows[] = {
+      {"unmappable text", ":alice!a@h PRIVMSG #room :!set,A-5m-😀", "",
+       "NOTICE #room :Shift-JIS で書けない文字があるため、実行しません: \"😀\" (U+1F600) は CP932 "
+       "で書けない文字です"},
+      {"undecodable trigger", ":alice!a@h PRIVMSG #room :!set,A-\xFF", "",
+       "NOTICE #room :Shift-JIS で書けない文字があるため、実行しません: バイト 0xFF は UTF-8 "
+       "として正しくありません"},
+      {"label not on the map", ":alice!a@h PRIVMSG #room :!del,Nobody", "",
+       "NOTICE #room :実行しません: \"Nobody\" は距離線にいません"},
+      {"empty reply", ":alice!a@h PRIVMSG #room :!dist,A,B", "",
+       "NOTICE #room :結果がありません: ライブラリが何も答えませんでした"},
+      {"no operator status", ":irc.test 482 distbot #room :You are not channel operator", "",
+       "NOTICE #room :トピックを変えられません: ボットにチャンネルオペレータ権限を与えるか、"
+       "チャンネルモードを -t にしてください"},
+  };
+  UseLanguage(Language::Japanese);
+  Join();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Clear();
+    reply_ = row.reply;
+    Receive(row.line);
+    EXPECT_EQ(sent_, std::vector<std::string>{row.sent});
+  }
+}
+
+TEST_F(ChannelBotTest, RefusalsGoOutAsNoticesWithoutACall) {
+  Join();
+  Receive(":alice!a@h PRIVMSG #room :!dist,Nobody,A");
+  Receive(":alice!a@h PRIVMSG #room :!add,abc,Z");
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(sent_, (std::vector<std::string>{
+                       "NOTICE #room :Not run: \"Nobody\" is not on the map",
+                       "NOTICE #room :Not run: \"abc\" is not a whole number of metres (e.g. "
+                       "!add,10,Orc)"}));
+}
+
+// The help comes from the table, in lines that fit, cut between items.
+TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
+  triggers_.Bind("!go", Action::Right);
+  triggers_.Unbind("!melee");
+  Join();
+  Receive(":alice!a@h PRIVMSG #room :!help");
+  EXPECT_TRUE(calls_.empty());
+  ASSERT_GE(sent_.size(), 2u);
+  std::string all = " | ";
+  for (const std::string& line : sent_) {
+    ASSERT_TRUE(line.starts_with("NOTICE #room :")) << line;
+    EXPECT_LE(line.size() + 28, 510u);
+    all += line.substr(14) + " | ";
+  }
+  for (const std::string& item : HelpItems(triggers_, Language::English)) {
+    EXPECT_NE(all.find(" | " + item + " | "), std::string::npos) << item;
+  }
+  EXPECT_NE(all.find("!right,5,Bob: move a label towards the end of the line (also #右, !go)"),
+            std::string::npos);
+  EXPECT_NE(all.find("#接敵,Orc,Bob"), std::string::npos);
+  EXPECT_EQ(all.find("!melee"), std::string::npos);
+
+  Clear();
+  UseLanguage(Language::Japanese);
+  Join();
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :#ヘルプ");
+  ASSERT_FALSE(sent_.empty());
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :" + HelpHeading(Language::Japanese)));
+}
+
+TEST(JoinToFit, CutsOnlyBetweenItems) {
+  const WireCodec codec(WireEncoding::Utf8);
+  EXPECT_EQ(JoinToFit({"aa", "bb", "cc"}, " | ", 7, codec),
+            (std::vector<std::string>{"aa | bb", "cc"}));
+  EXPECT_EQ(JoinToFit({"aaaaaaaaaa", "b"}, " | ", 7, codec),
+            (std::vector<std::string>{"aaaaaaaaaa", "b"}));
+  EXPECT_TRUE(JoinToFit({}, " | ", 7, codec).empty());
 }
 
 TEST_F(ChannelBotTest, UndecodableTriggerGetsANoticeAndNoCall) {

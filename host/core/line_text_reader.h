@@ -34,4 +34,9 @@ struct LinePlace {
 // Example: ReadLinePlaces("A-5m-[B/C]-2m-D") -> {{0,"A"}, {5,"[B/C]"}, {7,"D"}}
 std::vector<LinePlace> ReadLinePlaces(std::string_view text);
 
+// The labels of the text in line order, the brackets of melee groups taken
+// off: what a command can name.
+// Example: ReadLineLabels("A-5m-[B/C]-2m-D") -> {"A", "B", "C", "D"}
+std::vector<std::string> ReadLineLabels(std::string_view text);
+
 }  // namespace distline

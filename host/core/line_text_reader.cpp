@@ -1,4 +1,4 @@
-#include "host/console/line_text_reader.h"
+#include "host/core/line_text_reader.h"
 
 #include <limits>
 
@@ -54,6 +54,22 @@ std::vector<LinePlace> ReadLinePlaces(std::string_view text) {
   const std::int64_t origin = places.empty() ? 0 : places.front().position;
   for (auto& place : places) place.position -= origin;
   return places;
+}
+
+std::vector<std::string> ReadLineLabels(std::string_view text) {
+  std::vector<std::string> labels;
+  for (const auto& place : ReadLinePlaces(text)) {
+    std::string_view names = place.names;
+    while (!names.empty()) {
+      const auto slash = std::min(names.find('/'), names.size());
+      std::string_view name = names.substr(0, slash);
+      names.remove_prefix(std::min(slash + 1, names.size()));
+      if (name.starts_with('[')) name.remove_prefix(1);
+      if (name.ends_with(']')) name.remove_suffix(1);
+      if (!name.empty()) labels.emplace_back(name);
+    }
+  }
+  return labels;
 }
 
 }  // namespace distline

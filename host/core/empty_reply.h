@@ -1,0 +1,30 @@
+// Why the library answered with nothing. Its reply is empty in three
+// cases: a command text of fewer than three words, a result that would not
+// fit the 4096-byte reply buffer, and a failure inside the call. The reply
+// does not tell them apart, but the host knows what it sent and how long
+// the map is, which is enough to name the cause.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "host/core/language.h"
+
+namespace distline {
+
+enum class EmptyReplyCause {
+  TextTooShort,   // the command text lacked a word
+  ResultTooLong,  // the result could not fit the reply buffer
+  NoAnswer,       // neither: the library failed without saying why
+};
+
+// The cause for `commandText` (CP932, as sent) on a channel whose map took
+// `mapBytes` bytes in CP932.
+EmptyReplyCause FindEmptyReplyCause(std::string_view commandText, std::size_t mapBytes);
+
+// What the player is told.
+// Example: "No result: it would not fit the library's reply of 4095 bytes"
+std::string EmptyReplyText(EmptyReplyCause cause, Language language);
+
+}  // namespace distline

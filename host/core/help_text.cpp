@@ -1,0 +1,63 @@
+#include "host/core/help_text.h"
+
+#include <algorithm>
+
+#include "host/core/display_width.h"
+
+namespace distline {
+namespace {
+
+// Where the console's summaries start, so that they line up.
+constexpr int kHelpColumn = 28;
+
+std::string_view SummaryOf(const ActionInfo& info, Language language) {
+  return language == Language::Japanese ? info.summaryJapanese : info.summary;
+}
+
+// " (also #左, !l)" for the words after the first; "" when there are none.
+std::string OtherWords(const std::vector<std::string>& words, Language language) {
+  if (words.size() < 2) return "";
+  std::string text = language == Language::Japanese ? " (別名 " : " (also ";
+  for (std::size_t i = 1; i < words.size(); ++i) text += (i == 1 ? "" : ", ") + words[i];
+  return text + ")";
+}
+
+}  // namespace
+
+std::string HelpHeading(Language language) {
+  if (language == Language::Japanese) {
+    return "コマンド一覧 (ラベルを省くとニックの先頭2バイトになります)";
+  }
+  return "Commands (a label left out is your nick's first two bytes)";
+}
+
+std::string HelpLines(const TriggerTable& triggers, Language language) {
+  std::string help;
+  for (const auto& info : AllActions()) {
+    const auto words = triggers.WordsFor(info.action);
+    if (words.empty()) continue;
+    std::string line = "  " + words.front() + std::string(info.arguments);
+    line.append(static_cast<std::size_t>(std::max(1, kHelpColumn - DisplayWidth(line))), ' ');
+    line += SummaryOf(info, language);
+    if (!info.example.empty()) {
+      line += (language == Language::Japanese ? "、例 " : ", e.g. ") + words.front() +
+              std::string(info.example);
+    }
+    help += line + OtherWords(words, language) + "\n";
+  }
+  return help;
+}
+
+std::vector<std::string> HelpItems(const TriggerTable& triggers, Language language) {
+  std::vector<std::string> items;
+  for (const auto& info : AllActions()) {
+    const auto words = triggers.WordsFor(info.action);
+    if (words.empty()) continue;
+    items.push_back(words.front() + std::string(info.example) + ": " +
+                    std::string(SummaryOf(info, language)) + OtherWords(words, language));
+  }
+  if (!items.empty()) items.insert(items.begin(), HelpHeading(language));
+  return items;
+}
+
+}  // namespace distline

@@ -1,0 +1,29 @@
+// The help of the trigger words, built from the trigger table so that the
+// words a settings file adds or renames show, and words taken away do not.
+// The console prints it as lines; the IRC bot sends it as NOTICEs made of
+// whole items.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/core/language.h"
+#include "host/core/trigger_table.h"
+
+namespace distline {
+
+// One line per action that has a word: its first word with the arguments,
+// the summary lined up in one column, an example and the other words.
+// Example: "  !left,metres[,label]      move a label towards the start of the
+//           line, e.g. !left,5,Bob (also #左)\n"
+std::string HelpLines(const TriggerTable& triggers, Language language);
+
+// The help as short items for a channel: a heading, then one item per action
+// with a word, an example first ("!left,5,Bob: move a label ... (also #左)").
+// Nothing when the table has no word at all.
+std::vector<std::string> HelpItems(const TriggerTable& triggers, Language language);
+
+// The first words of the table's help (the heading of HelpItems).
+std::string HelpHeading(Language language);
+
+}  // namespace distline

@@ -1,0 +1,163 @@
+#include "host/core/refusal.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/core/charset.h"
+#include "host/core/line_text_reader.h"
+
+namespace distline {
+namespace {
+
+// Which fields of an action hold what. A label field with a default takes
+// the nick's default label when it is empty.
+struct FieldRoles {
+  std::size_t fieldCount;
+  std::optional<std::size_t> numberField;
+  std::optional<std::size_t> givenLabelField;    // no default: must not be empty
+  std::optional<std::size_t> defaultLabelField;  // empty means the default label
+};
+
+FieldRoles RolesOf(Action action) {
+  switch (action) {
+    case Action::Left:
+    case Action::Right:
+    case Action::Range:
+      return {3, 1, std::nullopt, 2};
+    case Action::Add:
+      return {3, 1, std::nullopt, std::nullopt};
+    case Action::Delete:
+    case Action::Release:
+      return {2, std::nullopt, std::nullopt, 1};
+    case Action::Dist:
+    case Action::Melee:
+      return {3, std::nullopt, 1, 2};
+    case Action::Set:
+    case Action::Help:
+      break;
+  }
+  return {1, std::nullopt, std::nullopt, std::nullopt};
+}
+
+// The fields as the library cuts them: the last one keeps the rest of the
+// word, commas and all, and fields the word does not reach are empty.
+std::vector<std::string_view> SplitFields(std::string_view word, std::size_t count) {
+  std::vector<std::string_view> fields;
+  while (fields.size() + 1 < count) {
+    const auto comma = word.find(',');
+    if (comma == std::string_view::npos) break;
+    fields.push_back(word.substr(0, comma));
+    word.remove_prefix(comma + 1);
+  }
+  fields.push_back(word);
+  fields.resize(count);
+  return fields;
+}
+
+// A whole number of metres as players write it: "5", "+5", "-3", "5m".
+bool IsWholeMetres(std::string_view field) {
+  if (field.ends_with('m')) field.remove_suffix(1);
+  if (field.starts_with('+') || field.starts_with('-')) field.remove_prefix(1);
+  return !field.empty() &&
+         std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsOnMap(const std::vector<std::string>& labels, std::string_view label) {
+  return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+// The length of the UTF-8 character that starts with `lead`.
+std::size_t Utf8Length(unsigned char lead) {
+  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+bool IsQuery(Action action) { return action == Action::Dist || action == Action::Range; }
+
+}  // namespace
+
+std::string DefaultLabel(std::string_view nick) {
+  std::string label;
+  std::size_t bytes = 0;
+  for (std::size_t at = 0; at < nick.size();) {
+    const std::size_t length =
+        std::min(Utf8Length(static_cast<unsigned char>(nick[at])), nick.size() - at);
+    const std::string_view character = nick.substr(at, length);
+    std::size_t width = length;
+    try {
+      width = Utf8ToCp932(character).size();
+    } catch (const EncodingError&) {
+      // A nick CP932 cannot hold never reaches the library.
+    }
+    if (bytes + width > 2) break;
+    label += character;
+    bytes += width;
+    at += length;
+  }
+  return label;
+}
+
+std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
+                                    std::string_view argumentWord, std::string_view mapText) {
+  const FieldRoles roles = RolesOf(action);
+  const auto fields = SplitFields(argumentWord, roles.fieldCount);
+  const std::string word(fields[0]);
+  const auto refuse = [&](Refusal::Reason reason, std::string_view subject) {
+    return Refusal{reason, action, word, std::string(subject)};
+  };
+  if (roles.numberField) {
+    const std::string_view number = fields[*roles.numberField];
+    if (number.empty()) return refuse(Refusal::Reason::MissingNumber, "");
+    if (!IsWholeMetres(number)) return refuse(Refusal::Reason::NotANumber, number);
+  }
+  if (roles.givenLabelField && fields[*roles.givenLabelField].empty()) {
+    return refuse(Refusal::Reason::MissingLabel, "");
+  }
+  const auto labels = ReadLineLabels(mapText);
+  if (labels.empty() && !IsQuery(action)) return std::nullopt;
+  if (roles.givenLabelField) {
+    const std::string_view label = fields[*roles.givenLabelField];
+    if (!IsOnMap(labels, label)) return refuse(Refusal::Reason::LabelNotOnMap, label);
+  }
+  if (roles.defaultLabelField) {
+    const std::string_view label = fields[*roles.defaultLabelField];
+    if (label.empty()) {
+      const std::string defaultLabel = DefaultLabel(nick);
+      if (!IsOnMap(labels, defaultLabel)) {
+        return refuse(Refusal::Reason::DefaultLabelNotOnMap, defaultLabel);
+      }
+    } else if (!IsOnMap(labels, label)) {
+      return refuse(Refusal::Reason::LabelNotOnMap, label);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string RefusalText(const Refusal& refusal, Language language) {
+  const bool ja = language == Language::Japanese;
+  const std::string example = refusal.word + std::string(InfoOf(refusal.action).example);
+  const std::string subject = "\"" + refusal.subject + "\"";
+  const std::string start = ja ? "実行しません: " : "Not run: ";
+  switch (refusal.reason) {
+    case Refusal::Reason::MissingNumber:
+      return start + (ja ? refusal.word + " にはメートル数が要ります (例 " + example + ")"
+                         : refusal.word + " needs a number of metres (e.g. " + example + ")");
+    case Refusal::Reason::NotANumber:
+      return start + (ja ? subject + " はメートル数 (整数) ではありません (例 " + example + ")"
+                         : subject + " is not a whole number of metres (e.g. " + example + ")");
+    case Refusal::Reason::MissingLabel:
+      return start + (ja ? refusal.word + " にはラベルが要ります (例 " + example + ")"
+                         : refusal.word + " needs a label (e.g. " + example + ")");
+    case Refusal::Reason::LabelNotOnMap:
+      return start + (ja ? subject + " は距離線にいません" : subject + " is not on the map");
+    case Refusal::Reason::DefaultLabelNotOnMap:
+      break;
+  }
+  return start + (ja ? "ラベルが省かれたのでニックの先頭2バイト " + subject +
+                           " を使いましたが、距離線にいません。ラベルを書いてください (例 " +
+                           example + ")"
+                     : "no label was given, so your nick's first two bytes " + subject +
+                           " were used, and they are not on the map; name a label (e.g. " +
+                           example + ")");
+}
+
+}  // namespace distline

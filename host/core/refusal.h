@@ -1,0 +1,52 @@
+// The checks the host makes before it calls the library. The library takes
+// every command and answers something: a label that is not on the map
+// leaves the map as it was (and Dist answers 距離:0m), a number field that
+// holds no number reads as 0. A player learns more from a refusal that says
+// what was wrong, so the host checks the fields against the channel's
+// current map first, the same for every front end.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/core/language.h"
+#include "host/core/trigger_table.h"
+
+namespace distline {
+
+struct Refusal {
+  enum class Reason {
+    MissingNumber,         // the number field is empty
+    NotANumber,            // `subject` is no whole number of metres
+    MissingLabel,          // a label field without a default is empty
+    LabelNotOnMap,         // `subject` is no label of the map
+    DefaultLabelNotOnMap,  // the label left out became `subject`, which is not on the map
+  };
+  Reason reason;
+  Action action;
+  std::string word;     // the trigger word as typed, for the example: "!range"
+  std::string subject;  // UTF-8
+};
+
+// What a command must not be sent for, or nothing when it may go. `nick`,
+// `argumentWord` ("!left,5,Bob") and `mapText` (the channel's current map as
+// published, "A-5m-[B/C]-2m-D", "" for none) are UTF-8. On a channel without
+// a map the labels are left unchecked for the editing commands, whose answer
+// then says that there is no map; the queries still say which label is
+// missing.
+// Example: CheckCommand(Action::Dist, "gm", "!dist,Nobody,A", "A-5m-B")
+//          -> {LabelNotOnMap, Dist, "!dist", "Nobody"}
+std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
+                                    std::string_view argumentWord, std::string_view mapText);
+
+// The label a command uses when its label field is left empty: the nick's
+// first two bytes in Shift-JIS, never half a character ("Bo" for "Bob",
+// "太" for "太郎", "a" for "a太"). UTF-8 in and out.
+std::string DefaultLabel(std::string_view nick);
+
+// The refusal as the player reads it.
+// Example: "Not run: \"Nobody\" is not on the map"
+std::string RefusalText(const Refusal& refusal, Language language);
+
+}  // namespace distline

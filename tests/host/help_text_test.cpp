@@ -1,0 +1,49 @@
+#include "host/core/help_text.h"
+
+#include <gtest/gtest.h>
+
+namespace distline {
+namespace {
+
+TEST(HelpText, ConsoleLinesListEveryActionWithAnExample) {
+  const std::string help = HelpLines(TriggerTable::Defaults(), Language::English);
+  EXPECT_NE(help.find("  !left,metres[,label]      move a label towards the start of the line, "
+                      "e.g. !left,5,Bob (also #左)\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("  !help                     list these commands (also #ヘルプ)\n"),
+            std::string::npos)
+      << help;
+  for (const auto& info : AllActions()) {
+    EXPECT_NE(help.find(info.summary), std::string::npos) << info.name;
+  }
+  const std::string japanese = HelpLines(TriggerTable::Defaults(), Language::Japanese);
+  for (const auto& info : AllActions()) {
+    EXPECT_NE(japanese.find(info.summaryJapanese), std::string::npos) << info.name;
+  }
+}
+
+TEST(HelpText, ShowsTheWordsOfACustomTable) {
+  TriggerTable table;
+  table.Bind("#設定", Action::Set);
+  table.Bind("!s", Action::Set);
+  table.Bind("#削除", Action::Delete);
+  table.Bind("!aide", Action::Help);
+  // Double-width words take two columns each, and the summaries line up.
+  EXPECT_EQ(HelpLines(table, Language::English),
+            "  #設定,line                set the whole line, e.g. "
+            "#設定,Orc-5m-[Bob/Ann]-2m-Eve (also !s)\n"
+            "  #削除[,label]             take a label off the line, e.g. #削除,Orc\n"
+            "  !aide                     list these commands\n");
+  EXPECT_EQ(HelpItems(table, Language::Japanese),
+            (std::vector<std::string>{
+                HelpHeading(Language::Japanese),
+                "#設定,Orc-5m-[Bob/Ann]-2m-Eve: 距離線を丸ごと設定する (別名 !s)",
+                "#削除,Orc: ラベルを線から外す",
+                "!aide: このコマンド一覧を出す",
+            }));
+  EXPECT_TRUE(HelpItems(TriggerTable(), Language::English).empty());
+}
+
+}  // namespace
+}  // namespace distline
