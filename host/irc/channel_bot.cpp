@@ -7,6 +7,7 @@
 #include "host/core/charset.h"
 #include "host/core/help_text.h"
 #include "host/irc/irc_formatting.h"
+#include "host/irc/irc_settings.h"
 #include "host/irc/line_budget.h"
 
 namespace distline::irc {
@@ -115,11 +116,13 @@ std::vector<std::string> ChannelBot::JoinLines() const {
 void ChannelBot::Channel::Reset() {
   joined = awaitingTopic = false;
   joinWaits.reset();
-  joinRetryPending = banLogged = false;
+  joinRetryPending = banLogged = rejoinPending = false;
   topicsSent = topicsAnswered = refusalNoticeCovers = 0;
 }
 
 void ChannelBot::Disconnected() {
+  // Invitations last as long as the connection they came on.
+  std::erase_if(channels_, [](const Channel& channel) { return channel.invited; });
   for (Channel& channel : channels_) channel.Reset();
 }
 
@@ -139,6 +142,7 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   if (command == "JOIN") return OnJoin(message, server);
   if (command == "PART" || command == "KICK") return OnLeave(message, server);
   if (command == "482") return OnNeedsOps(message, server);
+  if (command == "INVITE") return OnInvite(message, server);
   // No such channel, too many channels, full, invite only, banned, wrong
   // key, registered nicks only.
   if (command == "403" || command == "405" || command == "471" || command == "473" ||
@@ -182,11 +186,20 @@ void ChannelBot::OnJoinRefused(const Message& message, const ServerState& server
   std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(wait.count()) / 1000.0);
   log_.Warning(refusal + "; trying again in " + seconds);
   channel->joinRetryPending = true;
-  const std::size_t index = static_cast<std::size_t>(channel - channels_.data());
-  joinRetry_->runLater(wait, [this, index] {
-    Channel& retried = channels_[index];
+  RunLater(*channel, wait, [this](Channel& retried) {
     retried.joinRetryPending = false;
     if (!retried.joined) sendPaced_("JOIN " + retried.wire);
+  });
+}
+
+// Runs `action` on the channel after `wait`, unless the connection ends
+// first. Channels are only ever added while a connection lasts, so the
+// channel's place in the list still names it then.
+void ChannelBot::RunLater(Channel& channel, std::chrono::milliseconds wait,
+                          std::function<void(Channel&)> action) {
+  const std::size_t index = static_cast<std::size_t>(&channel - channels_.data());
+  joinRetry_->runLater(wait, [this, index, action = std::move(action)] {
+    if (index < channels_.size()) action(channels_[index]);
   });
 }
 
@@ -199,7 +212,79 @@ void ChannelBot::OnLeave(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(0), server);
   if (channel == nullptr) return;
   channel->joined = channel->awaitingTopic = false;
-  log_.Warning((kicked ? "kicked from " : "left ") + channel->name);
+  if (kicked) return OnKicked(*channel, message);
+  log_.Warning("left " + channel->name);
+}
+
+// :op!o@h KICK #room distbot :out
+void ChannelBot::OnKicked(Channel& channel, const Message& message) {
+  const std::string kick = "kicked from " + channel.name + " by " +
+                           std::string(PrefixNick(message.prefix)) + " (" +
+                           std::string(message.Param(2)) + ")";
+  if (membership_.rejoinAfter.count() == 0 || !joinRetry_) {
+    log_.Warning(kick + "; staying out (rejoin-after = 0)");
+    return;
+  }
+  if (channel.rejoinPending) return;
+  log_.Warning(kick + "; joining again in " +
+               std::to_string(membership_.rejoinAfter.count() / 1000) + " s");
+  channel.rejoinPending = true;
+  RunLater(channel, membership_.rejoinAfter, [this](Channel& kicked) {
+    kicked.rejoinPending = false;
+    if (!kicked.joined) sendPaced_("JOIN " + kicked.wire);
+  });
+}
+
+// :op!o@h INVITE distbot :#room
+void ChannelBot::OnInvite(const Message& message, const ServerState& server) {
+  if (!server.support.SameName(message.Param(0), server.nick)) return;
+  const std::string_view wireName = message.Param(1);
+  const std::string inviter(PrefixNick(message.prefix));
+  Channel* channel = Find(wireName, server);
+  if (channel == nullptr) {
+    if (!membership_.acceptInvites) {
+      log_.Info("ignored an invitation to " + std::string(wireName) + " by " + inviter +
+                " (not in channels, and accept-invites = no)");
+      return;
+    }
+    channel = AddInvitedChannel(wireName, inviter);
+    if (channel == nullptr) return;
+  }
+  if (channel->joined) return;
+  log_.Info("invited to " + channel->name + " by " + inviter + ", joining");
+  sendPaced_("JOIN " + channel->wire);
+}
+
+// A channel joined on an invitation: one the library can keep a line for,
+// and no more than kMaxInvitedChannels of them.
+ChannelBot::Channel* ChannelBot::AddInvitedChannel(std::string_view wireName,
+                                                   std::string_view inviter) {
+  const std::string refused =
+      "ignored an invitation to " + std::string(wireName) + " by " + std::string(inviter);
+  const auto invitedCount = std::count_if(channels_.begin(), channels_.end(),
+                                          [](const Channel& channel) { return channel.invited; });
+  if (static_cast<std::size_t>(invitedCount) >= kMaxInvitedChannels) {
+    log_.Warning(refused + ": already in " + std::to_string(kMaxInvitedChannels) +
+                 " channels by invitation");
+    return nullptr;
+  }
+  std::string name;
+  try {
+    name = codec_.Decode(wireName);
+    Utf8ToCp932(name);
+  } catch (const EncodingError& error) {
+    log_.Warning(refused + ": " + error.what());
+    return nullptr;
+  }
+  if (!IsChannelName(name)) {
+    log_.Warning(refused + ": no channel name");
+    return nullptr;
+  }
+  Channel& channel = channels_.emplace_back();
+  channel.name = std::move(name);
+  channel.wire = std::string(wireName);
+  channel.invited = true;
+  return &channel;
 }
 
 // :irc.example.net 332 distbot #room :A-5m-B

@@ -29,6 +29,15 @@ struct JoinRetry {
   std::function<void(std::chrono::milliseconds, std::function<void()>)> runLater;
 };
 
+// What the bot does when it is kicked out of a channel or invited to one.
+struct Membership {
+  std::chrono::milliseconds rejoinAfter{30000};  // after a kick; 0: stay out
+  bool acceptInvites = false;  // join channels that are not configured when invited
+};
+
+// How many channels the bot joins on invitations in one connection.
+inline constexpr std::size_t kMaxInvitedChannels = 20;
+
 class ChannelBot {
  public:
   // `channels` in UTF-8 as configured; the configured spelling is the
@@ -42,8 +51,11 @@ class ChannelBot {
   // JOIN lines for every channel, after registration.
   std::vector<std::string> JoinLines() const;
 
-  // Without this, a refused JOIN is logged and not tried again.
+  // Without this, a refused JOIN is logged and not tried again, and a kick
+  // is not followed by a JOIN.
   void RetryJoins(JoinRetry retry) { joinRetry_ = std::move(retry); }
+
+  void SetMembership(Membership membership) { membership_ = membership; }
 
   // One message from the server, after registration.
   void Receive(const Message& message, const ServerState& server);
@@ -57,6 +69,8 @@ class ChannelBot {
     std::string wire;  // as sent to the server
     bool joined = false;
     bool awaitingTopic = false;  // joined, and no 332 seen yet
+    bool invited = false;        // joined on an invitation, for this connection only
+    bool rejoinPending = false;  // kicked, and a JOIN is on its way
 
     // Refused JOINs: the growing wait, whether a retry is on its way, and
     // whether a ban was logged (once per connection; a ban is not retried).
@@ -84,6 +98,11 @@ class ChannelBot {
   void OnPrivmsg(const Message& message, const ServerState& server);
   void OnNeedsOps(const Message& message, const ServerState& server);
   void OnJoinRefused(const Message& message, const ServerState& server);
+  void OnKicked(Channel& channel, const Message& message);
+  void OnInvite(const Message& message, const ServerState& server);
+  Channel* AddInvitedChannel(std::string_view wireName, std::string_view inviter);
+  void RunLater(Channel& channel, std::chrono::milliseconds wait,
+                std::function<void(Channel&)> action);
   void ScheduleJoin(Channel& channel);
 
   void SaveTopic(std::string_view setter, const Channel& channel, std::string_view wireTopic);
@@ -101,6 +120,7 @@ class ChannelBot {
   const Log& log_;
   std::function<void(std::string)> sendPaced_;
   std::optional<JoinRetry> joinRetry_;
+  Membership membership_;
 };
 
 // The first word of a message: the text from its first non-space byte up

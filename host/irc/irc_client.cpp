@@ -86,6 +86,7 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
                    [this](std::chrono::milliseconds wait, std::function<void()> action) {
                      RunLater(wait, std::move(action));
                    }});
+  bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
 }
 
 int IrcClient::Run() {

@@ -125,6 +125,13 @@ const std::vector<Setting>& Settings() {
       {{"user", "NAME", "the user name (default distline)"}, Text(&IrcSettings::user)},
       {{"realname", "TEXT", "the real name field"}, Text(&IrcSettings::realName)},
       {{"channels", "CHANNEL", "the channels to play in", true}, List(&IrcSettings::channels)},
+      {{"rejoin-after", "SECONDS",
+        "join a channel again this long after a kick; 0: stay out (default 30)"},
+       [](IrcSettings& s, std::string_view v) {
+         s.rejoinAfter = std::chrono::seconds(ParseWhole(v, 0, 86400));
+       }},
+      {{"accept-invites", "", "join other channels the bot is invited to, until it reconnects"},
+       YesNo(&IrcSettings::acceptInvites)},
       {{"encoding", "NAME", "the network's text encoding: utf-8, iso-2022-jp or cp932"},
        [](IrcSettings& s, std::string_view v) {
          const auto encoding = WireEncodingNamed(v);
@@ -183,7 +190,7 @@ bool IsWord(std::string_view text) {
 }
 
 void CheckChannel(std::string_view channel) {
-  if (!IsWord(channel) || std::string_view("#&+!").find(channel.front()) == std::string_view::npos) {
+  if (!IsChannelName(channel)) {
     throw SettingsError("\"" + std::string(channel) +
                         "\" is no channel name (it starts with #, &, + or ! and has no blank or comma)");
   }
@@ -196,6 +203,10 @@ void CheckNick(std::string_view nick) {
 }
 
 }  // namespace
+
+bool IsChannelName(std::string_view name) {
+  return IsWord(name) && std::string_view("#&+!").find(name.front()) != std::string_view::npos;
+}
 
 const std::vector<SettingInfo>& AllSettings() {
   static const std::vector<SettingInfo> infos = [] {

@@ -44,6 +44,8 @@ struct IrcSettings {
   std::string user = "distline";
   std::string realName = "distline battle map";
   std::vector<std::string> channels;
+  std::chrono::seconds rejoinAfter{30};  // after a kick; 0: stay out
+  bool acceptInvites = false;            // join channels not in `channels` when invited
 
   WireEncoding encoding = WireEncoding::Utf8;
   Language language = Language::English;
@@ -85,6 +87,10 @@ void ApplySetting(IrcSettings& settings, std::string_view key, std::string_view 
 
 // Applies the [irc] entries of a settings file; errors name file and line.
 void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& entries);
+
+// Whether `name` can be a channel: it starts with #, &, + or ! and holds
+// no blank, comma or control character that would end it on the wire.
+bool IsChannelName(std::string_view name);
 
 // Throws SettingsError when something needed is missing or settings
 // contradict each other (no server, no channel, a bad channel name, ...).

@@ -367,6 +367,93 @@ TEST_F(ChannelBotTest, RefusedJoinsAreLoggedAndRetriedButNotABan) {
   EXPECT_EQ(log.find("cannot join"), log.rfind("cannot join")) << "a ban is logged once";
 }
 
+class MembershipTest : public ChannelBotTest {
+ protected:
+  void Setup(Membership membership) {
+    bot_->SetMembership(membership);
+    bot_->RetryJoins({{std::chrono::seconds(2), std::chrono::seconds(300)}, [] { return 0.0; },
+                      [this](std::chrono::milliseconds wait, std::function<void()> action) {
+                        later_.emplace_back(wait, std::move(action));
+                      }});
+  }
+
+  std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> later_;
+};
+
+TEST_F(MembershipTest, AKickIsFollowedByAJoinAfterTheSetWait) {
+  Setup({std::chrono::seconds(30), false});
+  Join();
+  Receive(":op!o@h KICK #room distbot :out");
+  Receive(":op!o@h KICK #room distbot :out");  // one JOIN on its way at a time
+  ASSERT_EQ(later_.size(), 1u);
+  EXPECT_EQ(later_[0].first, std::chrono::seconds(30));
+  EXPECT_TRUE(sent_.empty());
+  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");  // out of the channel: no call
+  EXPECT_TRUE(calls_.empty());
+  later_[0].second();
+  EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #room"});
+  EXPECT_NE(logText_.str().find("kicked from #room by op (out); joining again in 30 s"),
+            std::string::npos)
+      << logText_.str();
+  // Someone else's kick is not ours.
+  Join();
+  later_.clear();
+  Receive(":op!o@h KICK #room alice :out");
+  EXPECT_TRUE(later_.empty());
+}
+
+TEST_F(MembershipTest, RejoinAfterZeroStaysOut) {
+  Setup({std::chrono::seconds(0), false});
+  Join();
+  Receive(":op!o@h KICK #room distbot :out");
+  EXPECT_TRUE(later_.empty());
+  EXPECT_NE(logText_.str().find("staying out (rejoin-after = 0)"), std::string::npos);
+}
+
+TEST_F(MembershipTest, InvitationsToConfiguredChannelsAreTaken) {
+  Setup({std::chrono::seconds(30), false});
+  Receive(":op!o@h INVITE distbot :#ROOM");
+  EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #room"});
+  Join();
+  Clear();
+  Receive(":op!o@h INVITE distbot :#room");  // already there
+  Receive(":op!o@h INVITE distbot :#other");  // not configured
+  Receive(":op!o@h INVITE alice :#room");     // not us
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_NE(logText_.str().find("ignored an invitation to #other by op (not in channels, and "
+                                "accept-invites = no)"),
+            std::string::npos)
+      << logText_.str();
+}
+
+TEST_F(MembershipTest, AcceptedInvitationsLastForTheConnection) {
+  Setup({std::chrono::seconds(30), true});
+  Receive(":op!o@h INVITE distbot :#other");
+  EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #other"});
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#other");
+  Receive(":irc.test 366 distbot #other :End of NAMES list");
+  EXPECT_EQ(saves_, std::vector<std::string>{"irc.test #other "});
+  Clear();
+  reply_ = "TOPIC #other A-5m-B";
+  Receive(":alice!a@h PRIVMSG #other :!set,A-5m-B");
+  EXPECT_EQ(calls_, (std::vector<Call>{{CommandExport::Set, "alice #other !set,A-5m-B"}}));
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #other :A-5m-B"});
+
+  // Names that are no channel, and more than the bound, are not joined.
+  Clear();
+  Receive(":op!o@h INVITE distbot :nochannel");
+  for (std::size_t i = 0; i < kMaxInvitedChannels + 5; ++i) {
+    Receive(":op!o@h INVITE distbot :#c" + std::to_string(i));
+  }
+  EXPECT_EQ(sent_.size(), kMaxInvitedChannels - 1);  // #other is one of them
+
+  bot_->Disconnected();
+  EXPECT_EQ(bot_->JoinLines(), std::vector<std::string>{"JOIN #room"});
+  Clear();
+  Receive(":alice!a@h PRIVMSG #other :!set,A-5m-B");
+  EXPECT_TRUE(calls_.empty());
+}
+
 TEST_F(ChannelBotTest, UnmappableTextGetsANoticeAndNoCall) {
   Join();
   Receive(":alice!a@h PRIVMSG #room :!set,A-5m-😀");

@@ -28,6 +28,8 @@ TEST(IrcSettings, ValuesAreParsed) {
   ApplySetting(settings, "reconnect-min", "1.5");
   ApplySetting(settings, "connect-timeout", "5");
   ApplySetting(settings, "register-timeout", "20");
+  ApplySetting(settings, "rejoin-after", "0");
+  ApplySetting(settings, "accept-invites", "yes");
   EXPECT_EQ(settings.Port(), 7000);
   EXPECT_TRUE(settings.tls);
   EXPECT_EQ(settings.channels, (std::vector<std::string>{"#a", "#練習"}));
@@ -40,6 +42,10 @@ TEST(IrcSettings, ValuesAreParsed) {
   EXPECT_EQ(settings.reconnect.first, 1500ms);
   EXPECT_EQ(settings.connectTimeout, 5s);
   EXPECT_EQ(settings.registerTimeout, 20s);
+  EXPECT_EQ(settings.rejoinAfter, 0s);
+  EXPECT_TRUE(settings.acceptInvites);
+  EXPECT_EQ(IrcSettings().rejoinAfter, 30s);
+  EXPECT_FALSE(IrcSettings().acceptInvites);
 }
 
 TEST(IrcSettings, PortFollowsTls) {
@@ -58,6 +64,7 @@ TEST(IrcSettings, BadValuesAreRefused) {
       // Refused, not rounded: 0.0004 s would be no wait at all.
       {"flood-interval", "0.0004"}, {"reconnect-min", "0.0004"}, {"reconnect-min", "0.5"},
       {"reconnect-max", "0"},  {"connect-timeout", "0"}, {"register-timeout", "never"},
+      {"rejoin-after", "-1"}, {"rejoin-after", "2.5"}, {"accept-invites", "sometimes"},
   };
   for (const auto& [key, value] : rows) {
     SCOPED_TRACE(std::string(key) + " = " + value);

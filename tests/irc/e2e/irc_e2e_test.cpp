@@ -197,6 +197,134 @@ TEST_F(IrcEndToEnd, UnmappableTextGetsANoticeAndNoCall) {
   EXPECT_EQ(Stored("#room"), "A-5m-B");
 }
 
+// The help in both languages, from the trigger table, in whole items.
+TEST_F(IrcEndToEnd, HelpListsTheCommands) {
+  StartServer();
+  PlayIn("#room");
+  Message answer = Command("#room", "!help");
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_TRUE(answer.Param(1).starts_with("Commands (a label left out is your nick's first two "
+                                           "bytes) | !set,Orc-5m-[Bob/Ann]-2m-Eve: set the whole "
+                                           "line (also #設定)"))
+      << answer.Param(1);
+  std::string help(answer.Param(1));
+  while (help.find("!help: list these commands") == std::string::npos) {
+    const auto next = player_->NextFrom(kBot, "#room");
+    ASSERT_TRUE(next && next->command == "NOTICE") << help;
+    help += " | " + std::string(next->Param(1));
+  }
+  EXPECT_NE(help.find("!left,5,Bob: move a label towards the start of the line (also #左)"),
+            std::string::npos)
+      << help;
+  answer = Command("#room", "#ヘルプ");
+  EXPECT_TRUE(answer.Param(1).starts_with("Commands")) << answer.Param(1);
+}
+
+// A refusal says what was wrong, and nothing is published.
+TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
+  StartServer();
+  PlayIn("#room");
+  Command("#room", "!set,Alice-5m-Carol");
+  const std::pair<const char*, const char*> rows[] = {
+      {"!left,5,Nobody", "Not run: \"Nobody\" is not on the map"},
+      {"!melee,Nobody", "Not run: \"Nobody\" is not on the map"},
+      {"!del,Nobody", "Not run: \"Nobody\" is not on the map"},
+      {"!dist,Nobody,Carol", "Not run: \"Nobody\" is not on the map"},
+      {"!range,10",
+       "Not run: no label was given, so your nick's first two bytes \"te\" were used, and they "
+       "are not on the map; name a label (e.g. !range,10,Bob)"},
+      {"!add,abc,Z", "Not run: \"abc\" is not a whole number of metres (e.g. !add,10,Orc)"},
+      {"!left,x,Alice", "Not run: \"x\" is not a whole number of metres (e.g. !left,5,Bob)"},
+  };
+  for (const auto& [command, notice] : rows) {
+    SCOPED_TRACE(command);
+    const Message answer = Command("#room", command);
+    EXPECT_EQ(answer.command, "NOTICE");
+    EXPECT_EQ(answer.Param(1), notice);
+  }
+  EXPECT_EQ(Stored("#room"), "Alice-5m-Carol");
+  EXPECT_EQ(Command("#room", "!dist,Alice,Carol").Param(1), "距離:5m");
+}
+
+// Every notice of the bot in Japanese, also the details from below.
+TEST_F(IrcEndToEnd, JapaneseNotices) {
+  StartServer();
+  PlayIn("#room", "language = ja");
+  Command("#room", "!set,アリス-5m-ボブ");
+  const std::pair<const char*, const char*> rows[] = {
+      {"!set,A-5m-😀",
+       "Shift-JIS で書けない文字があるため、実行しません: \"😀\" (U+1F600) は CP932 で書けない"
+       "文字です"},
+      {"#距離,ゴブ,ボブ", "実行しません: \"ゴブ\" は距離線にいません"},
+      {"#左,x,アリス", "実行しません: \"x\" はメートル数 (整数) ではありません (例 #左,5,Bob)"},
+  };
+  for (const auto& [command, notice] : rows) {
+    SCOPED_TRACE(command);
+    const Message answer = Command("#room", command);
+    EXPECT_EQ(answer.command, "NOTICE");
+    EXPECT_EQ(answer.Param(1), notice);
+  }
+  const Message help = Command("#room", "#ヘルプ");
+  EXPECT_TRUE(help.Param(1).starts_with("コマンド一覧 (ラベルを省くとニックの先頭2バイトになります) "
+                                        "| !set,Orc-5m-[Bob/Ann]-2m-Eve: 距離線を丸ごと設定する"))
+      << help.Param(1);
+}
+
+TEST_F(IrcEndToEnd, KickedBotJoinsAgainAfterTheSetWait) {
+  StartServer();
+  PlayIn("#room", "rejoin-after = 1");
+  Command("#room", "!set,A-5m-B");
+  const auto kickedAt = std::chrono::steady_clock::now();
+  player_->Send("KICK #room distbot :out");
+  ASSERT_TRUE(player_->WaitFor(Is("KICK", "tester", "#room")));
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(5)))
+      << "the bot did not come back";
+  EXPECT_GE(std::chrono::steady_clock::now() - kickedAt, std::chrono::milliseconds(900));
+  EXPECT_TRUE(LogShows("kicked from #room by tester (out); joining again in 1 s"));
+  player_->Send("MODE #room +o distbot");
+  ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester")));
+  EXPECT_EQ(Command("#room", "!right,1,A").Param(1), "A-4m-B");
+}
+
+TEST_F(IrcEndToEnd, KickedBotStaysOutWithRejoinAfterZero) {
+  StartServer();
+  PlayIn("#room", "rejoin-after = 0");
+  player_->Send("KICK #room distbot :out");
+  ASSERT_TRUE(player_->WaitFor(Is("KICK", "tester", "#room")));
+  EXPECT_TRUE(LogShows("staying out (rejoin-after = 0)"));
+  EXPECT_FALSE(player_->WaitFor(Is("JOIN", kBot), std::chrono::milliseconds(1500)));
+}
+
+TEST_F(IrcEndToEnd, InvitationsAreTakenAsTheSettingsSay) {
+  StartServer();
+  PlayIn("#room", "accept-invites = no");
+  player_->Join("#elsewhere");
+  player_->Send("INVITE distbot #elsewhere");
+  EXPECT_TRUE(LogShows("ignored an invitation to #elsewhere by tester"));
+  EXPECT_FALSE(player_->WaitFor(Is("JOIN", kBot), std::chrono::milliseconds(500)));
+
+  // A configured channel the bot is not in is joined on an invitation.
+  player_->Send("KICK #room distbot :out");
+  ASSERT_TRUE(player_->WaitFor(Is("KICK", "tester", "#room")));
+  player_->Send("INVITE distbot #room");
+  const auto joined = player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(5));
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->Param(0), "#room");
+}
+
+TEST_F(IrcEndToEnd, AcceptedInvitationIsPlayedIn) {
+  StartServer();
+  PlayIn("#room", "accept-invites = yes");
+  player_->Join("#guest");
+  player_->Send("INVITE distbot #guest");
+  const auto joined = player_->WaitFor(Is("JOIN", kBot, "#guest"));
+  ASSERT_TRUE(joined);
+  player_->Send("MODE #guest +o distbot");
+  ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", "#guest")));
+  EXPECT_EQ(Command("#guest", "!set,G-2m-H").Param(1), "G-2m-H");
+  EXPECT_TRUE(StoreBecomes("#guest", "G-2m-H"));
+}
+
 TEST_F(IrcEndToEnd, JoiningTakesTheTopicIntoTheStore) {
   StartServer();
   player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
