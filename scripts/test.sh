@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the suite in a
 # normal build and under AddressSanitizer + UndefinedBehaviorSanitizer, then
-# each stage in scripts/stages/ (Windows build, fuzzers, ...).
+# each stage in scripts/stages/ (Windows build, fuzzers, ...). It builds in
+# build-test/ and build-sanitize/, so build/ stays scripts/build.sh's.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,7 +19,7 @@ run_suite() {
 }
 
 echo "== normal build"
-run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISTLINE_BUILD_TESTS=ON
+run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISTLINE_BUILD_TESTS=ON
 echo "== sanitizer build (ASan + UBSan)"
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDISTLINE_BUILD_TESTS=ON -DDISTLINE_SANITIZE=ON
 

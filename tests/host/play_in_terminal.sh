@@ -76,6 +76,14 @@ type_line '!add,3,ゴブ'
 wait_for "TOPIC #test Goblin-3m-ゴブ-3m-Bob"
 wait_for "Goblin"
 
+# A refusal says why; a nick of two words is refused, not cut.
+type_line '!del,Nobody'
+wait_for 'Not run: "Nobody" is not on the map'
+type_line 'nick Big Bob'
+wait_for "a nick is one word; you are still Bob"
+type_line 'help'
+wait_for "!help                     list these commands (also #ヘルプ)"
+
 # Ctrl-C ends the session cleanly.
 session send-keys -t play C-c
 wait_for "bye"
