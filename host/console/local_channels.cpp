@@ -24,7 +24,10 @@ std::string LocalChannels::UnknownTriggerHint(std::string_view argumentWord) con
 
 Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
                               std::string_view argumentWord) {
-  const CommandResult result = roundTrip_.Run(nick, channel, argumentWord);
+  const std::optional<std::string> topic = topics_.Newest(channel);
+  const CommandResult result = topic ? roundTrip_.Run(nick, channel, argumentWord, *topic)
+                                     : roundTrip_.Run(nick, channel, argumentWord);
+  const std::string noticeStart = "NOTICE " + std::string(channel) + " ";
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
       return {Outcome::Kind::NoTrigger, UnknownTriggerHint(argumentWord), std::nullopt};
@@ -39,20 +42,28 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
               std::nullopt};
     case CommandResult::Kind::Unusable:
       return {Outcome::Kind::Refused, "not sent: " + result.problem, std::nullopt};
-    case CommandResult::Kind::Replied:
+    case CommandResult::Kind::Withheld:
+      return {Outcome::Kind::Reply,
+              noticeStart + WithheldText(result.withheld, result.reply.TextUtf8(), language_),
+              std::nullopt};
+    case CommandResult::Kind::Publish:
       break;
+    case CommandResult::Kind::Replied:
+      if (result.reply.kind == ReplyKind::Nothing) {
+        return {Outcome::Kind::NoResult, EmptyReplyText(result.emptyCause, language_),
+                std::nullopt};
+      }
+      return {Outcome::Kind::Reply, result.reply.utf8, std::nullopt};
   }
-  const Reply& reply = result.reply;
-  if (reply.kind == ReplyKind::Nothing) {
-    return {Outcome::Kind::NoResult, EmptyReplyText(result.emptyCause, language_), std::nullopt};
+  if (!roundTrip_.Keep(nick, channel, result)) {
+    return {Outcome::Kind::Reply,
+            noticeStart + WithheldText(Withheld::OneLabel, result.reply.TextUtf8(), language_),
+            std::nullopt};
   }
-  Outcome outcome{Outcome::Kind::Reply, reply.utf8, std::nullopt};
-  if (reply.kind == ReplyKind::Topic) {
-    // The server's part: the topic changes, and the host records it.
-    roundTrip_.SaveTopic(nick, channel, reply.TextCp932());
-    outcome.topic = std::string(reply.TextUtf8());
-  }
-  return outcome;
+  // The server's part: the published line is at once the topic.
+  topics_.SetByOther(channel, result.topic);
+  return {Outcome::Kind::Reply, "TOPIC " + std::string(channel) + " " + result.topic,
+          result.topic};
 }
 
 std::string LocalChannels::StoredLine(std::string_view nick,

@@ -3,15 +3,18 @@
 //
 // A real host sends the reply line to the IRC server; for
 //   TOPIC #room A-5m-B
-// the server changes the channel's topic, tells the host, and the host
-// hands "nick #room A-5m-B" to Save, which records the line for the next
-// command. The console host does all of that in one step.
+// the server changes the channel's topic and tells the host. The console
+// host does that in one step: a line it publishes is at once the topic
+// (and in the store, for the next command). A line the round trip
+// withholds (no map, nothing changed, one label) is answered with a NOTICE
+// that says why, as the bot does.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/core/channel_topics.h"
 #include "host/core/command_round_trip.h"
 #include "host/core/language.h"
 
@@ -28,8 +31,9 @@ struct Outcome {
                 // word, no CP932 for a character); `text` says why
   };
   Kind kind;
-  std::string text;                  // UTF-8
-  std::optional<std::string> topic;  // UTF-8, when a TOPIC reply set it
+  std::string text;                  // UTF-8: the reply line, or the host's own
+                                     // NOTICE line for a line withheld
+  std::optional<std::string> topic;  // UTF-8, when the command set it
 };
 
 // Where the console's messages are read, which changes what a hint offers.
@@ -41,7 +45,7 @@ class LocalChannels {
   LocalChannels(const CommandRoundTrip& roundTrip, Language language, ConsoleMode mode);
 
   // Runs one message ("!left,5,Bob", UTF-8) from `nick` in `channel`: the
-  // call, and for a TOPIC reply the topic change and Save.
+  // call, and for a new line the topic change and Save.
   Outcome Submit(std::string_view nick, std::string_view channel,
                  std::string_view argumentWord);
 
@@ -58,6 +62,7 @@ class LocalChannels {
   const CommandRoundTrip& roundTrip_;
   Language language_;
   ConsoleMode mode_;
+  ChannelTopics topics_;
 };
 
 }  // namespace distline

@@ -1,5 +1,8 @@
 #include "host/core/command_round_trip.h"
 
+#include <algorithm>
+
+#include "host/core/charset.h"
 #include "host/core/command_text.h"
 
 namespace distline {
@@ -7,8 +10,26 @@ namespace distline {
 CommandRoundTrip::CommandRoundTrip(const DistanceCalls& library, const TriggerTable& triggers)
     : library_(library), triggers_(triggers) {}
 
+namespace {
+
+// The first word of a topic and where it ends: Save reads only that word.
+std::size_t FirstWordEnd(std::string_view topic) {
+  const std::size_t start = std::min(topic.find_first_not_of(' '), topic.size());
+  return std::min(topic.find(' ', start), topic.size());
+}
+
+}  // namespace
+
+std::string TextAfterMap(std::string_view topic, bool hasMap) {
+  if (hasMap) return std::string(topic.substr(FirstWordEnd(topic)));
+  const std::size_t start = topic.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return " " + std::string(topic.substr(start));
+}
+
 CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view channel,
-                                    std::string_view argumentWord) const {
+                                    std::string_view argumentWord,
+                                    std::optional<std::string_view> topic) const {
   CommandResult result;
   const auto action = triggers_.Find(FirstField(argumentWord));
   if (!action) return result;
@@ -31,8 +52,8 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
   }
   if (!request) return result;
   // Set brings its own line; every other command works on the stored one.
-  Reply map;
-  if (*action != Action::Set) map = StoredLine(nick, channel);
+  const Reply stored = StoredLine(nick, channel);
+  const Reply map = *action == Action::Set ? Reply{} : stored;
   if (auto refusal = CheckCommand(*action, nick, argumentWord, map.TextUtf8())) {
     result.kind = CommandResult::Kind::Refused;
     result.refusal = std::move(refusal);
@@ -44,7 +65,41 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
   if (result.reply.kind == ReplyKind::Nothing) {
     result.emptyCause = FindEmptyReplyCause(request->commandText, map.TextCp932().size());
   }
+  if (result.reply.kind == ReplyKind::Topic && result.reply.problem.empty()) {
+    Decide(stored, topic, result);
+  }
   return result;
+}
+
+void CommandRoundTrip::Decide(const Reply& prior, std::optional<std::string_view> topic,
+                              CommandResult& result) const {
+  const std::string_view priorLine =
+      prior.kind == ReplyKind::Topic ? prior.TextCp932() : std::string_view();
+  const bool hadMap = !priorLine.empty();
+  const std::string_view line = result.reply.TextCp932();
+  result.kind = CommandResult::Kind::Withheld;
+  if (line.empty()) {
+    result.withheld = hadMap ? Withheld::EmptyMap : Withheld::NoMap;
+  } else if (!hadMap && result.command != CommandExport::Set) {
+    result.withheld = Withheld::NoMap;
+  } else if (line == priorLine) {
+    result.withheld = Withheld::Unchanged;
+  } else {
+    result.kind = CommandResult::Kind::Publish;
+    result.lineCp932 = std::string(line);
+    result.priorLineCp932 = std::string(priorLine);
+    const std::string known = topic ? std::string(*topic) : std::string(prior.TextUtf8());
+    result.topic = std::string(result.reply.TextUtf8()) + TextAfterMap(known, hadMap);
+  }
+}
+
+bool CommandRoundTrip::Keep(std::string_view nick, std::string_view channel,
+                            const CommandResult& result) const {
+  SaveTopic(nick, channel, result.lineCp932);
+  const Reply stored = StoredLine(nick, channel);
+  if (stored.kind == ReplyKind::Topic && !stored.TextCp932().empty()) return true;
+  SaveTopic(nick, channel, result.priorLineCp932);
+  return false;
 }
 
 void CommandRoundTrip::SaveTopic(std::string_view setter, std::string_view channel,

@@ -5,10 +5,18 @@
 //     -> the checks against the channel's map (a refusal ends it here)
 //     -> the command text in CP932 -> the export -> the reply line
 //     -> a typed reply: a topic, a notice or nothing, in CP932 and UTF-8
+//     -> for a new line, the decision whether it may become the topic
 //
-// and the other half of the loop: the topic the channel then holds goes to
-// Save, which records it for the next command. Where the reply goes (an IRC
-// server, a terminal) is the front end's business.
+// and the other half of the loop: the line a front end publishes goes to
+// Save at once (Keep), so the next command builds on it even before the
+// channel shows it, and a topic somebody else sets goes to Save when it
+// is seen (SaveTopic). Where the reply goes (an IRC server, a terminal) is
+// the front end's business.
+//
+// A command never removes text it did not make: a line that comes out
+// empty, unchanged, of a channel without a map, or of one label is not
+// published (the result says why), and whatever followed the map in the
+// topic stays behind the new one.
 #pragma once
 
 #include <optional>
@@ -21,13 +29,17 @@
 #include "host/core/refusal.h"
 #include "host/core/reply.h"
 #include "host/core/trigger_table.h"
+#include "host/core/withheld_line.h"
 
 namespace distline {
 
 // What came of one message.
 struct CommandResult {
   enum class Kind {
-    Replied,     // the export was called; `reply` holds its answer
+    Replied,     // the export was called; `reply` holds its answer, which
+                 // is no new line (a notice, nothing, or a verb no host knows)
+    Publish,     // the export made a new line: `topic` is the channel's new topic
+    Withheld,    // the export made a line that must not become the topic
     NoTrigger,   // field 0 of the argument word is no trigger word
     Help,        // a help word: the front end shows the help, nothing is called
     Refused,     // the checks found the command cannot work; `refusal` says why
@@ -35,14 +47,26 @@ struct CommandResult {
     Unusable,    // a word is empty or holds a blank; `problem` says which
   };
   Kind kind = Kind::NoTrigger;
-  CommandExport command = CommandExport::Set;  // Replied: the export called
-  Reply reply;                                 // Replied
+  CommandExport command = CommandExport::Set;  // Replied, Publish, Withheld: the export called
+  Reply reply;                                 // Replied, Publish, Withheld
   // Replied with an empty reply: why the library gave nothing.
   EmptyReplyCause emptyCause = EmptyReplyCause::NoAnswer;
   std::optional<Refusal> refusal;              // Refused
   EncodingProblem unmappable;                  // Unmappable
   std::string problem;                         // Unmappable (in English), Unusable
+  std::string topic;       // Publish: the new line and the text that followed
+                           // the old map, UTF-8
+  std::string lineCp932;   // Publish: the new line alone, for Save
+  std::string priorLineCp932;  // Publish: the line stored before the command
+  Withheld withheld = Withheld::NoMap;  // Withheld
 };
+
+// The text that follows the map in `topic`, with its leading blanks: what a
+// new map keeps behind it. A topic whose first word is no map (`hasMap`
+// false) is kept whole, after one blank.
+// Example: TextAfterMap("A-5m-B | Friday", true) -> " | Friday"
+//          TextAfterMap("Welcome all", false)    -> " Welcome all"
+std::string TextAfterMap(std::string_view topic, bool hasMap);
 
 class CommandRoundTrip {
  public:
@@ -50,11 +74,22 @@ class CommandRoundTrip {
   CommandRoundTrip(const DistanceCalls& library, const TriggerTable& triggers);
 
   // Runs one message ("!left,5,Bob", UTF-8) from `nick` in `channel`: every
-  // command but set is first checked against the channel's stored line.
-  // Example: Run("gm", "#room", "!set,A-0m-B") -> Replied, "TOPIC #room A/B"
+  // command but set is first checked against the channel's stored line,
+  // which is its newest (a front end hands each line it publishes to Save
+  // at once). `topic` is the channel's newest whole topic (UTF-8), whose
+  // text after the map a new map keeps; nothing when the front end does
+  // not know it (then the stored line stands for it).
+  // Example: Run("gm", "#room", "!set,A-0m-B", "Friday") -> Publish, "A/B Friday"
   //          Run("gm", "#room", "!del,Nobody") -> Refused, LabelNotOnMap
   CommandResult Run(std::string_view nick, std::string_view channel,
-                    std::string_view argumentWord) const;
+                    std::string_view argumentWord,
+                    std::optional<std::string_view> topic = std::nullopt) const;
+
+  // Hands a published line (a Publish result) to Save, so the next command
+  // builds on it. False when the store does not keep it (a map of one
+  // label): then the line stored before stays, and the front end must not
+  // publish it (Withheld::OneLabel).
+  bool Keep(std::string_view nick, std::string_view channel, const CommandResult& result) const;
 
   // Records `topicCp932` as the channel's line (an empty topic removes it).
   // `setter` and `channel` are UTF-8; throws CommandTextError or
@@ -69,6 +104,11 @@ class CommandRoundTrip {
   const TriggerTable& triggers() const { return triggers_; }
 
  private:
+  // Whether the new line of a TOPIC reply may be published, and the topic;
+  // `prior` is the stored line the command worked on.
+  void Decide(const Reply& prior, std::optional<std::string_view> topic,
+              CommandResult& result) const;
+
   const DistanceCalls& library_;
   const TriggerTable& triggers_;
 };

@@ -94,17 +94,21 @@ std::vector<std::string> JoinToFit(const std::vector<std::string>& items,
 
 ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
                        const CommandRoundTrip& roundTrip, const WireCodec& codec,
-                       const Log& log, std::function<void(std::string)> sendPaced)
+                       const Log& log, FloodQueue& paced, std::function<void(bool)> queued,
+                       Clock now)
     : language_(language),
       roundTrip_(roundTrip),
       codec_(codec),
       log_(log),
-      sendPaced_(std::move(sendPaced)) {
+      paced_(paced),
+      queued_(std::move(queued)),
+      now_(std::move(now)) {
   for (std::string& name : channels) {
     Channel& channel = channels_.emplace_back();
     channel.wire = codec_.Encode(name);
     channel.name = std::move(name);
   }
+  paced_.WatchDepartures([this](std::string_view line) { OnDeparture(line); });
 }
 
 std::vector<std::string> ChannelBot::JoinLines() const {
@@ -124,6 +128,13 @@ void ChannelBot::Disconnected() {
   // Invitations last as long as the connection they came on.
   std::erase_if(channels_, [](const Channel& channel) { return channel.invited; });
   for (Channel& channel : channels_) channel.Reset();
+  topics_.ForgetAwaited();
+}
+
+bool ChannelBot::Queue(std::string line) {
+  const bool accepted = paced_.Push(std::move(line));
+  queued_(accepted);
+  return accepted;
 }
 
 ChannelBot::Channel* ChannelBot::Find(std::string_view wireName, const ServerState& server) {
@@ -134,11 +145,13 @@ ChannelBot::Channel* ChannelBot::Find(std::string_view wireName, const ServerSta
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
+  CheckEchoes(server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") return OnTopic(message, server);
   if (command == "332") return OnTopicReply(message, server);
-  if (command == "331" || command == "366") return OnNoTopic(message, server);
+  if (command == "353") return OnNames(message, server);
+  if (command == "366") return OnNoTopic(message, server);
   if (command == "JOIN") return OnJoin(message, server);
   if (command == "PART" || command == "KICK") return OnLeave(message, server);
   if (command == "482") return OnNeedsOps(message, server);
@@ -157,6 +170,7 @@ void ChannelBot::OnJoin(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(0), server);
   if (channel == nullptr) return;
   channel->joined = channel->awaitingTopic = true;
+  channel->othersInNames = 0;
   channel->joinWaits.reset();
   log_.Info("joined " + channel->name);
 }
@@ -188,7 +202,7 @@ void ChannelBot::OnJoinRefused(const Message& message, const ServerState& server
   channel->joinRetryPending = true;
   RunLater(*channel, wait, [this](Channel& retried) {
     retried.joinRetryPending = false;
-    if (!retried.joined) sendPaced_("JOIN " + retried.wire);
+    if (!retried.joined) Queue("JOIN " + retried.wire);
   });
 }
 
@@ -231,7 +245,7 @@ void ChannelBot::OnKicked(Channel& channel, const Message& message) {
   channel.rejoinPending = true;
   RunLater(channel, membership_.rejoinAfter, [this](Channel& kicked) {
     kicked.rejoinPending = false;
-    if (!kicked.joined) sendPaced_("JOIN " + kicked.wire);
+    if (!kicked.joined) Queue("JOIN " + kicked.wire);
   });
 }
 
@@ -252,7 +266,7 @@ void ChannelBot::OnInvite(const Message& message, const ServerState& server) {
   }
   if (channel->joined) return;
   log_.Info("invited to " + channel->name + " by " + inviter + ", joining");
-  sendPaced_("JOIN " + channel->wire);
+  Queue("JOIN " + channel->wire);
 }
 
 // A channel joined on an invitation: one the library can keep a line for,
@@ -292,18 +306,51 @@ void ChannelBot::OnTopicReply(const Message& message, const ServerState& server)
   Channel* channel = Find(message.Param(1), server);
   if (channel == nullptr) return;
   channel->awaitingTopic = false;
+  topics_.SetByOther(channel->name, DecodedTopic(message.Param(2)));
   SaveTopic(PrefixNick(message.prefix), *channel, message.Param(2));
 }
 
-// :irc.example.net 331 distbot #room :No topic is set
+// :irc.example.net 353 distbot = #room :@distbot alice
+void ChannelBot::OnNames(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(2), server);
+  if (channel == nullptr || !channel->awaitingTopic) return;
+  std::string_view names = message.Param(3);
+  while (!names.empty()) {
+    std::string_view name = FirstWord(names);
+    if (name.empty()) break;
+    names.remove_prefix(std::min(names.find(name) + name.size(), names.size()));
+    // Status prefixes such as "@" and "+" stand before the nick.
+    const std::size_t nickStart = std::min(name.find_first_not_of("~&@%+!"), name.size());
+    if (!server.support.SameName(name.substr(nickStart), server.nick)) ++channel->othersInNames;
+  }
+}
+
 // :irc.example.net 366 distbot #room :End of NAMES list
-// A join that ends its names list without a 332 found no topic, so the
-// store must forget the channel's line as well.
+// A join that ends its names list without a 332 found no topic. When the bot
+// is alone there, the server has made the channel afresh (after a restart,
+// say): it gets its map back. With other people in it, the channel really
+// has no map, and the store forgets its line as well.
 void ChannelBot::OnNoTopic(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(1), server);
   if (channel == nullptr || !channel->awaitingTopic) return;
   channel->awaitingTopic = false;
+  if (channel->othersInNames == 0 && Restore(*channel, server)) return;
+  topics_.SetByOther(channel->name, "");
   SaveTopic(PrefixNick(message.prefix), *channel, "");
+}
+
+bool ChannelBot::Restore(const Channel& channel, const ServerState& server) {
+  const std::string line = ShownMap(channel);
+  if (line.empty()) return false;
+  // The topic last known in full keeps the text that followed its map.
+  const std::optional<std::string> known = topics_.Newest(channel.name);
+  const std::string topic = known && FirstWord(*known) == line ? *known : line;
+  topics_.SetByOther(channel.name, "");
+  std::optional<std::string> wire = WireTopic(channel, topic, server);
+  if (!wire) return true;  // the channel was told why; the store keeps the line
+  log_.Info("the channel " + channel.name + " was made afresh; its map comes back: " + topic);
+  SendTopic(channel, topic, std::move(*wire), server);
+  return true;
 }
 
 // :alice!al@example.net TOPIC #room :A-5m-B
@@ -311,24 +358,94 @@ void ChannelBot::OnNoTopic(const Message& message, const ServerState& server) {
 void ChannelBot::OnTopic(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(0), server);
   if (channel == nullptr) return;
-  if (server.IsMe(message.prefix) && channel->topicsAnswered < channel->topicsSent) {
-    ++channel->topicsAnswered;
+  const std::string_view wireTopic = message.Param(1);
+  const std::string topic = DecodedTopic(wireTopic);
+  if (server.IsMe(message.prefix)) {
+    if (channel->topicsAnswered < channel->topicsSent) ++channel->topicsAnswered;
+    // Our own line back: an older one must not take the store back.
+    if (topics_.EchoedBack(channel->name, topic, wireTopic) == OwnEcho::Awaited) return;
+    SaveTopic(PrefixNick(message.prefix), *channel, wireTopic);
+    return;
   }
-  SaveTopic(PrefixNick(message.prefix), *channel, message.Param(1));
+  // Somebody else's topic wins over every line of ours still waiting.
+  const std::size_t dropped = paced_.Withdraw(channel->TopicPrefix());
+  topics_.SetByOther(channel->name, topic);
+  SaveTopic(PrefixNick(message.prefix), *channel, wireTopic);
+  if (dropped > 0) {
+    log_.Info(std::string(PrefixNick(message.prefix)) + " set the topic of " + channel->name +
+              "; the map waiting to be published was dropped");
+    std::string setter;
+    try {
+      setter = codec_.Decode(PrefixNick(message.prefix));
+    } catch (const EncodingError&) {
+      setter = "*";
+    }
+    SendNotice(*channel, OverriddenNotice(language_, setter), server);
+  }
 }
 
 // :irc.example.net 482 distbot #room :You are not channel operator
+// The TOPICs sent before the first refusal are refused one by one; the
+// players hear of it once: the lines still awaited are given up, and the
+// store goes back to the topic the channel shows.
 void ChannelBot::OnNeedsOps(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(1), server);
   if (channel == nullptr) return;
-  // The TOPICs queued before the first refusal are refused one by one; the
-  // NOTICE already sent says it for all of them.
   const bool answersOurTopic = channel->topicsAnswered < channel->topicsSent;
   if (answersOurTopic) ++channel->topicsAnswered;
   if (answersOurTopic && channel->topicsAnswered <= channel->refusalNoticeCovers) return;
   channel->refusalNoticeCovers = channel->topicsSent;
   log_.Warning("no channel-operator status in " + channel->name + ", the topic stays");
-  SendNotice(*channel, NeedsOpsNotice(language_), server);
+  if (topics_.Awaits(channel->name)) {
+    RollBack(*channel, server, true);
+  } else {
+    SendNotice(*channel, NeedsOpsNotice(language_), server);
+  }
+}
+
+void ChannelBot::OnDeparture(std::string_view line) {
+  for (Channel& channel : channels_) {
+    if (!line.starts_with(channel.TopicPrefix())) continue;
+    ++channel.topicsSent;
+    topics_.StillWaiting(channel.name, now_());
+  }
+}
+
+// A topic that does not come back in time was lost or refused without a
+// word: the store goes back to what the channel shows. The time counts from
+// when the line left the flood queue.
+void ChannelBot::CheckEchoes(const ServerState& server) {
+  const auto now = now_();
+  for (const std::string& name : topics_.Overdue(now, kEchoTimeLimit)) {
+    const auto channel = std::find_if(channels_.begin(), channels_.end(),
+                                      [&name](const Channel& each) { return each.name == name; });
+    if (channel == channels_.end() || paced_.Holds(channel->TopicPrefix())) continue;
+    log_.Warning("the server did not show the topic of " + name + " within " +
+                 std::to_string(kEchoTimeLimit.count()) + " s");
+    RollBack(*channel, server, false);
+  }
+}
+
+void ChannelBot::RollBack(const Channel& channel, const ServerState& server, bool refused) {
+  paced_.Withdraw(channel.TopicPrefix());
+  const std::optional<std::string> shown = topics_.RollBack(channel.name);
+  if (!shown) return;
+  std::string wireShown;
+  try {
+    wireShown = codec_.Encode(*shown);
+  } catch (const EncodingError&) {
+  }
+  SaveTopic("*", channel, wireShown);
+  const std::string map = ShownMap(channel);
+  SendNotice(channel,
+             refused ? RefusedTopicNotice(language_, map) : UnechoedTopicNotice(language_, map),
+             server);
+}
+
+// The channel's stored line in UTF-8, "" for none.
+std::string ChannelBot::ShownMap(const Channel& channel) const {
+  const Reply stored = roundTrip_.StoredLine("*", channel.name);
+  return stored.kind == ReplyKind::Topic ? std::string(stored.TextUtf8()) : std::string();
 }
 
 // :alice!al@example.net PRIVMSG #room :!left,5,A  and the rest is ignored
@@ -368,9 +485,12 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   RunCommand(nick, *channel, word, server);
 }
 
-void ChannelBot::RunCommand(std::string_view nick, Channel& channel,
+void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
                             std::string_view argumentWord, const ServerState& server) {
-  const CommandResult result = roundTrip_.Run(nick, channel.name, argumentWord);
+  const std::optional<std::string> topic = topics_.Newest(channel.name);
+  const CommandResult result =
+      topic ? roundTrip_.Run(nick, channel.name, argumentWord, *topic)
+            : roundTrip_.Run(nick, channel.name, argumentWord);
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
       return;
@@ -392,15 +512,20 @@ void ChannelBot::RunCommand(std::string_view nick, Channel& channel,
       log_.Warning("ignored a command in " + channel.name + ": " + result.problem);
       return;
     case CommandResult::Kind::Replied:
+    case CommandResult::Kind::Publish:
+    case CommandResult::Kind::Withheld:
       break;
   }
   log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) +
             " -> " + std::string(ExportName(result.command)));
-  if (result.reply.kind == ReplyKind::Nothing) {
-    SendNotice(channel, EmptyReplyText(result.emptyCause, language_), server);
-    return;
+  if (result.kind == CommandResult::Kind::Withheld) {
+    SendNotice(channel, WithheldText(result.withheld, result.reply.TextUtf8(), language_),
+               server);
+  } else if (result.kind == CommandResult::Kind::Publish) {
+    PublishLine(nick, channel, result, server);
+  } else {
+    Answer(channel, result, server);
   }
-  Publish(channel, result.reply, server);
 }
 
 // The help as few NOTICEs as its items fit into, cut only between items.
@@ -412,46 +537,75 @@ void ChannelBot::SendHelp(const Channel& channel, const ServerState& server) {
   }
 }
 
-void ChannelBot::Publish(Channel& channel, const Reply& reply,
-                         const ServerState& server) {
+void ChannelBot::PublishLine(std::string_view nick, const Channel& channel,
+                             const CommandResult& result, const ServerState& server) {
+  std::optional<std::string> wire = WireTopic(channel, result.topic, server);
+  if (!wire) return;
+  if (!roundTrip_.Keep(SetterWord(nick), channel.name, result)) {
+    SendNotice(channel, WithheldText(Withheld::OneLabel, result.reply.TextUtf8(), language_),
+               server);
+    return;
+  }
+  log_.Info("stored the line of " + channel.name + ": " + std::string(result.reply.TextUtf8()));
+  SendTopic(channel, result.topic, std::move(*wire), server);
+}
+
+// A reply that is no new line: a notice, or why there is none.
+void ChannelBot::Answer(const Channel& channel, const CommandResult& result,
+                        const ServerState& server) {
+  const Reply& reply = result.reply;
+  if (reply.kind == ReplyKind::Nothing) {
+    SendNotice(channel, EmptyReplyText(result.emptyCause, language_), server);
+    return;
+  }
   if (!reply.problem.empty()) {
     log_.Warning("the library answered bytes that are not CP932: " + reply.problem);
     SendNotice(channel, UnsendableReplyNotice(language_, "UTF-8"), server);
     return;
   }
-  switch (reply.kind) {
-    case ReplyKind::Topic:
-      SendTopic(channel, reply.TextUtf8(), server);
-      return;
-    case ReplyKind::Notice:
-      SendNotice(channel, reply.TextUtf8(), server);
-      return;
-    case ReplyKind::Unknown:
-    case ReplyKind::Nothing:
-      break;
+  if (reply.kind == ReplyKind::Notice) {
+    SendNotice(channel, reply.TextUtf8(), server);
+    return;
   }
   log_.Warning("the library answered an unknown line: " +
                std::string(SplitReply(reply.cp932).verb));
 }
 
-void ChannelBot::SendTopic(Channel& channel, std::string_view utf8Topic,
-                           const ServerState& server) {
+std::optional<std::string> ChannelBot::WireTopic(const Channel& channel,
+                                                 std::string_view utf8Topic,
+                                                 const ServerState& server) {
   std::string wireTopic;
   try {
     wireTopic = codec_.Encode(utf8Topic);
   } catch (const EncodingError&) {
     SendNotice(channel, UnsendableReplyNotice(language_, NameOf(codec_.encoding())), server);
-    return;
+    return std::nullopt;
   }
+  // The whole topic counts, the text kept behind the map included.
   const std::size_t limit = MaxTopicBytes(server.Echo(), channel.wire);
   if (wireTopic.size() > limit) {
-    log_.Info("the map of " + channel.name + " takes " + std::to_string(wireTopic.size()) +
-              " bytes, more than the " + std::to_string(limit) + " the topic holds");
+    log_.Info("the topic of " + channel.name + " takes " + std::to_string(wireTopic.size()) +
+              " bytes, more than the " + std::to_string(limit) + " it holds");
     SendNotice(channel, TopicTooLongNotice(language_, wireTopic.size(), limit), server);
-    return;
+    return std::nullopt;
   }
-  ++channel.topicsSent;
-  sendPaced_("TOPIC " + channel.wire + " :" + wireTopic);
+  return wireTopic;
+}
+
+// Queues the TOPIC in the place of an older one of the channel still
+// waiting, and notes what the server will show back.
+void ChannelBot::SendTopic(const Channel& channel, std::string_view utf8Topic,
+                           std::string wireTopic, const ServerState& server) {
+  const std::string prefix = channel.TopicPrefix();
+  const FloodQueue::Placed placed = paced_.Replace(prefix, prefix + wireTopic);
+  topics_.Published(channel.name, utf8Topic, wireTopic, now_(),
+                    placed == FloodQueue::Placed::Replaced);
+  queued_(placed != FloodQueue::Placed::Dropped);
+  if (placed == FloodQueue::Placed::Dropped) {
+    log_.Warning("too many lines wait to be sent; the topic of " + channel.name +
+                 " was dropped");
+    RollBack(channel, server, false);
+  }
 }
 
 void ChannelBot::SendNotice(const Channel& channel, std::string_view utf8Text,
@@ -464,17 +618,25 @@ void ChannelBot::SendNotice(const Channel& channel, std::string_view utf8Text,
     pieces = SplitToFit(UnsendableReplyNotice(language_, NameOf(codec_.encoding())), room,
                         codec_);
   }
-  for (std::string& piece : pieces) sendPaced_("NOTICE " + channel.wire + " :" + piece);
+  for (std::string& piece : pieces) {
+    if (!Queue("NOTICE " + channel.wire + " :" + piece)) return;
+  }
+}
+
+std::string ChannelBot::DecodedTopic(std::string_view wireTopic) const {
+  try {
+    return codec_.Decode(wireTopic);
+  } catch (const EncodingError&) {
+    return {};
+  }
 }
 
 void ChannelBot::SaveTopic(std::string_view setter, const Channel& channel,
                            std::string_view wireTopic) {
   // Save reads only the topic's first word, so only that must be convertible.
-  std::string topic;
   std::string topicCp932;
   try {
-    topic = codec_.Decode(FirstWord(wireTopic));
-    topicCp932 = Utf8ToCp932(topic);
+    topicCp932 = Utf8ToCp932(codec_.Decode(FirstWord(wireTopic)));
   } catch (const EncodingError& error) {
     log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
                  "), so its line is removed");
@@ -486,8 +648,9 @@ void ChannelBot::SaveTopic(std::string_view setter, const Channel& channel,
     log_.Error("cannot store the topic of " + channel.name + ": " + error.what());
     return;
   }
-  log_.Info(topicCp932.empty() ? "removed the line of " + channel.name
-                               : "stored the line of " + channel.name + ": " + topic);
+  const std::string stored = ShownMap(channel);
+  log_.Info(stored.empty() ? "no line stored for " + channel.name + ": its topic holds no map"
+                           : "stored the line of " + channel.name + ": " + stored);
 }
 
 }  // namespace distline::irc

@@ -1,7 +1,11 @@
 // The bot's work in its channels: a trigger message becomes one library
-// call whose reply goes out as TOPIC or NOTICE, and every topic the channel
-// gets is handed to Save, so the store always holds the line that stands in
-// the topic.
+// call whose reply goes out as TOPIC or NOTICE, and the store always holds
+// the newest line of each channel: the one the bot last published (handed
+// to Save before it goes out, so the next command builds on it) or the
+// topic somebody else last set. A newer line takes the place of an older
+// TOPIC still waiting in the flood queue; the bot's own echoes of older
+// lines never take the store back; a refused or lost topic takes it back
+// to what the channel shows, and the players are told once.
 #pragma once
 
 #include <chrono>
@@ -11,12 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/channel_topics.h"
+#include "host/core/command_round_trip.h"
 #include "host/irc/backoff.h"
+#include "host/irc/flood_queue.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"
 #include "host/irc/notice_texts.h"
 #include "host/irc/server_state.h"
-#include "host/core/command_round_trip.h"
 #include "host/irc/wire_codec.h"
 
 namespace distline::irc {
@@ -37,16 +43,24 @@ struct Membership {
 
 // How many channels the bot joins on invitations in one connection.
 inline constexpr std::size_t kMaxInvitedChannels = 20;
+// How long the bot waits for the server to show a topic it sent, before
+// it takes the store back to the topic the channel shows.
+inline constexpr std::chrono::seconds kEchoTimeLimit{30};
 
 class ChannelBot {
  public:
+  using Clock = FloodQueue::Clock;
+
   // `channels` in UTF-8 as configured; the configured spelling is the
-  // channel's key in the store. `sendPaced` takes whole lines in wire bytes
-  // (without CR LF) that go through the flood queue.
-  // `roundTrip`, `codec` and `log` must outlive the bot.
+  // channel's key in the store. What the bot says in channels goes into
+  // `paced` as whole lines in wire bytes (without CR LF); `queued` is told
+  // of each line added, and whether the queue had room. `now` gives the
+  // time. `roundTrip`, `codec`, `log` and `paced` must outlive the bot.
   ChannelBot(std::vector<std::string> channels, Language language,
              const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log,
-             std::function<void(std::string)> sendPaced);
+             FloodQueue& paced, std::function<void(bool accepted)> queued, Clock now);
+  ChannelBot(const ChannelBot&) = delete;
+  ChannelBot& operator=(const ChannelBot&) = delete;
 
   // JOIN lines for every channel, after registration.
   std::vector<std::string> JoinLines() const;
@@ -63,6 +77,11 @@ class ChannelBot {
   // The connection is gone: every channel has to be joined again.
   void Disconnected();
 
+  // The newest topic of a configured channel (UTF-8), for tests and logs.
+  std::optional<std::string> NewestTopic(std::string_view channel) const {
+    return topics_.Newest(channel);
+  }
+
  private:
   struct Channel {
     std::string name;  // as configured, UTF-8
@@ -71,6 +90,7 @@ class ChannelBot {
     bool awaitingTopic = false;  // joined, and no 332 seen yet
     bool invited = false;        // joined on an invitation, for this connection only
     bool rejoinPending = false;  // kicked, and a JOIN is on its way
+    std::size_t othersInNames = 0;  // nicks but ours in the names list, while awaitingTopic
 
     // Refused JOINs: the growing wait, whether a retry is on its way, and
     // whether a ban was logged (once per connection; a ban is not retried).
@@ -79,13 +99,14 @@ class ChannelBot {
     bool banLogged = false;
 
     // Our TOPICs answered so far (echoed, or refused with 482), of those
-    // sent; a refusal NOTICE covers every TOPIC sent before it, so a burst
-    // refused line by line gets one NOTICE.
+    // that went out; a refusal NOTICE covers every TOPIC sent before it, so
+    // a burst refused line by line gets one NOTICE.
     std::size_t topicsSent = 0;
     std::size_t topicsAnswered = 0;
     std::size_t refusalNoticeCovers = 0;
 
     void Reset();
+    std::string TopicPrefix() const { return "TOPIC " + wire + " :"; }
   };
 
   Channel* Find(std::string_view wireName, const ServerState& server);
@@ -97,6 +118,7 @@ class ChannelBot {
   void OnTopic(const Message& message, const ServerState& server);
   void OnPrivmsg(const Message& message, const ServerState& server);
   void OnNeedsOps(const Message& message, const ServerState& server);
+  void OnNames(const Message& message, const ServerState& server);
   void OnJoinRefused(const Message& message, const ServerState& server);
   void OnKicked(Channel& channel, const Message& message);
   void OnInvite(const Message& message, const ServerState& server);
@@ -105,12 +127,30 @@ class ChannelBot {
                 std::function<void(Channel&)> action);
   void ScheduleJoin(Channel& channel);
 
+  void OnDeparture(std::string_view line);
+  bool Queue(std::string line);
+  void CheckEchoes(const ServerState& server);
+  void RollBack(const Channel& channel, const ServerState& server, bool refused);
+  // Sets the topic of a channel the server made afresh to its stored map;
+  // false when the store holds none.
+  bool Restore(const Channel& channel, const ServerState& server);
+  std::string ShownMap(const Channel& channel) const;
+
   void SaveTopic(std::string_view setter, const Channel& channel, std::string_view wireTopic);
-  void RunCommand(std::string_view nick, Channel& channel, std::string_view argumentWord,
+  void RunCommand(std::string_view nick, const Channel& channel, std::string_view argumentWord,
                   const ServerState& server);
   void SendHelp(const Channel& channel, const ServerState& server);
-  void Publish(Channel& channel, const Reply& reply, const ServerState& server);
-  void SendTopic(Channel& channel, std::string_view utf8Topic, const ServerState& server);
+  void Answer(const Channel& channel, const CommandResult& result, const ServerState& server);
+  void PublishLine(std::string_view nick, const Channel& channel, const CommandResult& result,
+                   const ServerState& server);
+  // The topic in wire bytes, when it can be sent and comes back whole;
+  // otherwise the channel is told why and nothing is returned.
+  std::optional<std::string> WireTopic(const Channel& channel, std::string_view utf8Topic,
+                                       const ServerState& server);
+  void SendTopic(const Channel& channel, std::string_view utf8Topic, std::string wireTopic,
+                 const ServerState& server);
+  // The whole topic in UTF-8; "" when the network's encoding cannot read it.
+  std::string DecodedTopic(std::string_view wireTopic) const;
   void SendNotice(const Channel& channel, std::string_view utf8Text, const ServerState& server);
 
   std::vector<Channel> channels_;
@@ -118,7 +158,10 @@ class ChannelBot {
   const CommandRoundTrip& roundTrip_;
   const WireCodec& codec_;
   const Log& log_;
-  std::function<void(std::string)> sendPaced_;
+  FloodQueue& paced_;
+  std::function<void(bool)> queued_;
+  Clock now_;
+  ChannelTopics topics_;
   std::optional<JoinRetry> joinRetry_;
   Membership membership_;
 };

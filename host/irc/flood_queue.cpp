@@ -21,6 +21,25 @@ bool FloodQueue::Push(std::string line) {
   return true;
 }
 
+FloodQueue::Placed FloodQueue::Replace(std::string_view prefix, std::string line) {
+  const auto older = std::find_if(lines_.begin(), lines_.end(), [prefix](const std::string& queued) {
+    return queued.starts_with(prefix);
+  });
+  if (older == lines_.end()) return Push(std::move(line)) ? Placed::Queued : Placed::Dropped;
+  *older = std::move(line);
+  return Placed::Replaced;
+}
+
+std::size_t FloodQueue::Withdraw(std::string_view prefix) {
+  return std::erase_if(lines_,
+                       [prefix](const std::string& queued) { return queued.starts_with(prefix); });
+}
+
+bool FloodQueue::Holds(std::string_view prefix) const {
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [prefix](const std::string& queued) { return queued.starts_with(prefix); });
+}
+
 void FloodQueue::Refill(TimePoint now) {
   if (tokens_ == settings_.burst) {
     // A full bucket gains nothing: the next token is due one interval after
@@ -46,6 +65,7 @@ std::optional<std::string> FloodQueue::PopReady() {
   --tokens_;
   std::string line = std::move(lines_.front());
   lines_.pop_front();
+  if (departures_) departures_(line);
   return line;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace distline::irc {
 
@@ -29,6 +30,24 @@ class FloodQueue {
   // Queues a line; false (and the line dropped) when the queue is full.
   bool Push(std::string line);
 
+  // Puts `line` in the place of the first queued line that starts with
+  // `prefix`, which then never goes out; queues it when there is none.
+  // A newer topic of a channel replaces the older one still waiting, so a
+  // burst of moves costs one TOPIC.
+  enum class Placed { Replaced, Queued, Dropped };
+  Placed Replace(std::string_view prefix, std::string line);
+
+  // Takes back every queued line that starts with `prefix`; how many.
+  std::size_t Withdraw(std::string_view prefix);
+
+  // Whether a queued line starts with `prefix`.
+  bool Holds(std::string_view prefix) const;
+
+  // `watcher` is told of every line that leaves the queue.
+  void WatchDepartures(std::function<void(std::string_view line)> watcher) {
+    departures_ = std::move(watcher);
+  }
+
   // The oldest queued line if the bucket allows one now.
   std::optional<std::string> PopReady();
 
@@ -46,6 +65,7 @@ class FloodQueue {
   FloodSettings settings_;
   Clock now_;
   std::deque<std::string> lines_;
+  std::function<void(std::string_view)> departures_;
   std::size_t tokens_;
   TimePoint lastRefill_;  // the moment the bucket last gained a token
 };

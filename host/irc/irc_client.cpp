@@ -72,9 +72,9 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       drained_(io_),
       retry_(io_),
       quitDeadline_(io_),
-      bot_(settings.channels, settings.language, roundTrip, codec, log,
-           [this](std::string line) { SendPaced(std::move(line)); }),
       flood_(settings.flood, [] { return Clock::now(); }),
+      bot_(settings.channels, settings.language, roundTrip, codec, log, flood_,
+           [this](bool accepted) { Queued(accepted); }, [] { return Clock::now(); }),
       randomEngine_(std::random_device{}()),
       backoff_(settings.reconnect, [this] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine_);
@@ -140,8 +140,8 @@ void IrcClient::SendNow(std::string line) {
   wake_.cancel();
 }
 
-void IrcClient::SendPaced(std::string line) {
-  if (!flood_.Push(std::move(line))) {
+void IrcClient::Queued(bool accepted) {
+  if (!accepted) {
     droppedLines_.Report(log_, Clock::now());
     return;
   }

@@ -70,7 +70,8 @@ class IrcClient {
   void WaitForSignal();
   void Stop(int signal);
   void SendNow(std::string line);
-  void SendPaced(std::string line);
+  // A line the bot queued (or, when the queue was full, dropped).
+  void Queued(bool accepted);
   // Runs `action` after `wait` unless the connection ends first.
   void RunLater(std::chrono::milliseconds wait, std::function<void()> action);
   void Forget();
@@ -88,8 +89,8 @@ class IrcClient {
   asio::steady_timer retry_;  // the wait before reconnecting
   asio::steady_timer quitDeadline_;
 
+  FloodQueue flood_;  // before the bot, which queues into it
   ChannelBot bot_;
-  FloodQueue flood_;
   std::deque<std::string> urgent_;
   std::vector<std::shared_ptr<asio::steady_timer>> later_;  // at most one per channel
   std::mt19937 randomEngine_;

@@ -23,4 +23,16 @@ std::string ControlCharacterNotice(Language language, std::string_view shown);
 // The library's answer holds text the network's encoding cannot carry.
 std::string UnsendableReplyNotice(Language language, std::string_view encodingName);
 
+// The server refused our topic (482): the store is back to the map the
+// channel shows, `shownMapUtf8` ("" for none), and the moves since are lost.
+std::string RefusedTopicNotice(Language language, std::string_view shownMapUtf8);
+
+// Our topic did not come back in time: the store is back to the map the
+// channel shows, and the moves since are lost.
+std::string UnechoedTopicNotice(Language language, std::string_view shownMapUtf8);
+
+// Somebody else set the topic while moves of ours waited to go out: they
+// were made on the older map and are dropped.
+std::string OverriddenNotice(Language language, std::string_view setter);
+
 }  // namespace distline::irc

@@ -146,7 +146,7 @@ TEST_F(RefusalTest, CommandsThatCanWorkAreCalled) {
     SCOPED_TRACE(row.word);
     library_.map = row.map;
     library_.calls.clear();
-    EXPECT_EQ(Run(row.nick, row.word).kind, CommandResult::Kind::Replied);
+    EXPECT_NE(Run(row.nick, row.word).kind, CommandResult::Kind::Refused);
     EXPECT_EQ(library_.calls.size(), 1u);
   }
 }

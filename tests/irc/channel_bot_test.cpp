@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "host/core/help_text.h"
@@ -22,22 +23,39 @@ struct Call {
 
 using RecordedCall = Call;
 
-// A library that records every call and answers with a given reply. The
-// round trip's look at the stored line before a command (a move by 0) gets
-// `stored` and is not recorded.
+// A library that records every call and answers with a given reply, and
+// keeps the lines Save is given as the store does: a topic whose first word
+// holds "-" is the channel's line, any other removes it. The round trip's
+// look at the stored line (a move by 0) is answered from there and not
+// recorded.
 class RecordingLibrary : public DistanceCalls {
  public:
   std::string Call(CommandExport command, std::string_view text) const override {
-    if (command == CommandExport::Move && text.ends_with(" look,0")) return "TOPIC #room " + stored;
+    if (command == CommandExport::Move && text.ends_with(" look,0")) {
+      const std::string channel(FirstWord(text.substr(text.find(' ') + 1)));
+      const auto line = stored.find(channel);
+      return "TOPIC " + channel + " " + (line == stored.end() ? "" : line->second);
+    }
     calls.push_back({command, std::string(text)});
     return reply;
   }
-  void Save(std::string_view text) const override { saves.emplace_back(text); }
+  void Save(std::string_view text) const override {
+    saves.emplace_back(text);
+    const std::size_t channelStart = text.find(' ') + 1;
+    const std::size_t topicStart = std::min(text.find(' ', channelStart), text.size());
+    const std::string channel(text.substr(channelStart, topicStart - channelStart));
+    const std::string topic(text.substr(std::min(topicStart + 1, text.size())));
+    if (topic.find('-') == std::string::npos) {
+      stored.erase(channel);
+    } else {
+      stored[channel] = topic;
+    }
+  }
 
   std::string reply = "TOPIC #room A-5m-B";
-  std::string stored = "A-5m-B";  // CP932
   mutable std::vector<RecordedCall> calls;
   mutable std::vector<std::string> saves;
+  mutable std::map<std::string, std::string> stored;
 };
 
 // A bot in #room with a fake library that records every call and answers
@@ -64,10 +82,12 @@ class ChannelBotTest : public testing::Test {
 
   std::unique_ptr<ChannelBot> MakeBot() {
     return std::make_unique<ChannelBot>(std::vector<std::string>{"#room"}, language_,
-                                        roundTrip_, *codec_, log_,
-                                        [this](std::string line) { sent_.push_back(line); });
+                                        roundTrip_, *codec_, log_, paced_, [](bool) {},
+                                        [this] { return now_; });
   }
 
+  // One line from the server; then, unless the test holds the queue, every
+  // line the bot queued goes out at once.
   void Receive(std::string_view line) {
     const auto message = ParseMessage(line);
     ASSERT_TRUE(message) << line;
@@ -76,11 +96,21 @@ class ChannelBotTest : public testing::Test {
     } else {
       bot_->Receive(*message, server_);
     }
+    if (!holdQueue_) SendQueued();
   }
 
-  void Join() {
+  void SendQueued() {
+    while (auto line = paced_.PopReady()) sent_.push_back(std::move(*line));
+  }
+
+  // The bot's own topic comes back from the server.
+  void Echo(std::string_view topicLine) {
+    Receive(":distbot!~distbot@127.0.0.1 " + std::string(topicLine));
+  }
+
+  void Join(const std::string& topic = "A-5m-B") {
     Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
-    Receive(":irc.test 332 distbot #room :A-5m-B");
+    Receive(":irc.test 332 distbot #room :" + topic);
     saves_.clear();
   }
 
@@ -102,6 +132,9 @@ class ChannelBotTest : public testing::Test {
   Log log_{logText_, LogLevel::Info};
   ServerState server_;
   std::vector<std::string> sent_;
+  FloodQueue::TimePoint now_{};
+  bool holdQueue_ = false;
+  FloodQueue paced_{{1000, std::chrono::milliseconds(1), 64}, [this] { return now_; }};
   std::unique_ptr<ChannelBot> bot_ = MakeBot();
 };
 
@@ -132,9 +165,9 @@ TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
        ":alice!a@h PRIVMSG #room :#設定,アリス-5m-ボブ",
        {CommandExport::Set, "alice #room \x23\x90\xDD\x92\xE8," + kAliceBobCp932}},
   };
-  Join();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    Join("A-4m-B");
     Clear();
     Receive(row.line);
     EXPECT_EQ(calls_, std::vector<Call>{row.call});
@@ -175,7 +208,9 @@ TEST_F(ChannelBotTest, RepliesGoOutAsTopicOrNotice) {
   };
   const std::vector<Row> rows = {
       {"topic", "TOPIC #room A/B-3m-C", "TOPIC #room :A/B-3m-C"},
-      {"emptied line clears the topic", "TOPIC #room ", "TOPIC #room :"},
+      {"an emptied map leaves the topic alone", "TOPIC #room ",
+       "NOTICE #room :That would leave the map empty, so the topic stays: start a new one with "
+       "!set,A-5m-B"},
       {"Shift-JIS notice becomes UTF-8", "NOTICE #room " + kDistanceCp932 + ":15m",
        "NOTICE #room :距離:15m"},
       {"empty reply", "", "NOTICE #room :No result: the library gave no answer"},
@@ -203,9 +238,9 @@ TEST_F(ChannelBotTest, TopicThatWouldComeBackCutIsNotSent) {
     return text;
   }();
   const std::vector<Row> rows = {
-      {"exactly the limit", std::string(469, 'a'), true},
-      {"one byte more", std::string(470, 'a'), false},
-      {"400 bytes in Shift-JIS, 600 on a UTF-8 wire", jis200, false},
+      {"exactly the limit", "A-1m-" + std::string(464, 'a'), true},
+      {"one byte more", "A-1m-" + std::string(465, 'a'), false},
+      {"400 bytes in Shift-JIS, 600 on a UTF-8 wire", "A-1m-" + jis200, false},
   };
   Join();
   for (const Row& row : rows) {
@@ -260,9 +295,9 @@ TEST_F(ChannelBotTest, EveryTopicGoesToSave) {
   }
 }
 
-TEST_F(ChannelBotTest, JoinWithoutTopicRemovesTheStoredLine) {
+TEST_F(ChannelBotTest, JoinWithoutTopicAmongOthersRemovesTheStoredLine) {
   Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
-  Receive(":irc.test 353 distbot = #room :@distbot");
+  Receive(":irc.test 353 distbot = #room :@alice distbot");
   Receive(":irc.test 366 distbot #room :End of NAMES list");
   EXPECT_EQ(saves_, std::vector<std::string>{"irc.test #room "});
   Receive(":irc.test 366 distbot #room :End of NAMES list");  // a later NAMES
@@ -277,12 +312,143 @@ TEST_F(ChannelBotTest, JoinWithTopicSavesItOnce) {
   EXPECT_EQ(saves_, std::vector<std::string>{"irc.test #room A-5m-B"});
 }
 
-TEST_F(ChannelBotTest, NoOpsGetsANotice) {
+TEST_F(ChannelBotTest, BurstBuildsOnTheNewestLineAndCostsOneTopic) {
   Join();
-  Receive(":irc.test 482 distbot #room :You are not channel operator");
+  // Four moves in a burst: the first TOPIC goes out, the others wait.
+  for (const char* line : {"A-4m-B", "A-3m-B", "A-2m-B", "A-1m-B"}) {
+    reply_ = std::string("TOPIC #room ") + line;
+    Receive(":alice!a@h PRIVMSG #room :!left,1,B");
+    holdQueue_ = true;
+  }
+  // Each line went to Save as it was published, so each command built on it.
+  EXPECT_EQ(saves_, (std::vector<std::string>{"alice #room A-4m-B", "alice #room A-3m-B",
+                                              "alice #room A-2m-B", "alice #room A-1m-B"}));
+  SendQueued();
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-4m-B", "TOPIC #room :A-1m-B"}))
+      << "the first went out at once; the other three replaced each other while waiting";
+  saves_.clear();
+  Echo("TOPIC #room :A-4m-B");  // an older line of ours: the store stays newer
+  EXPECT_TRUE(saves_.empty());
+  EXPECT_EQ(bot_->NewestTopic("#room"), "A-1m-B");
+  Echo("TOPIC #room :A-1m-B");
+  EXPECT_TRUE(saves_.empty());
+}
+
+TEST_F(ChannelBotTest, SomebodyElsesTopicWinsOverQueuedLines) {
+  Join();
+  holdQueue_ = true;
+  paced_.Push("NOTICE #room :something else first");
+  reply_ = "TOPIC #room A-9m-B";
+  Receive(":alice!a@h PRIVMSG #room :!right,4,B");
+  Receive(":gm!g@h TOPIC #room :C-1m-D");
+  EXPECT_FALSE(paced_.Holds("TOPIC #room :"));
+  EXPECT_EQ(saves_.back(), "gm #room C-1m-D");
+  EXPECT_EQ(bot_->NewestTopic("#room"), "C-1m-D");
+  SendQueued();
+  ASSERT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_[1], "NOTICE #room :gm set the topic, so the moves still waiting to be "
+                      "published were dropped: repeat them on the new map");
+}
+
+TEST_F(ChannelBotTest, RefusedTopicsTakeTheStoreBackAndSayItOnce) {
+  Join();
+  for (const char* line : {"A-4m-B", "A-3m-B"}) {
+    reply_ = std::string("TOPIC #room ") + line;
+    Receive(":alice!a@h PRIVMSG #room :!left,1,B");
+  }
+  Clear();
+  Receive(":irc.test 482 distbot #room :You're not channel operator");
+  Receive(":irc.test 482 distbot #room :You're not channel operator");
+  EXPECT_EQ(saves_, std::vector<std::string>{"* #room A-5m-B"});
+  EXPECT_EQ(bot_->NewestTopic("#room"), "A-5m-B");
   EXPECT_EQ(sent_, std::vector<std::string>{
-                       "NOTICE #room :Cannot change the topic: give the bot channel-operator "
-                       "status, or set the channel mode -t"});
+                       "NOTICE #room :Cannot change the topic, so the last moves are lost (the "
+                       "map is A-5m-B): give the bot channel-operator status or set the channel "
+                       "mode -t, then repeat them"});
+}
+
+TEST_F(ChannelBotTest, TimeForTheEchoCountsFromWhenTheTopicLeaves) {
+  Join();
+  holdQueue_ = true;
+  SendQueued();
+  reply_ = "TOPIC #room A-4m-B";
+  Receive(":alice!a@h PRIVMSG #room :!left,1,B");
+  now_ += kEchoTimeLimit * 3;  // held in the queue all this time
+  Receive(":irc.test PONG irc.test :distline");
+  SendQueued();
+  ASSERT_EQ(sent_.back(), "TOPIC #room :A-4m-B");
+  now_ += kEchoTimeLimit / 2;
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_EQ(bot_->NewestTopic("#room"), "A-4m-B") << "not given up yet";
+}
+
+TEST_F(ChannelBotTest, UnansweredTopicRollsBackOnceItsTimeIsUp) {
+  Join();
+  reply_ = "TOPIC #room A-4m-B";
+  Receive(":alice!a@h PRIVMSG #room :!left,1,B");  // goes out at once
+  Clear();
+  now_ += kEchoTimeLimit - std::chrono::seconds(1);
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_TRUE(sent_.empty());
+  now_ += std::chrono::seconds(2);
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_EQ(saves_, std::vector<std::string>{"* #room A-5m-B"});
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE #room :The server did not show the new topic, so the last moves "
+                       "are lost (the map is A-5m-B): please repeat them"});
+  Clear();
+  now_ += kEchoTimeLimit * 2;
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_TRUE(sent_.empty()) << "told once";
+}
+
+TEST_F(ChannelBotTest, TextAfterTheMapStaysBehindTheNewMap) {
+  Join("Orc-17m-Alice | next session Friday");
+  reply_ = "TOPIC #room Orc-15m-Alice";
+  Receive(":alice!a@h PRIVMSG #room :!left,2,Alice");
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :Orc-15m-Alice | next session Friday"});
+}
+
+TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
+  struct Row {
+    const char* name;
+    std::string topic;  // the channel's topic before
+    std::string command;
+    std::string reply;  // the library's answer
+    std::string sent;
+  };
+  const std::string noMap = "NOTICE #room :No map here: start one with !set,A-5m-B";
+  const std::vector<Row> rows = {
+      {"a move on an ordinary topic", "Welcome to the battle", "!left,2,Alice", "TOPIC #room ",
+       noMap},
+      {"an add on an ordinary topic", "Welcome to the battle", "!add,5,P1", "TOPIC #room P1",
+       noMap},
+      {"a set keeps the ordinary topic behind the map", "Welcome to the battle", "!set,A-5m-B",
+       "TOPIC #room A-5m-B", "TOPIC #room :A-5m-B Welcome to the battle"},
+      {"nothing changed", "A-5m-B", "!right,0,A", "TOPIC #room A-5m-B",
+       "NOTICE #room :Nothing changed: the map stays as it is"},
+      {"a map of one label", "A-5m-B", "!del,B", "TOPIC #room A",
+       "NOTICE #room :A map of one label (A) is not kept for the next command, so the topic "
+       "stays: start a map of two, e.g. !set,A-5m-B"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Join(row.topic);
+    Clear();
+    reply_ = row.reply;
+    Receive(":alice!a@h PRIVMSG #room :" + row.command);
+    EXPECT_EQ(sent_, std::vector<std::string>{row.sent});
+  }
+}
+
+TEST_F(ChannelBotTest, RecreatedChannelGetsItsMapBack) {
+  Join("A-5m-B | Friday");
+  bot_->Disconnected();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 353 distbot = #room :@distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  EXPECT_TRUE(saves_.empty());
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :A-5m-B | Friday"});
 }
 
 TEST_F(ChannelBotTest, BurstRefusedForOpsGetsOneNotice) {
@@ -291,20 +457,25 @@ TEST_F(ChannelBotTest, BurstRefusedForOpsGetsOneNotice) {
     return std::count_if(sent_.begin(), sent_.end(),
                          [](const std::string& line) { return line.starts_with("NOTICE"); });
   };
+  int gap = 5;
+  const auto move = [this, &gap] {
+    reply_ = "TOPIC #room A-" + std::to_string(++gap) + "m-B";
+    Receive(":alice!a@h PRIVMSG #room :!right,1,B");
+  };
   Join();
-  for (int i = 0; i < 4; ++i) Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
+  for (int i = 0; i < 4; ++i) move();
   for (int i = 0; i < 4; ++i) Receive(refusal);
   EXPECT_EQ(notices(), 1);
   // A later command, refused again, is told again.
   Clear();
-  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
+  move();
   Receive(refusal);
   EXPECT_EQ(notices(), 1);
   // Once a TOPIC went through, the next refusal is news too.
   Clear();
-  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
-  Receive(":distbot!~distbot@127.0.0.1 TOPIC #room :A-5m-B");
-  Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");
+  move();
+  Receive(":distbot!~distbot@127.0.0.1 TOPIC #room :A-" + std::to_string(gap) + "m-B");
+  move();
   Receive(refusal);
   EXPECT_EQ(notices(), 1);
 }
@@ -348,6 +519,7 @@ TEST_F(ChannelBotTest, RefusedJoinsAreLoggedAndRetriedButNotABan) {
   ASSERT_EQ(later.size(), 1u);
   EXPECT_EQ(later[0].first, std::chrono::milliseconds(1000));
   later[0].second();
+  SendQueued();
   EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #room"});
   Receive(":irc.test 475 distbot #room :Cannot join channel (+k)");
   ASSERT_EQ(later.size(), 2u);
@@ -391,6 +563,7 @@ TEST_F(MembershipTest, AKickIsFollowedByAJoinAfterTheSetWait) {
   Receive(":alice!a@h PRIVMSG #room :!set,A-5m-B");  // out of the channel: no call
   EXPECT_TRUE(calls_.empty());
   later_[0].second();
+  SendQueued();
   EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #room"});
   EXPECT_NE(logText_.str().find("kicked from #room by op (out); joining again in 30 s"),
             std::string::npos)

@@ -82,5 +82,24 @@ TEST_F(FloodQueueTest, ClearKeepsTheBucketSpent) {
   EXPECT_EQ(queue.PopReady(), "c");
 }
 
+TEST_F(FloodQueueTest, NewerTopicTakesTheWaitingOnesPlace) {
+  FloodQueue queue = MakeQueue(1, 2000ms, 3);
+  std::vector<std::string> departed;
+  queue.WatchDepartures([&departed](std::string_view line) { departed.emplace_back(line); });
+  EXPECT_EQ(queue.Replace("TOPIC #a :", "TOPIC #a :1"), FloodQueue::Placed::Queued);
+  EXPECT_EQ(queue.Replace("TOPIC #b :", "TOPIC #b :1"), FloodQueue::Placed::Queued);
+  EXPECT_TRUE(queue.Push("NOTICE #a :hi"));
+  EXPECT_EQ(queue.Replace("TOPIC #a :", "TOPIC #a :2"), FloodQueue::Placed::Replaced);
+  EXPECT_EQ(queue.Replace("TOPIC #c :", "TOPIC #c :1"), FloodQueue::Placed::Dropped);
+  EXPECT_TRUE(queue.Holds("TOPIC #b :"));
+  EXPECT_EQ(queue.Withdraw("TOPIC #b :"), 1u);
+  EXPECT_FALSE(queue.Holds("TOPIC #b :"));
+  Advance(10s);
+  EXPECT_EQ(PopAllReady(queue), (std::vector<std::string>{"TOPIC #a :2"}));
+  Advance(2s);
+  EXPECT_EQ(PopAllReady(queue), (std::vector<std::string>{"NOTICE #a :hi"}));
+  EXPECT_EQ(departed, (std::vector<std::string>{"TOPIC #a :2", "NOTICE #a :hi"}));
+}
+
 }  // namespace
 }  // namespace distline::irc

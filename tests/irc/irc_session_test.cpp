@@ -50,7 +50,9 @@ class IrcSessionTest : public testing::Test {
   Log log_{logText_, LogLevel::Info};
   NoLibrary library_;
   CommandRoundTrip roundTrip_{library_, triggers_};
-  ChannelBot bot_{{"#room"}, Language::English, roundTrip_, codec_, log_, [](std::string) {}};
+  FloodQueue paced_{{}, [] { return FloodQueue::TimePoint{}; }};
+  ChannelBot bot_{{"#room"}, Language::English, roundTrip_, codec_, log_, paced_, [](bool) {},
+                  [] { return FloodQueue::TimePoint{}; }};
   std::unique_ptr<IrcSession> session_;
   std::vector<std::string> sent_;
 };

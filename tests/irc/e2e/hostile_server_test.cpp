@@ -135,8 +135,10 @@ void SayNothing(ServerSide& side) { side.Drain(); }
 
 void CommandsFasterThanTheQueue(ServerSide& side) {
   if (!WelcomeAndJoin(side)) return;
+  // Each gets a NOTICE (no map here); topics would replace each other in
+  // the queue rather than fill it.
   for (int i = 0; i < 300; ++i) {
-    if (!Say(side, "!set,A-" + std::to_string(i + 1) + "m-B")) return;
+    if (!Say(side, "!left," + std::to_string(i + 1) + ",A")) return;
   }
   side.Drain();
 }
@@ -279,7 +281,10 @@ const std::vector<HostileRow>& Rows() {
        {}},
       {"BurstRefusedForOpsGetsOneNotice", "", BurstRefusedForOps, 3s, {},
        [](const Observed& seen) {
-         EXPECT_EQ(seen.HeardCount("TOPIC"), 5u);
+         // Newer topics take the place of older ones still queued, so
+         // between one and five go out; every one is refused.
+         EXPECT_GE(seen.HeardCount("TOPIC"), 1u);
+         EXPECT_LE(seen.HeardCount("TOPIC"), 5u);
          EXPECT_EQ(seen.HeardCount("NOTICE #room :Cannot change the topic"), 1u);
        },
        {}},

@@ -390,8 +390,8 @@ TEST_F(IrcEndToEnd, WithoutOperatorStatusTheBotSaysSo) {
   const Message answer = Command("#ops", "!set,A-5m-B");
   EXPECT_EQ(answer.command, "NOTICE");
   EXPECT_EQ(answer.Param(1),
-            "Cannot change the topic: give the bot channel-operator status, or set the channel "
-            "mode -t");
+            "Cannot change the topic, so the last moves are lost (the channel has no map): give "
+            "the bot channel-operator status or set the channel mode -t, then repeat them");
   EXPECT_EQ(Stored("#ops"), std::nullopt);
 }
 
@@ -449,7 +449,8 @@ TEST_F(IrcEndToEnd, SigtermSaysQuitAndEndsCleanly) {
 TEST_F(IrcEndToEnd, FloodQueuePacesTheReplies) {
   StartServer();
   PlayIn("#room", "flood-burst = 2\nflood-interval = 0.5");
-  for (const char* line : {"!set,A-1m-B", "!set,A-2m-B", "!set,A-3m-B", "!set,A-4m-B"}) {
+  // Answers that are notices: topics would take each other's place.
+  for (const char* line : {"!left,1,A", "!left,2,A", "!left,3,A", "!left,4,A"}) {
     player_->Send(std::string("PRIVMSG #room :") + line);
   }
   std::vector<std::chrono::steady_clock::time_point> arrivals;

@@ -1,0 +1,106 @@
+#include "host/core/channel_topics.h"
+
+#include <algorithm>
+
+namespace distline {
+
+ChannelTopics::State* ChannelTopics::Find(std::string_view channel) {
+  const auto found = channels_.find(channel);
+  return found == channels_.end() ? nullptr : &found->second;
+}
+
+const ChannelTopics::State* ChannelTopics::Find(std::string_view channel) const {
+  const auto found = channels_.find(channel);
+  return found == channels_.end() ? nullptr : &found->second;
+}
+
+ChannelTopics::State* ChannelTopics::Make(std::string_view channel) {
+  if (State* state = Find(channel)) return state;
+  if (channels_.size() >= kMaxChannels) return nullptr;
+  return &channels_.emplace(std::string(channel), State{}).first->second;
+}
+
+std::optional<std::string> ChannelTopics::Newest(std::string_view channel) const {
+  const State* state = Find(channel);
+  return state == nullptr ? std::nullopt : state->newest;
+}
+
+std::optional<std::string> ChannelTopics::Shown(std::string_view channel) const {
+  const State* state = Find(channel);
+  return state == nullptr ? std::nullopt : state->shown;
+}
+
+bool ChannelTopics::Awaits(std::string_view channel) const {
+  const State* state = Find(channel);
+  return state != nullptr && !state->awaited.empty();
+}
+
+void ChannelTopics::SetByOther(std::string_view channel, std::string_view topic) {
+  State* state = Make(channel);
+  if (state == nullptr) return;
+  state->shown = state->newest = std::string(topic);
+  state->awaited.clear();
+}
+
+void ChannelTopics::Published(std::string_view channel, std::string_view topic,
+                              std::string_view echo, TimePoint now, bool replacesWaiting) {
+  State* state = Make(channel);
+  if (state == nullptr) return;
+  state->newest = std::string(topic);
+  if (replacesWaiting && !state->awaited.empty()) state->awaited.pop_back();
+  // Beyond the bound the oldest awaited line is let go; its echo then
+  // counts as an older one, which it is.
+  if (state->awaited.size() >= kMaxAwaited) state->awaited.pop_front();
+  state->awaited.push_back({std::string(echo), now});
+}
+
+OwnEcho ChannelTopics::EchoedBack(std::string_view channel, std::string_view topic,
+                                  std::string_view echo) {
+  State* state = Make(channel);
+  if (state == nullptr) return OwnEcho::Unawaited;
+  state->shown = std::string(topic);
+  const auto match = std::find_if(state->awaited.begin(), state->awaited.end(),
+                                  [echo](const Awaited& line) { return line.echo == echo; });
+  if (match != state->awaited.end()) {
+    // Lines published before it went out before it: their echoes are lost
+    // or already seen.
+    state->awaited.erase(state->awaited.begin(), match + 1);
+    return OwnEcho::Awaited;
+  }
+  // A line of ours we no longer wait for: one that went out before somebody
+  // else's topic, which the server then took after it. With nothing newer
+  // on its way it is what the channel shows.
+  if (!state->awaited.empty()) return OwnEcho::Awaited;
+  state->newest = std::string(topic);
+  return OwnEcho::Unawaited;
+}
+
+void ChannelTopics::StillWaiting(std::string_view channel, TimePoint now) {
+  State* state = Find(channel);
+  if (state != nullptr && !state->awaited.empty()) state->awaited.back().since = now;
+}
+
+std::vector<std::string> ChannelTopics::Overdue(TimePoint now,
+                                                std::chrono::steady_clock::duration limit) const {
+  std::vector<std::string> overdue;
+  for (const auto& [channel, state] : channels_) {
+    if (!state.awaited.empty() && now - state.awaited.front().since > limit) {
+      overdue.push_back(channel);
+    }
+  }
+  return overdue;
+}
+
+std::optional<std::string> ChannelTopics::RollBack(std::string_view channel) {
+  State* state = Find(channel);
+  if (state == nullptr || state->awaited.empty()) return std::nullopt;
+  state->awaited.clear();
+  state->newest = state->shown;
+  return state->shown.value_or("");
+}
+
+void ChannelTopics::ForgetAwaited() {
+  for (auto& [channel, state] : channels_) state.awaited.clear();
+}
+
+}  // namespace distline

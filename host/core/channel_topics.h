@@ -1,0 +1,103 @@
+// What each channel's topic is, and what it is about to become.
+//
+// A front end publishes a new line long before the channel shows it: on IRC
+// the TOPIC waits in the flood queue, and the server echoes it back later.
+// Meanwhile the next command must build on the newest line, not on the one
+// the channel still shows, and the echo of an older line must not take the
+// store back. So per channel three things are kept:
+//
+//   shown    the last topic the channel was seen to hold
+//   newest   the topic the next command builds on: the last one published,
+//            or the last one somebody else set
+//   awaited  the lines published and not yet seen come back, oldest first
+//
+// A topic somebody else sets wins over every awaited line. The console,
+// which plays the server itself, publishes and shows in one step.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace distline {
+
+// What the front end should do with its own topic coming back.
+enum class OwnEcho {
+  Awaited,   // one we waited for, or an older one: the store already holds newer
+  Unawaited, // nothing of ours was awaited: the channel shows it, store it
+};
+
+class ChannelTopics {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  // How many channels and awaited lines per channel are tracked at most;
+  // a front end that serves more channels keeps the store as its only
+  // memory of the others.
+  static constexpr std::size_t kMaxChannels = 1024;
+  static constexpr std::size_t kMaxAwaited = 64;
+
+  // The topic the next command in `channel` builds on; nothing when no
+  // topic of it has been seen or published.
+  std::optional<std::string> Newest(std::string_view channel) const;
+
+  // The topic `channel` was last seen to hold; nothing when unknown.
+  std::optional<std::string> Shown(std::string_view channel) const;
+
+  // Whether a published line of `channel` has not come back yet.
+  bool Awaits(std::string_view channel) const;
+
+  // `channel` shows `topic`, set by somebody else (or found on joining):
+  // it is the newest, and nothing we published is awaited any more.
+  void SetByOther(std::string_view channel, std::string_view topic);
+
+  // We published `topic` at `now`; the server will show it back as `echo`
+  // (the topic as the front end will receive it). `replacesWaiting` says the
+  // line took the place of our previous one before it went out, so that one
+  // never comes back.
+  void Published(std::string_view channel, std::string_view topic, std::string_view echo,
+                 TimePoint now, bool replacesWaiting);
+
+  // Our own topic `echo` came back; the channel now shows `topic`.
+  OwnEcho EchoedBack(std::string_view channel, std::string_view topic, std::string_view echo);
+
+  // The newest awaited line of `channel` still waits to go out at `now`:
+  // its time for coming back starts later.
+  void StillWaiting(std::string_view channel, TimePoint now);
+
+  // The channels with a line awaited for longer than `limit` at `now`.
+  std::vector<std::string> Overdue(TimePoint now, std::chrono::steady_clock::duration limit) const;
+
+  // Gives up every awaited line of `channel`: the newest topic is again the
+  // one the channel shows. Returns that topic ("" when unknown), or nothing
+  // when no line was awaited.
+  std::optional<std::string> RollBack(std::string_view channel);
+
+  // The connection is gone: nothing published will come back.
+  void ForgetAwaited();
+
+ private:
+  struct Awaited {
+    std::string echo;
+    TimePoint since;
+  };
+  struct State {
+    std::optional<std::string> shown;
+    std::optional<std::string> newest;
+    std::deque<Awaited> awaited;
+  };
+
+  State* Find(std::string_view channel);
+  const State* Find(std::string_view channel) const;
+  // The channel's state, made when there is room; nothing when the table is full.
+  State* Make(std::string_view channel);
+
+  std::map<std::string, State, std::less<>> channels_;
+};
+
+}  // namespace distline
