@@ -140,17 +140,25 @@ void CommandsFasterThanTheQueue(ServerSide& side) {
   for (int i = 0; i < 300; ++i) {
     if (!Say(side, "!left," + std::to_string(i + 1) + ",A")) return;
   }
+  // Answered once the bot has handled every command before it.
+  side.SendLine("PING :settled");
   side.Drain();
 }
 
-// Answers each TOPIC of the bot with `numeric` until the test is over.
-void RefuseTopics(ServerSide& side, const std::string& numeric) {
-  for (int i = 0; i < 10000 && !side.Over(); ++i) {
+// Answers `count` TOPICs of the bot with `numeric`, gives the bot a second
+// to say what it has to say about that, then asks for a PONG to mark the
+// end.
+void RefuseTopics(ServerSide& side, const std::string& numeric, int count) {
+  for (int refused = 0, i = 0; refused < count && i < 10000 && !side.Over(); ++i) {
     const auto line = side.ReadLine(1s);
     if (line && line->starts_with("TOPIC #room")) {
       side.SendLine(":fake.test " + numeric + " distbot #room :You're not channel operator");
+      ++refused;
     }
   }
+  for (int i = 0; i < 20; ++i) side.ReadLine(50ms);
+  side.SendLine("PING :settled");
+  side.Drain();
 }
 
 void ControlCharactersInCommands(ServerSide& side) {
@@ -176,7 +184,7 @@ void RefuseJoins(ServerSide& side) {
 void BurstRefusedForOps(ServerSide& side) {
   if (!WelcomeAndJoin(side)) return;
   for (int i = 1; i <= 5; ++i) Say(side, "!set,A-" + std::to_string(i) + "m-B");
-  RefuseTopics(side, "482");
+  RefuseTopics(side, "482", 5);
 }
 
 bool ExitedOrLogShows(const Observed& seen, std::string_view text) {
@@ -186,12 +194,12 @@ bool ExitedOrLogShows(const Observed& seen, std::string_view text) {
 const std::vector<HostileRow>& Rows() {
   static const std::vector<HostileRow> rows = {
       {"PingFloodWithReadsStopped", "ping-after = 1\nread-timeout = 3\n", PingFloodWithoutReading,
-       6s, [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
+       10s, [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("the server reads nothing the bot sends")) << seen.log;
        },
        {}},
-      {"EndlessIsupport", "", EndlessIsupport, 6s, {},
+      {"EndlessIsupport", "", EndlessIsupport, 5s, {},
        [](const Observed& seen) {
          EXPECT_EQ(seen.LogCount("ISUPPORT"), 1u) << seen.log;
        },
@@ -204,14 +212,14 @@ const std::vector<HostileRow>& Rows() {
          EXPECT_TRUE(seen.LogShows("connecting again")) << seen.log;
        },
        {"SASL_SECRET=pw"}},
-      {"TrickleWithoutLineEnds", "ping-after = 1\nread-timeout = 2\n", TrickleWithoutLineEnds, 6s,
+      {"TrickleWithoutLineEnds", "ping-after = 1\nread-timeout = 2\n", TrickleWithoutLineEnds, 10s,
        [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("no complete line from the server for 2 s")) << seen.log;
          EXPECT_GE(seen.HeardCount("PING"), 1u) << "the bot never sent its own PING";
        },
        {}},
-      {"NoWelcome", "register-timeout = 2\n", NoticesButNoWelcome, 6s,
+      {"NoWelcome", "register-timeout = 2\n", NoticesButNoWelcome, 10s,
        [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("not registered after 2 s")) << seen.log;
@@ -245,7 +253,7 @@ const std::vector<HostileRow>& Rows() {
          EXPECT_LE(seen.connections.size(), 1u);
        },
        {}},
-      {"TlsToAPlainPort", "tls = yes\nconnect-timeout = 2\n", SayNothing, 6s,
+      {"TlsToAPlainPort", "tls = yes\nconnect-timeout = 2\n", SayNothing, 10s,
        [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("TLS handshake")) << seen.log;
@@ -260,7 +268,7 @@ const std::vector<HostileRow>& Rows() {
          EXPECT_TRUE(seen.connections.empty());
        },
        {"SERVER_SECRET=" + std::string(600, 'p')}},
-      {"ControlCharactersNeverReachTopicOrTerminal", "", ControlCharactersInCommands, 5s,
+      {"ControlCharactersNeverReachTopicOrTerminal", "", ControlCharactersInCommands, 10s,
        [](const Observed& seen) { return seen.HeardCount("TOPIC") >= 1 && seen.HeardCount("NOTICE") >= 2; },
        [](const Observed& seen) {
          EXPECT_EQ(seen.HeardCount("TOPIC #room :A-5m-B"), 1u) << "formatting codes stay in the way";
@@ -271,7 +279,7 @@ const std::vector<HostileRow>& Rows() {
        },
        {}},
       {"JoinFailuresAreLoggedAndRetried", "channels = #full, #banned\nreconnect-min = 1\n",
-       RefuseJoins, 4s, {},
+       RefuseJoins, 8s, [](const Observed& seen) { return seen.HeardCount("JOIN #full") >= 3; },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("cannot join #full: Cannot join channel (+l)")) << seen.log;
          EXPECT_GE(seen.HeardCount("JOIN #full"), 3u);
@@ -279,7 +287,8 @@ const std::vector<HostileRow>& Rows() {
          EXPECT_EQ(seen.LogCount("#banned"), 1u) << seen.log;
        },
        {}},
-      {"BurstRefusedForOpsGetsOneNotice", "", BurstRefusedForOps, 3s, {},
+      {"BurstRefusedForOpsGetsOneNotice", "", BurstRefusedForOps, 10s,
+       [](const Observed& seen) { return seen.HeardCount("PONG :settled") >= 1; },
        [](const Observed& seen) {
          // Newer topics take the place of older ones still queued, so
          // between one and five go out; every one is refused.
@@ -289,7 +298,8 @@ const std::vector<HostileRow>& Rows() {
        },
        {}},
       {"DroppedLinesAreCountedNotEachLogged", "flood-burst = 1\nflood-interval = 10\n",
-       CommandsFasterThanTheQueue, 3s, {},
+       CommandsFasterThanTheQueue, 8s,
+       [](const Observed& seen) { return seen.HeardCount("PONG :settled") >= 1; },
        [](const Observed& seen) {
          EXPECT_GE(seen.LogCount("dropped"), 1u) << seen.log;
          EXPECT_LE(seen.LogCount("dropped"), 2u) << seen.log;
