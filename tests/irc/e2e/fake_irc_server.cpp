@@ -90,6 +90,10 @@ bool ServerSide::Pause(std::chrono::milliseconds time) {
 
 FakeIrcServer::FakeIrcServer(Script script) : script_(std::move(script)) {
   listener_ = socket(AF_INET, SOCK_STREAM, 0);
+  // A small receive buffer (inherited by every accepted connection), so a
+  // script that stops reading stops the bot's writes soon.
+  const int receiveBuffer = 4096;
+  setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
