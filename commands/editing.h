@@ -11,11 +11,15 @@
 namespace distance {
 
 // Fields: direction word, metres, label. The direction word "#左" moves
-// towards the start of the line, any other towards its end.
+// towards the start of the line, any other towards its end. A move that
+// would put the label outside the 32-bit range, or more than 2147483647 m
+// from another entry, leaves the line unchanged: its text could not be read
+// back as it stands.
 void MoveCommand(DistanceLine& line, const Fields& fields);
 
 // Fields: command word, position, label. The label goes behind whatever
-// already stands at the position.
+// already stands at the position. As for a move, a position more than
+// 2147483647 m from another entry leaves the line unchanged.
 void AddCommand(DistanceLine& line, const Fields& fields);
 
 // Fields: command word, label.

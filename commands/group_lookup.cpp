@@ -41,6 +41,16 @@ LabelList FindGroup(const DistanceLine& line, std::string_view name) {
 
 namespace detail {
 
+bool GroupHoldsOwnEntry(const DistanceLine& line, std::string_view name) {
+  auto entry = FindEntry(line, name);
+  if (entry == line.end()) return false;
+  auto close = FindClosingMarker(line, entry);
+  if (close == line.end()) return true;  // no group: the lookup is the name itself
+  // The walk back from the "]" stops at a "[" or at the first entry of the
+  // line, and collects neither.
+  return entry != close && entry != line.begin() && !IsGroupOpen(*entry);
+}
+
 bool IsEditableGroup(const DistanceLine& line, const LabelList& members) {
   for (const std::string& label : members) {
     if (std::count_if(line.begin(), line.end(),

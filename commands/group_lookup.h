@@ -23,6 +23,12 @@ LabelList FindGroup(const DistanceLine& line, std::string_view name);
 
 namespace detail {
 
+// True when the labels FindGroup gives for `name` hold the name's own first
+// entry, not just another entry of the same label or other characters: a
+// name standing first on the line in front of a "]" that no "[" opens gets
+// the entries behind it, and a marker name gets the members of its group.
+bool GroupHoldsOwnEntry(const DistanceLine& line, std::string_view name);
+
 // True when the group `members` (two or more labels) stands between a "["
 // and a "]" and each member label occurs exactly once on the line, so that
 // its markers can be found again through its first and last member.

@@ -22,13 +22,16 @@ bool Contains(const LabelList& labels, std::string_view label) {
   return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
-// The actor's group can be lifted out when it is a proper bracketed group
-// that holds the actor, and lifting it does not take the target's entry
-// with it (a target "[" or "]" naming the group's own marker).
+// The actor's group can be lifted out when the lookup gave the actor's own
+// group (else lifting it would move other characters and leave the actor),
+// when a group of several members is a proper bracketed group, and when
+// lifting it does not take the target's entry with it (a target "[" or "]"
+// naming the group's own marker).
 bool CanLiftGroup(DistanceLine& line, const LabelList& group, std::string_view actor,
                   EntryIterator target) {
+  if (!detail::GroupHoldsOwnEntry(line, actor)) return false;
   if (group.size() < 2) return true;
-  if (!Contains(group, actor) || !detail::IsEditableGroup(line, group)) return false;
+  if (!detail::IsEditableGroup(line, group)) return false;
   auto markers = detail::FindGroupMarkers(line, group);
   return target != markers.open && target != markers.close;
 }

@@ -13,7 +13,8 @@ namespace distance {
 // moving labels keep their order and stand on the side of the target from
 // which they came. Leaves the line unchanged when either label is missing,
 // when they are already in melee, or when the actor's group cannot be told
-// apart safely (repeated labels, unbalanced markers).
+// apart safely (repeated labels, unbalanced markers): only the actor and
+// those in melee with it ever move.
 void EngageEntry(DistanceLine& line, std::string_view target, std::string_view actor);
 
 }  // namespace distance

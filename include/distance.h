@@ -67,11 +67,13 @@ typedef void(DISTANCE_CALL *DistanceCommandFunction)(char *commandText,
 /*
  * Save: records the channel's topic as its stored line.
  * Words: any word (the setter), the channel, the topic's first word.
- * A topic that holds "-" is stored as it is; any other topic (also none)
- * removes the channel's line. Channels or topics that could break the
- * store file (CR, LF, "=", a leading "[" or ";", or white space at either
- * end of the channel; CR or LF in the topic) are not stored. A failed write
- * keeps the old file intact.
+ * A topic that holds "-" or "/" (a line of characters who all stand
+ * together, "A/B" or "[A/B]", holds no "-") is stored as it is; any other
+ * topic (a lone label, ordinary text, or none) removes the channel's line.
+ * Channels or topics that could break the store file (CR, LF, "=", a
+ * leading "[" or ";", or white space at either end of the channel; CR or LF
+ * in the topic) are not stored. A failed write keeps the old file intact,
+ * and a completed one is flushed to disk with its folder.
  * Example: "gm #room A-5m-B"  -> distance.ini holds #room=A-5m-B
  */
 DISTANCE_API void DISTANCE_CALL Save(char *commandText);
@@ -86,13 +88,18 @@ DISTANCE_API void DISTANCE_CALL Set(char *commandText, char *replyBuffer);
  * Move: direction,metres,label. Moves the label (default: the first two
  * bytes of the nick) along the stored line; the direction word "#左"
  * (bytes 23 8D B6) moves towards the start, any other towards the end.
+ * A move that would put the label outside the 32-bit range, or more than
+ * 2147483647 m from another label, leaves the line unchanged (the text of a
+ * line could not carry it); the reply is then the line as it was.
  * Example: stored A-10m-B, "gm #room go,15,A"  -> "TOPIC #room B-5m-A"
  */
 DISTANCE_API void DISTANCE_CALL Move(char *commandText, char *replyBuffer);
 
 /*
  * Add: word,position,label. Adds the label at the position in metres from
- * the first entry of the stored line, behind whatever stands there.
+ * the first entry of the stored line, behind whatever stands there. A
+ * position more than 2147483647 m from another label leaves the line
+ * unchanged, as for Move.
  * Example: stored A-10m-B, "gm #room x,5,C"  -> "TOPIC #room A-5m-C-5m-B"
  */
 DISTANCE_API void DISTANCE_CALL Add(char *commandText, char *replyBuffer);
@@ -121,7 +128,9 @@ DISTANCE_API void DISTANCE_CALL Range(char *commandText, char *replyBuffer);
 
 /*
  * Melee: word,target,actor. Puts the actor, with everyone already in melee
- * with it, into one melee group with the target.
+ * with it, into one melee group with the target. Only they move: on a line
+ * where the actor's group cannot be told apart (one of its labels repeated, a "]"
+ * that no "[" opens) the line is left unchanged.
  * Example: stored P-5m-T-5m-A, "gm #room m,T,A"  -> "TOPIC #room P-5m-[T/A]"
  */
 DISTANCE_API void DISTANCE_CALL Melee(char *commandText, char *replyBuffer);

@@ -34,6 +34,13 @@ bool IsStorableChannel(std::string_view channel) {
   return channel.front() != '[' && channel.front() != ';';
 }
 
+bool IsLineTopic(std::string_view topic) {
+  // "-" separates distances, "/" labels at one place: a line of characters
+  // who all stand together (A/B, or two in melee, [A/B]) holds only "/". A
+  // lone label cannot be told from an ordinary topic and is no line.
+  return topic.find_first_of("-/") != std::string_view::npos;
+}
+
 bool IsStorableLine(std::string_view line) {
   return line.find_first_of("\r\n") == std::string_view::npos;
 }
@@ -51,10 +58,10 @@ void SaveTopic(std::string_view channel, std::string_view topic) {
   if (!IsStorableChannel(channel) || !IsStorableLine(topic)) return;
   auto path = IniFilePath();
   if (!path) return;
-  if (topic.find('-') == std::string_view::npos) {
-    platform::WriteProfileString(kSection, channel, std::nullopt, *path);
-  } else {
+  if (IsLineTopic(topic)) {
     platform::WriteProfileString(kSection, channel, topic, *path);
+  } else {
+    platform::WriteProfileString(kSection, channel, std::nullopt, *path);
   }
 }
 

@@ -16,9 +16,12 @@ std::optional<std::string> IniFilePath();
 // The stored line of `channel` (cut to 4095 bytes), or "" when there is none.
 std::string LoadLine(std::string_view channel);
 
-// Records a channel's topic: a topic that holds "-" is stored as the line,
-// any other topic removes the channel's line.
+// Records a channel's topic: a topic that holds "-" or "/" is stored as the
+// line, any other topic removes the channel's line.
 void SaveTopic(std::string_view channel, std::string_view topic);
+
+// True when a topic is taken for a distance line: it holds "-" or "/".
+bool IsLineTopic(std::string_view topic);
 
 // True when `channel` can be a key of the store: one that holds CR, LF or
 // "=", begins with "[" or ";", or begins or ends with white space would add

@@ -2,13 +2,15 @@
 // close. A write never loses the file: writers take an advisory lock, write
 // the new content to a temporary file beside it, flush it to disk and
 // rename it over the old file, so a reader sees the old or the new file and
-// a failed write leaves the old one in place.
+// a failed write leaves the old one in place. The folder is flushed after
+// the rename, so the new name is on disk too.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -91,6 +93,18 @@ std::optional<std::string> ReadFileIfPresent(const std::string& path,
   return ReadAll(file.get());
 }
 
+// Flushes the directory that holds `path` to disk, so that a rename in it
+// survives a power loss. A failure is not reported: the rename has already
+// taken effect for every reader, and some file systems cannot sync a
+// directory at all.
+void SyncDirectoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string directory =
+      slash == std::string::npos ? "." : path.substr(0, std::max<std::size_t>(slash, 1));
+  FileDescriptor folder(OpenRetrying(directory, O_RDONLY | O_DIRECTORY));
+  if (folder.valid()) ::fsync(folder.get());
+}
+
 // Replaces the file at `path` by `content` through a flushed temporary file
 // that keeps the old file's permissions, or for a new file those that the
 // umask leaves of 0666 (applied by open itself: reading the umask would mean
@@ -110,6 +124,7 @@ bool ReplaceFile(const std::string& path, std::string_view content,
     ::unlink(temporary.c_str());
     return false;
   }
+  SyncDirectoryOf(path);
   return true;
 }
 

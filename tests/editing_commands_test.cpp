@@ -68,7 +68,23 @@ TEST_F(EditingCommands, Move) {
       {kNoLine, "gm", "go,5,A", ""},
       // The lowest 32-bit distance to the left moves by the highest.
       {"A-10m-B", "gm", kLeft + ",-2147483648,A", "B-2147483637m-A"},
-      {"A-10m-B", "gm", "go,99999999999,B", "A-2147483647m-B"},
+      // Lines made only of "/" and brackets are kept by Save.
+      {"[A/B]", "gm", "go,0,A", "[A/B]"},
+      {"A/B", "gm", "go,0,A", "A/B"},
+      {"A/B/C", "gm", "go,0,A", "A/B/C"},
+      // A move whose line could not be read back leaves it unchanged: the
+      // text is summed from its first label in 32 bits.
+      {"A-10m-B", "gm", "go,99999999999,B", "A-10m-B"},
+      {"A-10m-B-5m-C", "gm", kLeft + ",99999999999,A", "A-10m-B-5m-C"},
+      {"A-10m-B-5m-C", "gm", "go,2147483647,C", "A-10m-B-5m-C"},
+      {"A-10m-B-5m-C", "gm", "go,2147483632,C", "A-10m-B-2147483637m-C"},
+      {"A-10m-B", "gm", "go,-2147483648,A", "A-10m-B"},
+      {"A-10m-B", "gm", "go,-2147483647,B", "B-2147483637m-A"},
+      {"A-10m-B-2147483637m-C", "gm", kLeft + ",100,A", "A-10m-B-2147483637m-C"},
+      {"A-10m-B-2147483637m-C", "gm", kLeft + ",100,C", "A-10m-B-2147483537m-C"},
+      {"A-2147483647m-B", "gm", kLeft + ",1,B", "A-2147483646m-B"},
+      {"A-2147483647m-B", "gm", "go,1,A", "A-2147483646m-B"},
+      {"A-2147483647m-B", "gm", kLeft + ",1,A", "A-2147483647m-B"},
   });
 }
 
@@ -101,6 +117,14 @@ TEST_F(EditingCommands, Add) {
       // ... but a bracket byte inside a two-byte character is text: ゾ, ー.
       {"A-10m-B", "gm", "x,5,\x83]", "A-5m-\x83]-5m-B"},
       {"A-10m-B", "gm", "x,5,\x81[", "A-5m-\x81[-5m-B"},
+      // A position whose line could not be read back leaves it unchanged.
+      {"A-10m-B", "gm", "x,-2147483648,C", "A-10m-B"},
+      {"A-5m-B", "gm", "x,2147483647,C", "A-5m-B-2147483642m-C"},
+      {"A-2147483647m-B", "gm", "x,-1,C", "A-2147483647m-B"},
+      {"A-2147483647m-B", "gm", "x,-2147483647,C", "A-2147483647m-B"},
+      {"A-2147483647m-B", "gm", "x,0,C", "A/C-2147483647m-B"},
+      {"A-2147483646m-B", "gm", "x,-1,C", "C-1m-A-2147483646m-B"},
+      {kNoLine, "gm", "x,2147483647,C", "C"},
   });
 }
 
@@ -158,6 +182,19 @@ TEST_F(EditingCommands, Melee) {
       {kNoLine, "gm", "m,T,A", ""},
       // Repeated labels: the group cannot be told apart, nothing changes.
       {"P-5m-[A/B]-4m-A-1m-T", "gm", "m,T,B", "P-5m-[A/B]-4m-A-1m-T"},
+      // A "]" that no "[" opens: the lookup for an actor standing first
+      // gives the characters behind it, and none of them may move.
+      {"A/B]-5m-T", "gm", "m,T,A", "A/B]-5m-T"},
+      {"A/B]-5m-T", "gm", "m,T,]", "A/B]-5m-T"},
+      {"A/]/B]-5m-T", "gm", "m,T,A", "A/]/B]-5m-T"},
+      {"]/A/B]-5m-T", "gm", "m,T,A", "]/A/B]-5m-T"},
+      {"T-5m-A/B]", "gm", "m,T,A", "T-5m-A/B]"},
+      {"A/B]-5m-A-5m-T", "gm", "m,T,A", "A/B]-5m-A-5m-T"},
+      {"A/A]-5m-T", "gm", "m,T,A", "A/A]-5m-T"},
+      {"B/A/A]-5m-T", "gm", "m,T,A", "B/A/A]-5m-T"},
+      // ... while an actor that the lookup holds moves alone.
+      {"A/B]-5m-T", "gm", "m,T,B", "A]-5m-[B/T]"},
+      {"B]/A-5m-T", "gm", "m,T,A", "B]-5m-[A/T]"},
   });
 }
 
@@ -180,6 +217,17 @@ TEST_F(EditingCommands, Release) {
       {"P-5m-[Ab/U]-5m-Q", "Abc", "r,", "P-5m-Ab/U-5m-Q"},
       {kNoLine, "gm", "r,T", ""},
       {"[A/B]-5m-[A/C]", "gm", "r,C", "[A/B]-5m-[A/C]"},
+      {"[A/B]", "gm", "r,A", "A/B"},
+      // A "]" that no "[" opens closes no group of the named label.
+      {"A/B]-5m-T", "gm", "r,A", "A/B]-5m-T"},
+      {"A/B]-5m-T", "gm", "r,B", "A/B]-5m-T"},
+      {"A/B]-5m-T", "gm", "r,]", "A/B]-5m-T"},
+      {"A/]/B]-5m-T", "gm", "r,A", "A/]/B]-5m-T"},
+      {"]/A/B]-5m-T", "gm", "r,A", "]/A/B]-5m-T"},
+      {"T-5m-A/B]", "gm", "r,A", "T-5m-A/B]"},
+      {"A/B]-5m-A-5m-T", "gm", "r,A", "A/B]-5m-A-5m-T"},
+      {"A/A]-5m-T", "gm", "r,A", "A/A]-5m-T"},
+      {"B/A/A]-5m-T", "gm", "r,A", "B/A/A]-5m-T"},
   });
 }
 
@@ -188,17 +236,49 @@ TEST_F(EditingCommands, Release) {
 TEST_F(EditingCommands, TopicLoopCarriesTheLineFromCommandToCommand) {
   const std::vector<std::pair<DistanceCommandFunction, std::string>> steps = {
       {Set, "gm #room x,A-10m-B"}, {Add, "gm #room x,4,C"},     {Move, "gm #room go,10,A"},
-      {Melee, "gm #room m,B,A"},   {Release, "gm #room r,B"}, {Delete, "gm #room x,C"},
+      {Melee, "gm #room m,B,A"},   {Release, "gm #room r,B"}, {Melee, "gm #room m,B,A"},
+      {Delete, "gm #room x,C"},    {Release, "gm #room r,A"}, {Delete, "gm #room x,A"},
+      {Add, "gm #room x,5,Z"},
   };
-  const std::string expected[] = {"A-10m-B",    "A-4m-C-6m-B", "C-6m-A/B",
-                                  "C-6m-[A/B]", "C-6m-A/B",    "A/B"};
+  // A line of characters who all stand together holds "/" but no "-" and
+  // is kept; a lone label is no line, so Z is added to an empty one.
+  const std::string expected[] = {"A-10m-B",    "A-4m-C-6m-B", "C-6m-A/B", "C-6m-[A/B]", "C-6m-A/B",
+                                  "C-6m-[A/B]", "[A/B]",       "A/B",      "B",          "Z"};
   for (std::size_t i = 0; i < steps.size(); ++i) {
     std::string reply = CallExport(steps[i].first, steps[i].second);
     ASSERT_EQ(reply, "TOPIC #room " + expected[i]);
     testing::CallSave("gm " + reply.substr(6));  // the server's TOPIC echo: setter, channel, topic
   }
-  // Topics without "-" remove the stored line.
-  EXPECT_EQ(CallExport(Dist, "gm #room x,B,A"), "NOTICE #room \x8B\x97\x97\xA3:0m");
+}
+
+// Long random runs of Move and Add with distances up to the 32-bit bounds,
+// each reply fed back as the topic: every published line reads back as
+// itself, so no label is ever pulled towards another or merged with it.
+TEST_F(EditingCommands, EveryPublishedLineReadsBackAsItself) {
+  std::mt19937 random(20261213);
+  auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  const std::string numbers[] = {"0",           "7",          "-7",          "2147483647",
+                                 "-2147483648", "2147483632", "-2147483637", "1073741824",
+                                 "-1073741824", "99999999999"};
+  const std::string labels[] = {"A", "B", "C", "D"};
+  for (int run = 0; run < 30; ++run) {
+    Store("#room", "A-10m-B-5m-C");
+    for (int step = 0; step < 12; ++step) {
+      const std::string number = numbers[pick(std::size(numbers))];
+      const std::string label = labels[pick(std::size(labels))];
+      const bool move = pick(4) != 0;
+      const std::string direction = pick(2) ? "go" : kLeft;
+      const std::string argument = (move ? direction : "x") + "," + number + "," + label;
+      SCOPED_TRACE("run " + std::to_string(run) + ": " + argument);
+      const std::string reply = CallExport(move ? Move : Add, "gm #room " + argument);
+      ASSERT_EQ(reply.rfind("TOPIC #room ", 0), 0u);
+      const std::string line = reply.substr(12);
+      EXPECT_EQ(CallExport(Set, "gm #room x," + line), reply);
+      testing::CallSave("gm #room " + line);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "line/distance_line.h"
 #include "line_text.h"
@@ -119,42 +124,123 @@ TEST(ParseLine, RunningSumSaturates) {
   EXPECT_EQ(ParseToText("A-2147483647m-B-5m-C"), "A(0) B(2147483647) C(2147483647)");
 }
 
-// Writing a well-formed line and reading it back gives its normal form, and
-// writing the normal form gives the same text again.
-TEST(FormatLine, WritingAndReadingBackIsStable) {
-  std::mt19937 random(20261214);
-  auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
-  const std::string names[] = {"A", "Bo", "\x83\x5D\x83\x8B", "\x81\x5B\x81\x5B", "x1", "m", "5"};
-  for (int round = 0; round < 2000; ++round) {
+// Random well-formed lines: single labels and bracketed groups of one to
+// four members, members spread a little past their "[" at times.
+class LineMaker {
+ public:
+  explicit LineMaker(std::uint32_t seed) : random_(seed) {}
+
+  std::int64_t Pick(std::int64_t from, std::int64_t to) {
+    return std::uniform_int_distribution<std::int64_t>(from, to)(random_);
+  }
+
+  // Places at the given distances from the first, which stands at `start`.
+  DistanceLine Make(std::int64_t start, const std::vector<std::int64_t>& offsets) {
+    static const std::string names[] = {"A", "Bo", "\x83\x5D\x83\x8B", "\x81\x5B\x81\x5B", "x1",
+                                        "m", "5"};
     DistanceLine line;
-    int position = pick(-50, 50);
-    const int items = pick(1, 8);
-    for (int i = 0; i < items; ++i) {
-      position += pick(0, 3) == 0 ? 0 : pick(1, 20);
-      const int members = pick(0, 3) == 0 ? pick(1, 4) : 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+      const auto position = static_cast<std::int32_t>(start + offsets[i]);
+      auto spread = [&] { return position < kHighest - 2 ? position + Pick(0, 2) : position; };
+      const int members = Pick(0, 3) == 0 ? int(Pick(1, 4)) : 0;
       if (members == 0) {
-        line.push_back({names[pick(0, 6)] + std::to_string(i), position});
+        line.push_back({names[Pick(0, 6)] + std::to_string(i), position});
         continue;
       }
       line.push_back({"[", position});
-      for (int m = 0; m < members; ++m) line.push_back({names[pick(0, 6)] + "g" + std::to_string(m), position + pick(0, 2)});
-      line.push_back({"]", position + pick(0, 2)});
+      for (int m = 0; m < members; ++m) {
+        line.push_back({names[Pick(0, 6)] + "g" + std::to_string(m), std::int32_t(spread())});
+      }
+      line.push_back({"]", std::int32_t(spread())});
     }
-    const std::string text = FormatLine(line);
-    SCOPED_TRACE(Describe(line) + " -> " + text);
-    DistanceLine normal;
-    ParseLine(normal, text);
-    EXPECT_EQ(FormatLine(normal), text);
+    return line;
+  }
 
-    // Same entries in the same order, one-member groups without markers.
-    std::vector<std::string> expected, actual;
-    for (auto entry = line.begin(); entry != line.end(); ++entry) {
-      if (entry->label == "[" && std::next(entry, 2)->label == "]") continue;
-      if (entry->label == "]" && std::prev(entry, 2)->label == "[") continue;
-      expected.push_back(entry->label);
+  static constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+  static constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+
+ private:
+  std::mt19937 random_;
+};
+
+// The normal form of a well-formed line: the first place at 0, every other
+// place at its distance from the first; a group's members and "]" at the
+// place of its "["; a group of one member without its markers.
+std::string NormalForm(const DistanceLine& line) {
+  DistanceLine normal;
+  const std::int64_t first = line.front().position;
+  for (auto entry = line.begin(); entry != line.end(); ++entry) {
+    const auto place = static_cast<std::int32_t>(entry->position - first);
+    if (entry->label != "[") {
+      normal.push_back({entry->label, place});
+      continue;
     }
-    for (const auto& entry : normal) actual.push_back(entry.label);
-    EXPECT_EQ(actual, expected);
+    auto close = std::find_if(entry, line.end(), [](const LineEntry& e) { return e.label == "]"; });
+    const bool oneMember = std::distance(entry, close) == 2;
+    for (auto member = entry; member != std::next(close); ++member) {
+      if (!oneMember || (member != entry && member != close))
+        normal.push_back({member->label, place});
+    }
+    entry = close;
+  }
+  return Describe(normal);
+}
+
+// Writing a well-formed line and reading it back gives its normal form, and
+// writing the normal form gives the same text again.
+void ExpectWrittenLineReadsBack(const DistanceLine& line) {
+  const std::string text = FormatLine(line);
+  SCOPED_TRACE(Describe(line) + " -> " + text);
+  DistanceLine normal;
+  ParseLine(normal, text);
+  EXPECT_EQ(Describe(normal), NormalForm(line));
+  EXPECT_EQ(FormatLine(normal), text);
+}
+
+TEST(FormatLine, WritingAndReadingBackIsStable) {
+  LineMaker maker(20261214);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::int64_t> offsets(std::size_t(maker.Pick(1, 8)));
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+      offsets[i] = offsets[i - 1] + (maker.Pick(0, 3) == 0 ? 0 : maker.Pick(1, 20));
+    }
+    ExpectWrittenLineReadsBack(maker.Make(maker.Pick(-50, 50), offsets));
+  }
+}
+
+// Lines anywhere in the 32-bit range whose places lie up to 2147483647 m
+// apart, the widest that Move and Add leave: gaps of up to the whole span,
+// placed at either bound. Their text must read back with every distance
+// kept, none pulled in and no two labels merged.
+TEST(FormatLine, WideLinesReadBackWithEveryDistance) {
+  LineMaker maker(20261215);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::int64_t> offsets(std::size_t(maker.Pick(2, 6)));
+    const std::int64_t widest = LineMaker::kHighest;
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+      const std::int64_t left = widest - offsets[i - 1];
+      std::int64_t gap = 0;
+      switch (maker.Pick(0, 4)) {
+        case 0:
+          gap = 0;
+          break;
+        case 1:
+          gap = std::min<std::int64_t>(left, maker.Pick(1, 20));
+          break;
+        case 2:
+          gap = left;
+          break;  // the rest of the span, up to 2147483647 in one gap
+        default:
+          gap = maker.Pick(0, left);
+          break;
+      }
+      offsets[i] = offsets[i - 1] + gap;
+    }
+    const std::int64_t span = offsets.back();
+    const std::int64_t start =
+        maker.Pick(0, 2) == 0 ? (maker.Pick(0, 1) ? LineMaker::kLowest : LineMaker::kHighest - span)
+                              : maker.Pick(LineMaker::kLowest, LineMaker::kHighest - span);
+    ExpectWrittenLineReadsBack(maker.Make(start, offsets));
   }
 }
 

@@ -45,6 +45,11 @@ TEST_F(LineStore, SaveRecordsOrRemovesTheChannelsLine) {
       {"gm #room Welcome-back", "Welcome-back"},
       {"gm #room Welcome to the game", ""},
       {"gm #room", ""},  // an emptied topic
+      // Characters who all stand together: "/" and no "-".
+      {"gm #room [A/B]", "[A/B]"},
+      {"gm #room A/B", "A/B"},
+      {"gm #room A/B/C", "A/B/C"},
+      {"gm #room [A", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);

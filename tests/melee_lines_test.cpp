@@ -53,6 +53,11 @@ TEST(MeleeOnUnsafeLines, LeaveTheLineUnchanged) {
       {"P(0) [(5) A(5) B(5) ](5) T(9)", "[", "A"},        // the target is the group's own marker
       {"P(0) [(5) A(5) B(5) ](5) T(9)", "]", "A"},
       {"P(0) [(5) A(5) B(5) ](5) T(9) B(12)", "T", "B"},  // the actor repeated after the target
+      // The actor's label ends in a lone lead byte, before a "]" that no "["
+      // opens (a store on the Windows profile functions cannot keep such
+      // bytes, so these lines are checked here rather than through Save).
+      {"A\x82(0) B(0) ](0) T(5)", "T", "A\x82"},
+      {"T(0) A\x82(5) B(5) ](5)", "T", "A\x82"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line + " / " + row.target + "," + row.actor);
@@ -71,6 +76,8 @@ TEST(ReleaseOnUnsafeLines, LeavesTheLineUnchanged) {
       {"P(0) A(5) B(5) ](5)", "A"},
       {"A(0) B(5) C(5) ](5)", "B"},
       {"[(0) A(0) B(0) ](0) [(5) A(5) C(5) ](5)", "C"},
+      {"A\x82(0) B(0) ](0) T(5)", "A\x82"},
+      {"T(0) A\x82(5) B(5) ](5)", "A\x82"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line + " / " + row.name);

@@ -23,7 +23,8 @@
 //   ending with white space is never stored (it would change the file's
 //   structure or reach another channel's line);
 // - numbers of twenty digits read as the nearest 32-bit bound, and sums
-//   saturate;
+//   saturate; a Move or Add that would put a label more than 2147483647 m
+//   from another leaves the line unchanged (its text could not be read back);
 // - invalid Shift-JIS (lead bytes without a trail byte) is bytes like any
 //   other: no label is split, renamed or lost.
 #include <algorithm>
@@ -297,7 +298,9 @@ std::vector<Row> TwentyDigitRows() {
         Command(Move, "n #ch " + kLeft + "," + big + ",B", Topic("#ch", "B-2147483642m-A")),
         Command(Move, "n #ch " + kLeft + "," + small + ",A", Topic("#ch", "B-2147483642m-A")),
         Command(Add, "n #ch x," + big + ",C", Topic("#ch", "A-5m-B-2147483642m-C")),
-        Command(Add, "n #ch x," + small + ",C", Topic("#ch", "C-2147483647m-A-5m-B")),
+        // At -2147483648, C would stand more than 2147483647 m from B: the
+        // line could not be read back, so it stays as it was.
+        Command(Add, "n #ch x," + small + ",C", Topic("#ch", "A-5m-B")),
         Command(Range, "n #ch x," + big + ",A", Notice("#ch", kRange + "A,B")),
         Command(Range, "n #ch x," + small + ",A", Notice("#ch", kRange)),
         Command(Dist, "n #ch x,A," + big, Notice("#ch", kDistance + "0m")),
