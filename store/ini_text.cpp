@@ -173,7 +173,7 @@ std::optional<std::string> FindValueWith(ScanPath path, std::string_view content
   }
   if (!body) return std::nullopt;
 
-  const LineProbe probe = KeyProbe(wantedKey);
+  const LineProbe probe{wantedKey};
   for (std::size_t at = *body;
        (at = NextCandidateLine(content, at, probe, path)) != std::string_view::npos;) {
     const Line line = LineAt(content, at);

@@ -4,12 +4,13 @@
 // A lookup only needs the lines that could be a section header or hold the
 // key it wants; every other line can be passed over unread. Such a line
 // starts (after a line feed, or at the start of the text) with a blank or a
-// control byte, with "[", or with the key's first byte while the byte that
-// would be the key's last holds that one (both compared with ASCII case
-// folded, so more lines pass than match). The scan compares a whole block
-// of line starts against these bytes at once, with SSE2 on every x86-64
-// processor or AVX2 where the processor has it, and a portable loop from
-// line feed to line feed elsewhere. The exact checks are the caller's.
+// control byte, with "[", or with the key itself (ASCII case folded). The
+// scan tests a whole block of line starts at once on the line feed before
+// them, their first byte and the byte where the key's last would stand,
+// with SSE2 on every x86-64 processor or AVX2 where the processor
+// has it (a loop from line feed to line feed elsewhere), and compares the
+// whole key only on the few lines that pass. The exact checks are the caller's: a
+// candidate may still not be a header or hold the key.
 #pragma once
 
 #include <cstddef>
@@ -30,19 +31,14 @@ ScanPath BestScanPath();
 std::string_view ScanPathName(ScanPath path);
 
 // What makes a line start a candidate, besides a blank, a control byte or
-// "[": a key's first byte, and its last byte `lastOffset` bytes further on.
+// "[": the key, compared with ASCII case folded. The blocks test its last
+// byte; the lines that pass have the whole key compared.
 struct LineProbe {
-  bool keyed = false;
-  unsigned char first = 0;  // with 0x20 set: ASCII case folded
-  unsigned char last = 0;
-  std::size_t lastOffset = 0;
+  std::string_view key;  // empty: header lines alone
 };
 
 // A probe for header lines alone.
 inline constexpr LineProbe kHeaderProbe{};
-
-// A probe for `key` (not empty) and header lines.
-LineProbe KeyProbe(std::string_view key);
 
 // The first line start at or after `from` (itself a line start) that passes
 // `probe`, or npos.
