@@ -1,7 +1,8 @@
 // Every export end to end through the C interface of libdistance.so, on
 // stores of 1 to 10,000 channels, with the floors of the same work on the
-// same files measured in the same run (see store_workloads.h). Times are
-// wall-clock: the work is mostly file system calls.
+// same files measured in the same run (see store_workloads.h), and the
+// allocations of one call of each. Times are wall-clock: the work is
+// mostly file system calls.
 //
 // The stores are written under --store-root=DIR (default: a fresh
 // temporary directory, removed at the end).
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "bench/store_workloads.h"
 
 namespace distline::bench {
@@ -27,8 +29,12 @@ void RunWorkload(benchmark::State& state, const Workload* workload) {
     state.SkipWithError(failure.c_str());
     return;
   }
+  const std::size_t allocationsBefore = AllocationCount();
+  workload->call();
+  const std::size_t allocations = AllocationCount() - allocationsBefore;
   for (auto _ : state) workload->call();
   state.counters["channels"] = static_cast<double>(workload->channels);
+  state.counters["allocations"] = static_cast<double>(allocations);
 }
 
 // Takes --store-root=DIR out of the arguments; "" when it is not there.

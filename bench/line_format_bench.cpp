@@ -20,8 +20,7 @@ void SetBytes(benchmark::State& state, const std::string& text) {
 // A line in normal form must come back unchanged; anything else means the
 // benchmark is not timing the work it names.
 bool RoundTrips(benchmark::State& state, const std::string& text) {
-  distance::DistanceLine line;
-  distance::ParseLine(line, text);
+  distance::DistanceLine line = distance::ParseLine(text);
   if (distance::FormatLine(line) == text) return true;
   state.SkipWithError("the line does not come back unchanged");
   return false;
@@ -32,7 +31,7 @@ void ParseAndFormat(benchmark::State& state, std::size_t labels) {
   if (!RoundTrips(state, text)) return;
   distance::DistanceLine line;
   for (auto _ : state) {
-    distance::ParseLine(line, text);
+    line = distance::ParseLine(text);
     std::string out = distance::FormatLine(line);
     benchmark::DoNotOptimize(out);
   }
@@ -44,7 +43,7 @@ void Parse(benchmark::State& state, std::size_t labels) {
   if (!RoundTrips(state, text)) return;
   distance::DistanceLine line;
   for (auto _ : state) {
-    distance::ParseLine(line, text);
+    line = distance::ParseLine(text);
     benchmark::DoNotOptimize(line);
   }
   SetBytes(state, text);
@@ -53,8 +52,7 @@ void Parse(benchmark::State& state, std::size_t labels) {
 void Format(benchmark::State& state, std::size_t labels) {
   const std::string text = LineText(labels);
   if (!RoundTrips(state, text)) return;
-  distance::DistanceLine line;
-  distance::ParseLine(line, text);
+  distance::DistanceLine line = distance::ParseLine(text);
   for (auto _ : state) {
     std::string out = distance::FormatLine(line);
     benchmark::DoNotOptimize(out);

@@ -1,5 +1,6 @@
 #include "bench/line_texts.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace distline::bench {
@@ -34,5 +35,22 @@ std::string LineText(std::size_t labels) {
 }
 
 std::string LineName(std::size_t labels) { return "line-" + std::to_string(labels); }
+
+std::string ChannelName(std::size_t number) {
+  char name[24];
+  std::snprintf(name, sizeof name, "#table%05zu", number);
+  return name;
+}
+
+std::string StoreName(std::size_t channels) { return "store-" + std::to_string(channels); }
+
+std::string StoreText(std::size_t channels) {
+  const std::string line = LineText(10);
+  std::string text = "[Distance]\r\n";
+  for (std::size_t number = 1; number <= channels; ++number) {
+    text += ChannelName(number) + "=" + line + "\r\n";
+  }
+  return text;
+}
 
 }  // namespace distline::bench

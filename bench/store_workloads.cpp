@@ -36,24 +36,6 @@ std::string WiderLine() {
   return line;
 }
 
-std::string ChannelName(std::size_t number) {
-  char name[16];
-  std::snprintf(name, sizeof name, "#table%05zu", number);
-  return name;
-}
-
-std::string StoreName(std::size_t channels) { return "store-" + std::to_string(channels); }
-
-// The store file as the profile functions write it: one section, one
-// "channel=line" line per channel, CRLF line ends.
-std::string StoreText(std::size_t channels) {
-  std::string text = "[Distance]\r\n";
-  for (std::size_t number = 1; number <= channels; ++number) {
-    text += ChannelName(number) + "=" + StoredLine() + "\r\n";
-  }
-  return text;
-}
-
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

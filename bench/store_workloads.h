@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace distline::bench {
+#include "bench/line_texts.h"
 
-// The channel counts of the named stores "store-1", "store-100", ...
-inline constexpr std::size_t kStoreChannelCounts[] = {1, 100, 1000, 10000};
+namespace distline::bench {
 
 struct Workload {
   std::string name;       // "Move/store-1000"

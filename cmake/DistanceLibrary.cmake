@@ -14,6 +14,7 @@ set(DISTANCE_SOURCES
   commands/release.cpp
   interface/command_frame.cpp
   store/ini_text.cpp
+  store/line_start_scan.cpp
   store/line_store.cpp
   interface/exports.cpp
 )

@@ -82,8 +82,7 @@ std::vector<std::string> CharacterLabels(const DistanceLine& line) {
 void CheckWritingAndReadingBack(const DistanceLine& line) {
   if (!IsInNormalFormDomain(line)) return;
   const std::string written = FormatLine(line);
-  DistanceLine readBack;
-  ParseLine(readBack, written);
+  const DistanceLine readBack = ParseLine(written);
   Require(CharacterLabels(readBack) == CharacterLabels(line),
           "a line in normal form reads back with the same labels");
   Require(FormatLine(readBack) == written, "a line in normal form is written the same again");
@@ -95,7 +94,7 @@ void CheckWritingAndReadingBack(const DistanceLine& line) {
 DistanceLine BuildLine(std::string_view recipe) {
   DistanceLine line;
   std::int32_t position = 0;
-  for (const std::string& item : SplitText(recipe, "\n", 0)) {
+  for (std::string_view item : SplitText(recipe, "\n", 0)) {
     if (item.empty()) continue;
     const auto step = static_cast<signed char>(item[0]);
     if (step == 0x7F) {
@@ -105,7 +104,7 @@ DistanceLine BuildLine(std::string_view recipe) {
     } else {
       position = SaturateToInt32(std::int64_t{position} + step);
     }
-    line.push_back({item.substr(1), position});
+    line.push_back({std::string(item.substr(1)), position});
   }
   return line;
 }
@@ -117,13 +116,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace distance;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  DistanceLine parsed;
-  ParseLine(parsed, std::string(bytes));
+  const DistanceLine parsed = ParseLine(bytes);
   fuzz::CheckParsedLine(parsed);
   fuzz::CheckWritingAndReadingBack(parsed);
 
   const DistanceLine built = fuzz::BuildLine(bytes);
-  FormatLine(built);
+  fuzz::Require(FormatLine(built) == detail::FormatLineByReplacement(built),
+                "the one-pass writer writes what the replacements write");
+  fuzz::Require(FormatLine(parsed) == detail::FormatLineByReplacement(parsed),
+                "the one-pass writer writes what the replacements write");
   fuzz::CheckWritingAndReadingBack(built);
   return 0;
 }

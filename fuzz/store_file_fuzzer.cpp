@@ -8,7 +8,8 @@
 // byte for byte (the file's last line may gain a line end); every other
 // key of every section keeps its value; a stored topic reads back as it
 // was given (when the profile format can hold it: no white space around
-// it, not in quotation marks).
+// it, not in quotation marks); every scan path of the lookup finds what the
+// walk over every line finds, for the channel and every name in the file.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,21 @@ bool IsQuoted(std::string_view text) {
          text.back() == text.front();
 }
 
+void CheckScanPathsAgree(std::string_view content, std::string_view channel) {
+  const auto paths = ini::detail::AvailableScanPaths();
+  Names names = NamesIn(content);
+  names.keys.emplace_back(channel);
+  for (const std::string& section : names.sections) {
+    for (const std::string& key : names.keys) {
+      const auto expected = ini::detail::FindValueLineByLine(content, section, key);
+      for (ini::detail::ScanPath path : paths) {
+        Require(ini::detail::FindValueWith(path, content, section, key) == expected,
+                "every scan path finds what the line-by-line walk finds");
+      }
+    }
+  }
+}
+
 void CheckTopicReadsBack(std::string_view content, std::string_view channel,
                          std::string_view topic) {
   if (!IsStorableChannel(channel) || !IsStorableLine(topic)) return;
@@ -152,12 +168,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Save's channel is a word: never empty, never holding a space.
   if (channel.empty() || channel.find(' ') != std::string_view::npos) return 0;
 
+  CheckScanPathsAgree(content, channel);
   WriteStore(content);
   distance::SaveTopic(channel, topic);
   const std::string after = ReadStore();
   CheckUntouchedLinesKept(content, after);
   CheckOtherKeysKept(content, after, channel);
   CheckTopicReadsBack(after, channel, topic);
+  CheckScanPathsAgree(after, channel);
   distance::LoadLine(channel);
   return 0;
 }

@@ -19,15 +19,6 @@ std::string EditAndPublish(DistanceLine& line, const Fields& fields, std::string
   return TopicReply(channel, line);
 }
 
-std::string SetLine(DistanceLine& line, const Fields& fields, std::string_view channel) {
-  ParseLine(line, fields[1]);
-  return TopicReply(channel, line);
-}
-
-void Engage(DistanceLine& line, const Fields& fields) { EngageEntry(line, fields[1], fields[2]); }
-
-void Dissolve(DistanceLine& line, const Fields& fields) { DissolveGroup(line, fields[1]); }
-
 std::string NoticeReply(std::string_view channel, std::string_view word, std::string_view text) {
   std::string reply = "NOTICE ";
   reply += channel;
@@ -38,23 +29,56 @@ std::string NoticeReply(std::string_view channel, std::string_view word, std::st
   return reply;
 }
 
-std::string AnswerDistance(DistanceLine& line, const Fields& fields, std::string_view channel) {
-  return NoticeReply(channel, kDistanceWord,
-                     IntToText(LabelDistance(line, fields[1], fields[2])) + "m");
-}
-
-std::string AnswerRange(DistanceLine& line, const Fields& fields, std::string_view channel) {
-  return NoticeReply(channel, kRangeWord, LabelsInRange(line, fields[2], ReadNumber(fields[1])));
-}
-
-constexpr Command kSet{2, std::nullopt, false, SetLine};
-constexpr Command kMove{3, 2, true, EditAndPublish<MoveCommand>};
-constexpr Command kAdd{3, 2, true, EditAndPublish<AddCommand>};
-constexpr Command kDelete{2, 1, true, EditAndPublish<DeleteCommand>};
-constexpr Command kDist{3, 2, true, AnswerDistance};
-constexpr Command kRange{3, 2, true, AnswerRange};
-constexpr Command kMelee{3, 2, true, EditAndPublish<Engage>};
-constexpr Command kRelease{2, 1, true, EditAndPublish<Dissolve>};
+constexpr Command kSet{
+    .fieldCount = 2,
+    .labelField = std::nullopt,
+    .readsStore = false,
+    .action = [](DistanceLine&, const Fields& fields, std::string_view channel) {
+      return TopicReply(channel, ParseLine(fields[1]));
+    },
+};
+constexpr Command kMove{
+    .fieldCount = 3, .labelField = 2, .readsStore = true, .action = EditAndPublish<MoveCommand>};
+constexpr Command kAdd{
+    .fieldCount = 3, .labelField = 2, .readsStore = true, .action = EditAndPublish<AddCommand>};
+constexpr Command kDelete{
+    .fieldCount = 2, .labelField = 1, .readsStore = true, .action = EditAndPublish<DeleteCommand>};
+constexpr Command kDist{
+    .fieldCount = 3,
+    .labelField = 2,
+    .readsStore = true,
+    .action = [](DistanceLine& line, const Fields& fields, std::string_view channel) {
+      return NoticeReply(channel, kDistanceWord,
+                         IntToText(LabelDistance(line, fields[1], fields[2])) + "m");
+    },
+};
+constexpr Command kRange{
+    .fieldCount = 3,
+    .labelField = 2,
+    .readsStore = true,
+    .action = [](DistanceLine& line, const Fields& fields, std::string_view channel) {
+      return NoticeReply(channel, kRangeWord,
+                         LabelsInRange(line, fields[2], ReadNumber(fields[1])));
+    },
+};
+constexpr Command kMelee{
+    .fieldCount = 3,
+    .labelField = 2,
+    .readsStore = true,
+    .action = [](DistanceLine& line, const Fields& fields, std::string_view channel) {
+      EngageEntry(line, fields[1], fields[2]);
+      return TopicReply(channel, line);
+    },
+};
+constexpr Command kRelease{
+    .fieldCount = 2,
+    .labelField = 1,
+    .readsStore = true,
+    .action = [](DistanceLine& line, const Fields& fields, std::string_view channel) {
+      DissolveGroup(line, fields[1]);
+      return TopicReply(channel, line);
+    },
+};
 
 void SaveCommandText(char* text) {
   if (text == nullptr) return;

@@ -6,6 +6,7 @@ namespace distance {
 
 Fields SplitText(std::string_view text, std::string_view delimiter, std::uint32_t count) {
   Fields fields;
+  if (count > 0) fields.reserve(count);
   std::string_view rest = text;
   for (std::uint32_t cuts = 1; cuts != count; ++cuts) {
     std::size_t found = rest.find(delimiter);

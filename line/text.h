@@ -9,12 +9,13 @@
 
 namespace distance {
 
-using Fields = std::vector<std::string>;
+// Fields are views into the text that was split.
+using Fields = std::vector<std::string_view>;
 
 // Cuts `text` at `delimiter` (never empty). With `count` 0 every delimiter
 // cuts; with a count n of 1 or more the result has exactly n fields: the
 // first n - 1 end at the first n - 1 delimiters, the last keeps the rest,
-// missing fields are empty.
+// missing fields are empty. The fields point into `text`.
 // Example: SplitText("a,b,c", ",", 2) -> {"a", "b,c"}
 Fields SplitText(std::string_view text, std::string_view delimiter, std::uint32_t count);
 

@@ -16,7 +16,9 @@
 #
 # Environment: DISTLINE_BENCH_REPETITIONS (default 5), DISTLINE_BENCH_BUILDS
 # (the folder that holds the build trees; default the checkout),
-# DISTLINE_JOBS (parallel build jobs).
+# DISTLINE_JOBS (parallel build jobs), DISTLINE_BENCH_BASELINE (a commit:
+# its library is built too and the export benchmark run again with it right
+# after, for the page's before-and-after figures of Set and allocations).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,6 +58,19 @@ build_native() {
     --target distance_line_bench distance_export_bench export_timer
 }
 
+# The library of the baseline commit, built from that commit's sources.
+build_baseline() {
+  [[ -n ${DISTLINE_BENCH_BASELINE:-} ]] || return 0
+  step "baseline library ($DISTLINE_BENCH_BASELINE) in $native_dir/baseline"
+  rm -rf "$native_dir/baseline"
+  mkdir -p "$native_dir/baseline/src"
+  git -C "$root" archive "$DISTLINE_BENCH_BASELINE" | tar -x -C "$native_dir/baseline/src"
+  cmake -S "$native_dir/baseline/src" -B "$native_dir/baseline/build" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISTLINE_BUILD_TESTS=OFF -DDISTLINE_BUILD_HOST=OFF \
+    >/dev/null
+  cmake --build "$native_dir/baseline/build" -j"$jobs" --target distance
+}
+
 build_windows() {
   step "64-bit Windows build in $windows_dir"
   cmake -S "$root" -B "$windows_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -81,6 +96,14 @@ run_native() {
   step "every export and its floors"
   mapfile -t flags < <(gbench_flags exports)
   "$native_dir/distance_export_bench" "${flags[@]}" "--store-root=$stores/gbench"
+  if [[ -n ${DISTLINE_BENCH_BASELINE:-} ]]; then
+    step "every export with the baseline library"
+    mapfile -t flags < <(gbench_flags baseline-exports)
+    # The same benchmark program, the baseline's library found first.
+    LD_LIBRARY_PATH=$native_dir/baseline/build "$native_dir/distance_export_bench" \
+      "${flags[@]}" "--store-root=$stores/gbench-baseline" \
+      '--benchmark_filter=^(FloorRead|Set|Move|Add|Delete|Dist|Range|Melee|Release|Save)/'
+  fi
   step "export timer, native"
   "$native_dir/export_timer" --store-root "$stores/timer-native" \
     --repetitions "$repetitions" --min-time-ms "$timer_time_ms" \
@@ -124,7 +147,12 @@ write_report() {
   [[ $mode == smoke ]] && page=$results/performance.md
   step "report: $page"
   mkdir -p "$(dirname "$page")"
-  python3 "$root/scripts/performance-report.py" \
+  local baseline=()
+  if [[ -n ${DISTLINE_BENCH_BASELINE:-} ]]; then
+    baseline=(--baseline-exports "$results/baseline-exports.json"
+              --baseline-name "$(git -C "$root" rev-parse --short "$DISTLINE_BENCH_BASELINE")")
+  fi
+  python3 "$root/scripts/performance-report.py" "${baseline[@]}" \
     --line "$results/line.json" --exports "$results/exports.json" \
     --native-timer "$results/timer-native.tsv" --wine-timer "$results/timer-wine.tsv" \
     --store-dir "$stores" --out "$page"
@@ -139,6 +167,7 @@ main() {
   SECONDS=0
   [[ $mode == smoke ]] || "$root/scripts/install-deps.sh"
   build_native
+  build_baseline
   build_windows
   rm -rf "$results"
   mkdir -p "$results"

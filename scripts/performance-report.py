@@ -7,6 +7,7 @@ figure is the median over the run's repetitions.
 
   performance-report.py --line line.json --exports exports.json \
       --native-timer native.tsv --wine-timer wine.tsv \
+      [--baseline-exports baseline.json --baseline-name COMMIT] \
       --store-dir DIR --out docs/performance.md
 
 Exits non-zero when a benchmark reported an error (a workload that did not
@@ -33,11 +34,16 @@ OPERATIONS = ["FloorRead"] + COMMANDS + ["Change", "DistAfterChange", "FloorWrit
 # Figures that are costs of their own, not measured against a floor.
 UNRATIOED = {"FloorRead", "FloorWrite", "Change"}
 
-COMMAND_TARGET = 3.0       # a whole command on 1,000 channels, times the read floor
+COMMAND_TARGET = 3.0       # a whole command on 1,000 channels, times the read floor (AVX2)
+COMMAND_TARGET_SSE2 = 3.5  # the same on the SSE2 path
 COMMAND_TARGET_STORE = 1000
+LARGE_TARGET = 3.5         # a whole command on 10,000 channels, times the read floor
+LARGE_TARGET_STORE = 10000
+SET_TARGET = 0.5           # Set, times the baseline's Set
 SAVE_TARGET = 2.0          # Save, times the write floor, at every store size
 LINE_TARGET = 1.5          # cost per byte at 400 labels, times that at 40
 WINE_TARGET = 50.0         # Wine time over native time, per command
+WINE_TARGET_STORES = [1, 100, 1000]
 
 
 class ReportError(Exception):
@@ -66,6 +72,7 @@ def google_benchmark_medians(path):
             "ns": statistics.median(e["_ns"] for e in entries),
             "repetitions": len(entries),
             "bytes": entries[0].get("bytes"),
+            "allocations": entries[0].get("allocations"),
         }
     return medians, data.get("context", {})
 
@@ -158,7 +165,24 @@ def os_name():
     return platform.system()
 
 
-def machine_rows(store_dir, context):
+def cpu_flags():
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as handle:
+            for line in handle:
+                if line.startswith("flags"):
+                    return set(line.split(":", 1)[1].split())
+    except OSError:
+        pass
+    return set()
+
+
+def processor_features(scan_path):
+    flags = cpu_flags()
+    present = ", ".join(f for f in ("sse2", "avx2") if f in flags) or "unknown"
+    return f"{present}; the store lookup ran its {scan_path} path"
+
+
+def machine_rows(store_dir, context, scan_path):
     filesystem = "unknown"
     if store_dir:
         lines = subprocess.run(["df", "--output=fstype", store_dir], capture_output=True,
@@ -168,6 +192,7 @@ def machine_rows(store_dir, context):
                           "rev-parse", "--short", "HEAD"])
     return [
         ("Processor", f"{cpu_model()}, {os.cpu_count()} logical CPUs"),
+        ("Processor features", processor_features(scan_path)),
         ("Memory", memory_gib()),
         ("System", f"{os_name()}, Linux {platform.release()}"),
         ("File system of the stores", filesystem),
@@ -247,6 +272,62 @@ def where_the_time_goes(exports):
                   "Rest: path, lookup", "Rest per stored channel", "Rest ÷ floor"], rows)
 
 
+def scan_paths(line):
+    """The lookup paths measured, in the order the benchmark ran them."""
+    paths = []
+    for name in line:
+        match = re.match(r"Lookup/([^/]+)/store-1$", name)
+        if match:
+            paths.append(match.group(1))
+    return paths
+
+
+def lookup_section(line, best):
+    paths = scan_paths(line)
+    header = ["Store", "Copy of the bytes"] + [f"Lookup, {p}" for p in paths] + [
+        f"{best} per stored line", f"{best} ÷ copy"]
+    rows = []
+    for channels in STORE_CHANNELS:
+        copy = need(line, f"Copy/{store(channels)}", "line")
+        row = [store(channels), fmt_time(copy)]
+        for path in paths:
+            row.append(fmt_time(need(line, f"Lookup/{path}/{store(channels)}", "line")))
+        lookup = need(line, f"Lookup/{best}/{store(channels)}", "line")
+        row += [f"{lookup / channels:.2f} ns", fmt_ratio(lookup / copy)]
+        rows.append(row)
+    return table(header, rows)
+
+
+def allocation_section(exports, baseline, baseline_name):
+    operations = COMMANDS + ["Save"]
+    header = ["Operation"] + [store(c) for c in STORE_CHANNELS]
+    if baseline:
+        header.append(f"{store(COMMAND_TARGET_STORE)}, before ({baseline_name})")
+    rows = []
+    for operation in operations:
+        row = [operation]
+        for channels in STORE_CHANNELS:
+            count = exports[f"{operation}/{store(channels)}"].get("allocations")
+            row.append("?" if count is None else f"{count:.0f}")
+        if baseline:
+            count = baseline.get(f"{operation}/{store(COMMAND_TARGET_STORE)}", {}).get("allocations")
+            row.append("?" if count is None else f"{count:.0f}")
+        rows.append(row)
+    return table(header, rows)
+
+
+def sse2_command_ratio(exports, line, best, operation, channels):
+    """A command as it would run on the SSE2 path: the measured command with
+    the lookup of the path it ran exchanged for the SSE2 lookup of the same
+    store, measured in the same run."""
+    command = need(exports, f"{operation}/{store(channels)}", "exports")
+    if best != "SSE2":
+        command += (need(line, f"Lookup/SSE2/{store(channels)}", "line") -
+                    need(line, f"Lookup/{best}/{store(channels)}", "line"))
+    return command / need(exports, f"FloorRead/{store(channels)}", "exports")
+
+
+
 def after_change(results, channels, source):
     """Dist after a change of the store, less the cost of the change itself."""
     difference = (need(results, f"DistAfterChange/{store(channels)}", source) -
@@ -264,7 +345,7 @@ def wine_section(native, wine):
             name = f"{operation}/{store(channels)}"
             native_ns = need(native, name, "native timer")
             wine_ns = need(wine, name, "Wine timer")
-            if operation in STORE_COMMANDS:
+            if operation in STORE_COMMANDS and channels in WINE_TARGET_STORES:
                 steady.append((wine_ns / native_ns, name))
             rows.append([name, fmt_time(native_ns), fmt_time(wine_ns),
                          f"{native_ns / wine_ns:.4f}", fmt_ratio(wine_ns / native_ns)])
@@ -282,38 +363,67 @@ def wine_section(native, wine):
 # ---------------------------------------------------------------- page
 
 def build_page(args):
-    line, _ = google_benchmark_medians(args.line)
+    line, line_context = google_benchmark_medians(args.line)
     exports, context = google_benchmark_medians(args.exports)
     native = timer_medians(args.native_timer)
     wine = timer_medians(args.wine_timer)
+    baseline = None
+    if args.baseline_exports:
+        baseline, _ = google_benchmark_medians(args.baseline_exports)
     repetitions = min(r["repetitions"] for r in list(exports.values()) + list(line.values()))
+    best = line_context.get("scan_path", "unknown")
 
     line_table, line_growth = line_section(line)
     command_ratios = {c: ratio(exports, c, COMMAND_TARGET_STORE) for c in STORE_COMMANDS}
     worst_command = max(command_ratios, key=command_ratios.get)
+    sse2_ratios = {c: sse2_command_ratio(exports, line, best, c, COMMAND_TARGET_STORE)
+                   for c in STORE_COMMANDS}
+    worst_sse2 = max(sse2_ratios, key=sse2_ratios.get)
+    large_ratios = {c: ratio(exports, c, LARGE_TARGET_STORE) for c in STORE_COMMANDS}
+    worst_large = max(large_ratios, key=large_ratios.get)
     save_ratios = {c: ratio(exports, "Save", c) for c in STORE_CHANNELS}
     worst_save = max(save_ratios, key=save_ratios.get)
     wine_table, (steady_speedup, steady_name), (changed_speedup, changed_name) = \
         wine_section(native, wine)
+    lookup_per_line = (need(line, f"Lookup/{best}/{store(LARGE_TARGET_STORE)}", "line") /
+                       LARGE_TARGET_STORE)
 
     targets = [
-        ["A whole command on store-1000 ≤ 3× the read floor",
+        [f"A whole command on store-1000 ≤ 3× the read floor ({best} path)",
          f"{fmt_ratio(command_ratios[worst_command])} (worst: {worst_command}; "
          f"best: {fmt_ratio(min(command_ratios.values()))})",
          verdict(command_ratios[worst_command] <= COMMAND_TARGET)],
+        ["The same on the SSE2 path ≤ 3.5× (the command with its lookup exchanged for "
+         "the SSE2 lookup, both measured in this run)",
+         f"{fmt_ratio(sse2_ratios[worst_sse2])} (worst: {worst_sse2})",
+         verdict(sse2_ratios[worst_sse2] <= COMMAND_TARGET_SSE2)],
+        ["A whole command on store-10000 ≤ 3.5× the read floor",
+         f"{fmt_ratio(large_ratios[worst_large])} (worst: {worst_large}); the lookup "
+         f"{lookup_per_line:.2f} ns per stored line",
+         verdict(large_ratios[worst_large] <= LARGE_TARGET)],
         ["Save ≤ 2× the write floor at every store size",
          f"{fmt_ratio(save_ratios[worst_save])} (worst: {store(worst_save)})",
          verdict(save_ratios[worst_save] <= SAVE_TARGET)],
         ["ParseLine + FormatLine per byte at 400 labels ≤ 1.5× that at 40",
          fmt_ratio(line_growth), verdict(line_growth <= LINE_TARGET)],
-        ["Native ≥ 50× faster per command than the Windows build under Wine, "
-         "store unchanged between calls",
+        ["Native ≥ 50× faster per command than the Windows build under Wine at 1, 100 and "
+         "1,000 channels, store unchanged between calls",
          f"{fmt_ratio(steady_speedup)} (least: {steady_name})",
          verdict(steady_speedup >= WINE_TARGET)],
-        ["The same, each command right after its store changed (as after the host's Save)",
+        ["The same at every store size, each command right after its store changed (as after "
+         "the host's Save)",
          f"{fmt_ratio(changed_speedup)} (least: {changed_name})",
          verdict(changed_speedup >= WINE_TARGET)],
     ]
+    if baseline:
+        set_ratios = {c: need(exports, f"Set/{store(c)}", "exports") /
+                      need(baseline, f"Set/{store(c)}", "baseline") for c in STORE_CHANNELS}
+        worst_set = max(set_ratios, key=set_ratios.get)
+        targets.append(
+            [f"Set on a 10-label line ≤ 0.5× its time before ({args.baseline_name}, run "
+             "right after this one)",
+             f"{fmt_ratio(set_ratios[worst_set])} (worst: {store(worst_set)})",
+             verdict(set_ratios[worst_set] <= SET_TARGET)])
 
     out = []
     out.append("# Performance\n")
@@ -322,21 +432,30 @@ def build_page(args):
                f"{repetitions} repetitions, and every time is wall-clock time per call.\n")
     out.append("## Targets\n")
     out.append(table(["Target", "Measured", "Result"], targets) + "\n")
-    if command_ratios[worst_command] > COMMAND_TARGET:
+    if command_ratios[worst_command] > COMMAND_TARGET or large_ratios[worst_large] > LARGE_TARGET:
         out.append(
-            "Why the command target is missed: the floor is the copy of the file out of the "
-            "page cache, while a command must also find its channel's line in that file. "
-            "The store is an INI text file, so the lookup walks the lines of the section up "
-            "to the key (finding each line's end and ruling the line out by its key), and "
-            "that walk costs more than the copy of the same bytes. The table under "
-            "*Where the time goes* shows that remainder per stored channel; it grows with "
-            "the number of channels while the fixed part of a command (Set) does not.\n")
+            "Where a command target is missed: the floor is the copy of the file out of the "
+            "page cache, while a command must also find its channel's line in that file, "
+            "which every call reads anew. *The lookup* below shows what finding the line "
+            "costs next to a copy of the same bytes in memory, and *Where the time goes* the "
+            "remainder of a command per stored channel.\n")
     out.append("## ParseLine and FormatLine\n")
     out.append("The named lines `line-N` hold N labels in units of five, "
                "`PC1-4m-敵2/PC3-7m-[敵4/PC5]`, joined by `-3m-` (gaps, zero gaps and melee "
                "groups; ASCII and Shift-JIS labels). Each line is in normal form, so it is "
                "written back unchanged.\n")
     out.append(line_table + "\n")
+    out.append("## The lookup\n")
+    out.append(
+        "Finding the last channel's line in the text of each store, held in memory (so no "
+        "file system call is timed), through each path the processor can run, and through "
+        "the walk over every line that each path is tested against. A path looks only at "
+        "the lines whose start can matter (a blank or control byte, \"[\", or the key's "
+        "last byte where it would stand), a block of line starts at a time, and runs the "
+        "exact INI rules on those. **Copy** copies the same bytes: the least any lookup "
+        "that reads every byte pays. The commands below use the "
+        f"{best} path.\n")
+    out.append(lookup_section(line, best) + "\n")
     out.append("## Every export, against its floor\n")
     out.append(
         "Each export is called through the C interface of `libdistance.so` as a host calls "
@@ -361,6 +480,17 @@ def build_page(args):
                "frame, parse, format and reply without the store), leaves the cost of "
                "building the path and finding the channel's line in the file.\n")
     out.append(where_the_time_goes(exports) + "\n")
+    out.append("### Allocations per call\n")
+    before = (f" The last column is the build before ({args.baseline_name}), run with "
+              "the same benchmark." if baseline else "")
+    out.append(
+        "How often one call of each export allocates from the free store, counted by the "
+        "export benchmark, which replaces the program's allocation functions (the "
+        "library's allocations bind to them). A command allocates its fields, the path of "
+        "the store file, the buffer the file is read into, the stored line, the line's "
+        "entries (one array) and its reply; labels longer than 15 bytes add one each." +
+        before + "\n")
+    out.append(allocation_section(exports, baseline, args.baseline_name) + "\n")
     out.append("## Native and the Windows build under Wine\n")
     out.append(
         "The same workloads on the same stores (same bytes, same file system), timed by "
@@ -373,18 +503,21 @@ def build_page(args):
         "rest of the machine: on a virtual machine whose processors are idle, each round trip "
         "waits for one to wake, and the same call under Wine can take several times longer "
         "than with the processors busy (the load average is in the machine table).\n")
-    if steady_speedup < WINE_TARGET:
-        bound = min(
-            statistics.median(need(wine, f"{c}/{store(n)}", "Wine timer") for c in STORE_COMMANDS)
-            / need(native, f"FloorRead/{store(n)}", "native timer")
-            for n in STORE_CHANNELS)
+    if steady_speedup < WINE_TARGET or any(
+            need(wine, f"{c}/{store(LARGE_TARGET_STORE)}", "Wine timer") <
+            WINE_TARGET * need(native, f"{c}/{store(LARGE_TARGET_STORE)}", "native timer")
+            for c in STORE_COMMANDS):
+        bound = (statistics.median(need(wine, f"{c}/{store(LARGE_TARGET_STORE)}", "Wine timer")
+                                   for c in STORE_COMMANDS)
+                 / need(native, f"FloorRead/{store(LARGE_TARGET_STORE)}", "native timer"))
         out.append(
-            "Why the target is missed while the store stays unchanged: the Windows profile "
+            "Where native stays short of 50× while the store stays unchanged (store-10000, "
+            "and any other store the targets name): the Windows profile "
             "functions (here Wine's) keep the parsed file in memory between calls and only "
             "check whether it changed; a trace of the Windows build under Wine shows no read "
             "of `distance.ini` per call. This library keeps nothing between calls and reads "
             "the file on every call, and that bare read alone (FloorRead, natively) is at "
-            f"best {fmt_ratio(bound)} faster than Wine's whole command on the same store. "
+            f"best {fmt_ratio(bound)} faster than Wine's whole command on store-10000. "
             "Meeting 50× there would take keeping the store in memory between calls, which "
             "the library does not do: every call reads the file the host last saved. "
             "Once the store has changed since the last call, as after each Save of the host, "
@@ -392,7 +525,7 @@ def build_page(args):
             "(less the cost of the change itself).\n")
     out.append(wine_table + "\n")
     out.append("## Machine\n")
-    out.append(table(["", ""], machine_rows(args.store_dir, context)) + "\n")
+    out.append(table(["", ""], machine_rows(args.store_dir, context, best)) + "\n")
     out.append(
         "Both builds are RelWithDebInfo (`-O2 -g`). Google Benchmark may print that *it* was "
         "built as a debug library: that is Debian's build of the benchmark library itself, "
@@ -416,6 +549,9 @@ def main():
     parser.add_argument("--exports", required=True, help="distance_export_bench JSON output")
     parser.add_argument("--native-timer", required=True, help="export_timer table, native")
     parser.add_argument("--wine-timer", required=True, help="export_timer table, under Wine")
+    parser.add_argument("--baseline-exports", default="",
+                        help="distance_export_bench JSON output with an earlier library")
+    parser.add_argument("--baseline-name", default="baseline", help="what the earlier library is")
     parser.add_argument("--store-dir", default="", help="where the stores were written")
     parser.add_argument("--out", required=True, help="the Markdown file to write")
     args = parser.parse_args()

@@ -1,6 +1,7 @@
 #include "store/ini_text.h"
 
 #include "line/cp932.h"
+#include "store/line_start_scan.h"
 
 namespace distance::ini {
 
@@ -137,10 +138,55 @@ bool NamesMatch(std::string_view a, std::string_view b) {
 
 std::optional<std::string> FindValue(std::string_view content, std::string_view section,
                                      std::string_view key) {
+  return detail::FindValueWith(detail::BestScanPath(), content, section, key);
+}
+
+namespace detail {
+
+std::optional<std::string> FindValueLineByLine(std::string_view content, std::string_view section,
+                                               std::string_view key) {
   const KeySearch found = SearchKey(content, section, key);
   if (!found.keyLine) return std::nullopt;
   return std::string(Unquote(RawValue(found.keyLine->text)));
 }
+
+// The same rules as SearchKey, looking only at the candidate lines of the
+// scan: the first header whose name matches opens the section, the next
+// header of any name closes it, and the first line in between whose key
+// matches holds the value.
+std::optional<std::string> FindValueWith(ScanPath path, std::string_view content,
+                                         std::string_view section, std::string_view key) {
+  const std::string_view wantedSection = Trim(section);
+  const std::string_view wantedKey = Trim(key);
+  // An empty key is held by a line that begins with "=": no probe for that.
+  if (wantedKey.empty()) return FindValueLineByLine(content, section, key);
+
+  std::optional<std::size_t> body;
+  for (std::size_t at = 0;
+       (at = NextCandidateLine(content, at, kHeaderProbe, path)) != std::string_view::npos;) {
+    const Line line = LineAt(content, at);
+    if (auto name = SectionName(line.text); name && NamesMatch(*name, wantedSection)) {
+      body = line.next;
+      break;
+    }
+    at = line.next;
+  }
+  if (!body) return std::nullopt;
+
+  const LineProbe probe{wantedKey};
+  for (std::size_t at = *body;
+       (at = NextCandidateLine(content, at, probe, path)) != std::string_view::npos;) {
+    const Line line = LineAt(content, at);
+    if (SectionName(line.text)) return std::nullopt;  // the section ended before the key
+    if (MayHoldKey(line.text, wantedKey) && NamesMatch(KeyName(line.text), wantedKey)) {
+      return std::string(Unquote(RawValue(line.text)));
+    }
+    at = line.next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace detail
 
 std::string SetValue(std::string_view content, std::string_view section, std::string_view key,
                      std::optional<std::string_view> value) {

@@ -13,10 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "store/line_start_scan.h"
+
 namespace distance::ini {
 
 // The value of `key` in `section`, without surrounding white space or one
 // pair of enclosing quotation marks; nullopt when section or key is missing.
+// Every command reads the store, so this looks only at the lines that a
+// block-at-a-time scan (line_start_scan.h) picks out.
 std::optional<std::string> FindValue(std::string_view content, std::string_view section,
                                      std::string_view key);
 
@@ -30,4 +34,16 @@ std::string SetValue(std::string_view content, std::string_view section, std::st
 // True when two names are equal without regard to ASCII case.
 bool NamesMatch(std::string_view a, std::string_view b);
 
+namespace detail {
+
+// FindValue through one scan path.
+std::optional<std::string> FindValueWith(ScanPath path, std::string_view content,
+                                         std::string_view section, std::string_view key);
+
+// FindValue as a walk over every line: the reference that each scan path
+// must agree with.
+std::optional<std::string> FindValueLineByLine(std::string_view content, std::string_view section,
+                                               std::string_view key);
+
+}  // namespace detail
 }  // namespace distance::ini

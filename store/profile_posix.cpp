@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -52,24 +55,56 @@ int OpenRetrying(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// The whole content of an open file, or nullopt on a read error. Read
-// straight into the string, sized from the file's length.
-std::optional<std::string> ReadAll(int fd) {
+// The bytes of a file, read per call into a buffer sized to the file and
+// aligned for block-wise scanning; not filled before the read, and released
+// when the call ends: nothing of the store outlives the call.
+class FileBytes {
+ public:
+  static constexpr std::size_t kAlignment = 64;
+
+  explicit FileBytes(std::size_t capacity) { Grow(capacity); }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+  // Reads an open file to its end; false on a read error.
+  bool ReadAll(int fd) {
+    for (;;) {
+      if (size_ == capacity_) Grow(capacity_ * 2);
+      ssize_t got = ::read(fd, data_.get() + size_, capacity_ - size_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) return true;
+      size_ += static_cast<std::size_t>(got);
+    }
+  }
+
+ private:
+  struct AlignedDelete {
+    void operator()(char* bytes) const { ::operator delete[](bytes, std::align_val_t{kAlignment}); }
+  };
+
+  void Grow(std::size_t capacity) {
+    std::unique_ptr<char[], AlignedDelete> grown(
+        static_cast<char*>(::operator new[](capacity, std::align_val_t{kAlignment})));
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[], AlignedDelete> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// The whole content of an open file, or nullopt on a read error. The
+// buffer is sized from the file's length, with one byte more so that
+// reaching the end needs no growth.
+std::optional<FileBytes> ReadAll(int fd) {
   struct stat status {};
   std::size_t expected = 0;
   if (::fstat(fd, &status) == 0 && status.st_size > 0) expected = std::size_t(status.st_size);
-  std::string content(expected + 1, '\0');  // one byte more: reaching the end needs no growth
-  std::size_t total = 0;
-  for (;;) {
-    if (total == content.size()) content.resize(content.size() * 2);
-    ssize_t got = ::read(fd, content.data() + total, content.size() - total);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  content.resize(total);
-  return content;
+  FileBytes bytes(expected + 1);
+  if (!bytes.ReadAll(fd)) return std::nullopt;
+  return bytes;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -82,12 +117,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// The file's content; "" when it does not exist; nullopt when it cannot be read.
-// `mode` receives the permissions of a file that exists.
-std::optional<std::string> ReadFileIfPresent(const std::string& path,
-                                             std::optional<mode_t>* mode) {
+// The file's content; empty when it does not exist; nullopt when it cannot
+// be read. `mode` receives the permissions of a file that exists.
+std::optional<FileBytes> ReadFileIfPresent(const std::string& path,
+                                           std::optional<mode_t>* mode) {
   FileDescriptor file(OpenRetrying(path, O_RDONLY));
-  if (!file.valid()) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+  if (!file.valid()) return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
   struct stat status {};
   if (mode && ::fstat(file.get(), &status) == 0) *mode = status.st_mode & 07777;
   return ReadAll(file.get());
@@ -150,10 +185,9 @@ class WriterLock {
 }  // namespace
 
 std::optional<std::string> CurrentDirectory() {
-  std::string buffer(PATH_MAX, '\0');
-  if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
-  buffer.resize(buffer.find('\0'));
-  return buffer;
+  char buffer[PATH_MAX];  // on the stack, not filled: getcwd writes the NUL
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return std::nullopt;
+  return std::string(buffer);
 }
 
 char PathSeparator() { return '/'; }
@@ -164,7 +198,7 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
                               std::string_view path, std::size_t bufferSize) {
   auto content = ReadFileIfPresent(std::string(path), nullptr);
   if (!content) return {};
-  std::string value = ini::FindValue(*content, section, key).value_or("");
+  std::string value = ini::FindValue(content->view(), section, key).value_or("");
   if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
   return value;
 }
@@ -177,8 +211,8 @@ void WriteProfileString(std::string_view section, std::string_view key,
   std::optional<mode_t> mode;
   auto content = ReadFileIfPresent(file, &mode);
   if (!content) return;
-  std::string updated = ini::SetValue(*content, section, key, value);
-  if (updated == *content && (!value || ::access(file.c_str(), F_OK) == 0)) return;
+  std::string updated = ini::SetValue(content->view(), section, key, value);
+  if (updated == content->view() && (!value || ::access(file.c_str(), F_OK) == 0)) return;
   ReplaceFile(file, updated, mode);
 }
 

@@ -2,6 +2,10 @@
 // while every other line stays byte for byte.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "store/ini_text.h"
 
 namespace distance::ini {
@@ -68,6 +72,90 @@ TEST(IniSetValue, ChangesOneLineAndKeepsTheRest) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(SetValue(row.content, "Distance", row.key, row.value), row.result);
   }
+}
+
+
+// Random files built from lines that nearly hold the wanted key or section
+// (another case, another trail byte, blanks around, one byte more or less,
+// the same first and last byte), header lines of every kind, blank and
+// broken lines, and every line end: each scan path finds what the walk over
+// every line finds.
+class NearMissFiles {
+ public:
+  explicit NearMissFiles(unsigned seed) : random_(seed) {}
+
+  std::string File() {
+    std::string file;
+    const int lines = Pick(0, 3) == 0 ? Pick(0, 400) : Pick(0, 40);
+    for (int n = 0; n < lines; ++n) file += Line() + kLineEnds[Pick(0, 3)];
+    if (Pick(0, 3) == 0 && !file.empty()) file.resize(file.size() - 1);  // a cut last line
+    return file;
+  }
+
+  std::string Key() { return kKeys[Pick(0, kKeys.size() - 1)]; }
+  std::string Section() { return Pick(0, 5) == 0 ? "Other" : "Distance"; }
+
+ private:
+  static constexpr const char* kLineEnds[] = {"\n", "\r\n", "\r\n", "\r"};
+  inline static const std::vector<std::string> kKeys = {
+      "#table0042", "#TABLE0042", "#table0043", "#table00420", "#table004", "#tablX0042",
+      "#\x82\x41z",  "#\x82\x61z",  "#\x82\x41Z",  "a",           "A",         "=",
+      "#t[b]",       "#t2"};
+  inline static const std::vector<std::string> kHeaders = {
+      "[Distance]", "[distance]", " [ Distance ] ", "\t[DISTANCE]", "[Distance", "[Other]",
+      "[Distance]x", "[]", "[Dist\x82\x5Bnce]", "x[Distance]"};
+  inline static const std::vector<std::string> kBlanks = {"", "", "", " ", "\t", "  \t", "\r",
+                                                          "\v"};
+  inline static const std::vector<std::string> kValues = {
+      "A-5m-B", "\"A-5m-[B/C]\"", "'q'", "", "x=y", " spaced ", "\x83]-1m-\x81["};
+
+  int Pick(std::size_t from, std::size_t to) {
+    return static_cast<int>(std::uniform_int_distribution<std::size_t>(from, to)(random_));
+  }
+  const std::string& Any(const std::vector<std::string>& from) {
+    return from[Pick(0, from.size() - 1)];
+  }
+
+  std::string Line() {
+    switch (Pick(0, 9)) {
+      case 0:
+        return Any(kBlanks) + Any(kHeaders) + Any(kBlanks);
+      case 1:
+        return Any(kBlanks);  // blank or nearly
+      case 2: {  // noise of the bytes that matter to the scan
+        std::string noise;
+        for (int n = Pick(0, 40); n > 0; --n) noise += "[]= \t\r#aA0\x82\x41\x61zZ-\x00"[Pick(0, 17)];
+        return noise;
+      }
+      case 3:
+        return Any(kBlanks) + Key();  // a key without "="
+      default:
+        return Any(kBlanks) + Key() + Any(kBlanks) + "=" + Any(kBlanks) + Any(kValues);
+    }
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(IniFindValue, EveryScanPathAgreesWithTheLineByLineWalk) {
+  NearMissFiles files(20261214);
+  const auto paths = detail::AvailableScanPaths();
+  std::size_t found = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string file = files.File();
+    for (int query = 0; query < 4; ++query) {
+      const std::string section = files.Section();
+      const std::string key = files.Key();
+      const auto expected = detail::FindValueLineByLine(file, section, key);
+      found += expected.has_value();
+      for (detail::ScanPath path : paths) {
+        ASSERT_EQ(detail::FindValueWith(path, file, section, key), expected)
+            << detail::ScanPathName(path) << " [" << section << "] " << key << " in:\n"
+            << file;
+      }
+    }
+  }
+  EXPECT_GT(found, 10000u);  // the corpus reaches the keys, not only the misses
 }
 
 }  // namespace

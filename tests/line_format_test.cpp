@@ -7,7 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "line/cp932.h"
 #include "line/distance_line.h"
+#include "line/text.h"
 #include "line_text.h"
 
 namespace distance {
@@ -27,8 +29,7 @@ template <std::size_t N>
 void ExpectReadAndWritten(const FormatRow (&rows)[N]) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
-    DistanceLine line;
-    ParseLine(line, row.text);
+    DistanceLine line = ParseLine(row.text);
     EXPECT_EQ(Describe(line), row.entries);
     EXPECT_EQ(FormatLine(line), row.written);
   }
@@ -67,7 +68,7 @@ TEST(ParseLine, ReadsTextAndWritesNormalForm) {
 
 TEST(ParseLine, EmptiesTheLineFirst) {
   DistanceLine line = MakeLine("X(3) Y(9)");
-  ParseLine(line, "A-1m-B");
+  line = ParseLine("A-1m-B");
   EXPECT_EQ(Describe(line), "A(0) B(1)");
 }
 
@@ -191,8 +192,7 @@ std::string NormalForm(const DistanceLine& line) {
 void ExpectWrittenLineReadsBack(const DistanceLine& line) {
   const std::string text = FormatLine(line);
   SCOPED_TRACE(Describe(line) + " -> " + text);
-  DistanceLine normal;
-  ParseLine(normal, text);
+  const DistanceLine normal = ParseLine(text);
   EXPECT_EQ(Describe(normal), NormalForm(line));
   EXPECT_EQ(FormatLine(normal), text);
 }
@@ -241,6 +241,70 @@ TEST(FormatLine, WideLinesReadBackWithEveryDistance) {
         maker.Pick(0, 2) == 0 ? (maker.Pick(0, 1) ? LineMaker::kLowest : LineMaker::kHighest - span)
                               : maker.Pick(LineMaker::kLowest, LineMaker::kHighest - span);
     ExpectWrittenLineReadsBack(maker.Make(start, offsets));
+  }
+}
+
+
+// The parser reads a text in one pass. This is the recipe it must agree
+// with, step by step: "/" becomes "-0m-", "[]" at a character start goes,
+// runs of "-" become one, then the tokens alternate name and gap.
+DistanceLine ParseLineByRecipe(std::string text) {
+  text = ReplaceAll(text, "/", "-0m-");
+  text = ReplaceAllAtCharStarts(text, "[]", "");
+  while (text.find("--") != std::string::npos) text = ReplaceAll(text, "--", "-");
+  std::vector<std::string> tokens;
+  for (std::string_view token : SplitText(text, "-", 0)) tokens.emplace_back(token);
+  DistanceLine line;
+  auto appendName = [&](const std::string& token, std::int32_t position) {
+    if (!token.empty() && token.front() == '[') {
+      line.push_back({"[", position});
+      line.push_back({token.substr(1), position});
+    } else if (EndsWithChar(token, ']')) {
+      line.push_back({token.substr(0, token.size() - 1), position});
+      line.push_back({"]", position});
+    } else {
+      line.push_back({token, position});
+    }
+  };
+  appendName(tokens[0], 0);
+  std::int32_t sum = 0;
+  for (std::size_t i = 1; i < tokens.size(); i += 2) {
+    if (tokens[i].empty()) break;
+    std::string_view gap = tokens[i];
+    if (gap.back() == 'm') gap.remove_suffix(1);
+    sum = SaturateToInt32(std::int64_t{sum} + ReadNumber(gap));
+    if (i + 1 >= tokens.size()) break;
+    if (!tokens[i + 1].empty()) appendName(tokens[i + 1], sum);
+  }
+  return line;
+}
+
+// Random texts over the bytes that matter to the format (separators,
+// brackets, digits, "m", lead and trail bytes of two-byte characters):
+// the one-pass reader and writer give what the recipes give.
+TEST(LineFormat, OnePassAgreesWithTheRecipes) {
+  std::mt19937 random(14);
+  const std::string pieces[] = {"-",  "/",  "[",  "]",    "m",    "0",    "5",  "A",
+                                "Bc", "--", "[]", "\x81", "\x81[", "\x83]", "0m", " ",
+                                "+",  "99999999999"};
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 14);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+    SCOPED_TRACE(text);
+    const DistanceLine line = ParseLine(text);
+    ASSERT_EQ(Describe(line), Describe(ParseLineByRecipe(text)));
+    ASSERT_EQ(FormatLine(line), detail::FormatLineByReplacement(line));
+    // The same texts as labels of one line: labels with "-", "0m" and
+    // brackets anywhere, at falling, equal and rising positions.
+    DistanceLine labels;
+    std::int32_t position = 0;
+    for (std::string_view label : SplitText(text, "/", 0)) {
+      position += static_cast<std::int32_t>(length(random)) - 4;
+      labels.push_back({std::string(label), length(random) < 7 ? position : position + 1});
+    }
+    ASSERT_EQ(FormatLine(labels), detail::FormatLineByReplacement(labels)) << Describe(labels);
   }
 }
 

@@ -33,8 +33,7 @@ inline std::string Describe(const DistanceLine& line) {
 }
 
 inline std::string ParseToText(const std::string& text) {
-  DistanceLine line;
-  ParseLine(line, text);
+  DistanceLine line = ParseLine(text);
   return Describe(line);
 }
 
