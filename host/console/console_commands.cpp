@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/core/channel_key.h"
 #include "host/core/host_setup.h"
 #include "host/console/line_picture.h"
 #include "host/console/local_channels.h"
@@ -76,6 +77,10 @@ struct PlayArguments {
 };
 
 int RunPlayCommand(const PlayArguments& arguments) {
+  if (const auto problem = StoreKeyProblem(arguments.channel)) {
+    throw std::runtime_error("the channel " + arguments.channel +
+                             " cannot have its map stored: " + *problem);
+  }
   const Host host(arguments.console.Setup());
   PlayOptions play{arguments.nick, arguments.channel, host.EnterStoreFolder(),
                    arguments.console.width};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/charset.h"
+#include "host/core/channel_key.h"
 #include "host/core/command_text.h"
 
 namespace distline {
@@ -35,6 +36,11 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
   if (!action) return result;
   if (*action == Action::Help) {
     result.kind = CommandResult::Kind::Help;
+    return result;
+  }
+  if (const auto problem = StoreKeyProblem(channel)) {
+    result.kind = CommandResult::Kind::Unusable;
+    result.problem = "the map of " + std::string(channel) + " cannot be stored: " + *problem;
     return result;
   }
   std::optional<CommandRequest> request;

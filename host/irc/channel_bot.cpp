@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "host/core/channel_key.h"
 #include "host/core/charset.h"
 #include "host/core/help_text.h"
 #include "host/irc/irc_formatting.h"
@@ -292,6 +293,10 @@ ChannelBot::Channel* ChannelBot::AddInvitedChannel(std::string_view wireName,
   }
   if (!IsChannelName(name)) {
     log_.Warning(refused + ": no channel name");
+    return nullptr;
+  }
+  if (const auto problem = StoreKeyProblem(name)) {
+    log_.Warning(refused + ": its map could not be stored, " + *problem);
     return nullptr;
   }
   Channel& channel = channels_.emplace_back();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/core/channel_key.h"
+
 namespace distline::irc {
 namespace {
 
@@ -193,6 +195,10 @@ void CheckChannel(std::string_view channel) {
   if (!IsChannelName(channel)) {
     throw SettingsError("\"" + std::string(channel) +
                         "\" is no channel name (it starts with #, &, + or ! and has no blank or comma)");
+  }
+  if (const auto problem = StoreKeyProblem(channel)) {
+    throw SettingsError("the channel \"" + std::string(channel) +
+                        "\" cannot have its map stored: " + *problem);
   }
 }
 

@@ -541,7 +541,7 @@ TEST_F(ChannelBotTest, RefusedJoinsAreLoggedAndRetriedButNotABan) {
 
 class MembershipTest : public ChannelBotTest {
  protected:
-  void Setup(Membership membership) {
+  void UseMembership(Membership membership) {
     bot_->SetMembership(membership);
     bot_->RetryJoins({{std::chrono::seconds(2), std::chrono::seconds(300)}, [] { return 0.0; },
                       [this](std::chrono::milliseconds wait, std::function<void()> action) {
@@ -553,7 +553,7 @@ class MembershipTest : public ChannelBotTest {
 };
 
 TEST_F(MembershipTest, AKickIsFollowedByAJoinAfterTheSetWait) {
-  Setup({std::chrono::seconds(30), false});
+  UseMembership({std::chrono::seconds(30), false});
   Join();
   Receive(":op!o@h KICK #room distbot :out");
   Receive(":op!o@h KICK #room distbot :out");  // one JOIN on its way at a time
@@ -576,7 +576,7 @@ TEST_F(MembershipTest, AKickIsFollowedByAJoinAfterTheSetWait) {
 }
 
 TEST_F(MembershipTest, RejoinAfterZeroStaysOut) {
-  Setup({std::chrono::seconds(0), false});
+  UseMembership({std::chrono::seconds(0), false});
   Join();
   Receive(":op!o@h KICK #room distbot :out");
   EXPECT_TRUE(later_.empty());
@@ -584,7 +584,7 @@ TEST_F(MembershipTest, RejoinAfterZeroStaysOut) {
 }
 
 TEST_F(MembershipTest, InvitationsToConfiguredChannelsAreTaken) {
-  Setup({std::chrono::seconds(30), false});
+  UseMembership({std::chrono::seconds(30), false});
   Receive(":op!o@h INVITE distbot :#ROOM");
   EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #room"});
   Join();
@@ -600,7 +600,7 @@ TEST_F(MembershipTest, InvitationsToConfiguredChannelsAreTaken) {
 }
 
 TEST_F(MembershipTest, AcceptedInvitationsLastForTheConnection) {
-  Setup({std::chrono::seconds(30), true});
+  UseMembership({std::chrono::seconds(30), true});
   Receive(":op!o@h INVITE distbot :#other");
   EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #other"});
   Receive(":distbot!~distbot@127.0.0.1 JOIN :#other");

@@ -93,6 +93,7 @@ TEST(IrcSettings, ContradictionsAndGapsAreFound) {
       {"no channel", [](IrcSettings& s) { s.channels.clear(); }},
       {"channel without prefix", [](IrcSettings& s) { s.channels = {"room"}; }},
       {"channel with a blank", [](IrcSettings& s) { s.channels = {"#a b"}; }},
+      {"channel the store cannot keep a line for", [](IrcSettings& s) { s.channels = {"#a=b"}; }},
       {"nick with a blank", [](IrcSettings& s) { s.nick = "a b"; }},
       {"SASL user without password", [](IrcSettings& s) { s.saslUser = "acct"; }},
       {"SASL password without user", [](IrcSettings& s) { s.saslPassword.file = "/x"; }},

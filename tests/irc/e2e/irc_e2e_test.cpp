@@ -66,9 +66,7 @@ class IrcEndToEnd : public testing::Test {
                    "server = 127.0.0.1\n"
                    "port = " + std::to_string(server_->port()) + "\n"
                    "nick = " + std::string(kBot) + "\n"
-                   "user = distbot\n"
-                   "flood-burst = 10\n"
-                   "flood-interval = 0.05\n"
+                   "user = distbot\n" + flood_ +
                    "reconnect-min = 1\n"
                    "reconnect-max = 2\n"
                    "verbose = yes\n" + extra + "\n");
@@ -142,6 +140,37 @@ class IrcEndToEnd : public testing::Test {
     return *answer;
   }
 
+  // The topic `channel` shows now, as the server tells `client` ("" for none).
+  std::string ShownTopic(ScriptedClient& client, const std::string& channel) {
+    client.Send("TOPIC " + channel);
+    const auto reply = client.WaitFor([&channel](const Message& message) {
+      return (message.command == "332" || message.command == "331") &&
+             message.Param(1) == channel;
+    });
+    if (!reply) {
+      ADD_FAILURE() << "no topic reply for " << channel;
+      return {};
+    }
+    return reply->command == "332" ? std::string(reply->Param(2)) : std::string();
+  }
+
+  // Waits until the bot sets the topic of `channel` to `expected`; the
+  // topics it sets on the way are the ones `client` saw.
+  ::testing::AssertionResult TopicBecomes(ScriptedClient& client, const std::string& channel,
+                                          const std::string& expected,
+                                          std::vector<std::string>* seen = nullptr) {
+    for (;;) {
+      const auto topic = client.WaitFor(Is("TOPIC", kBot, channel), std::chrono::seconds(20));
+      if (!topic) {
+        return ::testing::AssertionFailure() << "the bot never set the topic to " << expected;
+      }
+      if (seen != nullptr) seen->emplace_back(topic->Param(1));
+      if (topic->Param(1) == expected) return ::testing::AssertionSuccess();
+    }
+  }
+
+  // The bot's flood settings: quick ones unless a test plays at the defaults.
+  std::string flood_ = "flood-burst = 10\nflood-interval = 0.05\n";
   TempFolder folder_;
   std::unique_ptr<NgircdServer> server_;
   std::unique_ptr<ChildProcess> bot_;
@@ -395,33 +424,134 @@ TEST_F(IrcEndToEnd, WithoutOperatorStatusTheBotSaysSo) {
   EXPECT_EQ(Stored("#ops"), std::nullopt);
 }
 
-TEST_F(IrcEndToEnd, ReconnectsAfterTheServerRestarts) {
+// The server restarts: the bot comes back first, makes the channel afresh
+// (alone in it, and without a topic) and sets the map it stored.
+TEST_F(IrcEndToEnd, ServerRestartBringsTheMapBack) {
   StartServer();
   PlayIn("#room");
-  Command("#room", "!set,A-5m-B");
+  player_->Send("TOPIC #room :A-5m-B | round 3");
   ASSERT_TRUE(StoreBecomes("#room", "A-5m-B"));
+  EXPECT_EQ(Command("#room", "!right,1,A").Param(1), "A-4m-B | round 3");
 
   server_->Stop();
   server_->Start();
+  ASSERT_TRUE(LogShows("its map comes back: A-4m-B | round 3"));
   player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
-  player_->Send("JOIN #room");
-  // The bot may be back before the player or after: either way it ends up
-  // in the channel with operator status.
-  const auto names = player_->WaitFor(Is("353"));
-  ASSERT_TRUE(names);
-  const std::string members(names->Param(3));
-  if (members.find("@distbot") == std::string::npos) {
-    if (members.find("distbot") == std::string::npos) {
-      ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot))) << "the bot did not come back";
-    }
-    player_->Send("MODE #room +o distbot");
-    ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester")));
-  }
-  // The new channel has no topic, so the line is gone; commands work again.
-  EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
-  EXPECT_EQ(Command("#room", "!set,C-2m-D").Param(1), "C-2m-D");
-  EXPECT_TRUE(StoreBecomes("#room", "C-2m-D"));
+  player_->Join("#room");
+  EXPECT_EQ(ShownTopic(*player_, "#room"), "A-4m-B | round 3");
+  EXPECT_EQ(Stored("#room"), "A-4m-B");
+  // The bot made the channel, so it is its operator: play goes on.
+  EXPECT_EQ(Command("#room", "!left,1,B").Param(1), "A-3m-B | round 3");
   EXPECT_TRUE(LogShows("connecting again in"));
+}
+
+// Two players at the default flood settings (4 lines at once, then one per
+// 2 s): every move builds on the one before, whatever waits in the queue.
+TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#battle");
+  ScriptedClient other(server_->port(), "other");
+  other.Join("#battle");
+  ScriptedClient* players[] = {player_.get(), &other};
+
+  player_->Send("PRIVMSG #battle :!set,A-50m-B");
+  for (int i = 1; i <= 8; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    players[i % 2]->Send("PRIVMSG #battle :!add," + std::to_string(5 * i) + ",P" +
+                         std::to_string(i));
+  }
+  const std::string all = "A-5m-P1-5m-P2-5m-P3-5m-P4-5m-P5-5m-P6-5m-P7-5m-P8-10m-B";
+  std::vector<std::string> seen;
+  EXPECT_TRUE(TopicBecomes(*player_, "#battle", all, &seen));
+  EXPECT_LT(seen.size(), 9u) << "waiting topics were replaced, not queued one after another";
+  EXPECT_TRUE(StoreBecomes("#battle", all));
+  EXPECT_EQ(ShownTopic(other, "#battle"), all);
+
+  // Two players move back to back; a query right after a move answers
+  // from the moved line.
+  player_->Send("PRIVMSG #battle :!set,A-10m-B-10m-C");
+  player_->Send("PRIVMSG #battle :!right,2,A");
+  other.Send("PRIVMSG #battle :!left,2,C");
+  player_->Send("PRIVMSG #battle :!right,4,A");
+  player_->Send("PRIVMSG #battle :!dist,A,B");
+  EXPECT_TRUE(TopicBecomes(*player_, "#battle", "A-4m-B-8m-C"));
+  const auto distance = player_->WaitFor(Is("NOTICE", kBot, "#battle"), std::chrono::seconds(20));
+  ASSERT_TRUE(distance);
+  EXPECT_EQ(distance->Param(1), "距離:4m");
+  EXPECT_TRUE(StoreBecomes("#battle", "A-4m-B-8m-C"));
+}
+
+// On a +t channel a player who may not change the topic cannot have the bot
+// wipe it: a command on a channel without a map changes no topic.
+TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#battle");
+  player_->Send("MODE #battle +t");
+  player_->Send("TOPIC #battle :Welcome to the battle");
+  ScriptedClient other(server_->port(), "other");
+  other.Join("#battle");
+  other.Send("TOPIC #battle :gone");  // refused: +t, and other is no operator
+  ASSERT_TRUE(other.WaitFor(Is("482")));
+
+  for (const char* command : {"!left,2,Alice", "!del,Alice", "!melee,Orc,Alice", "!add,5,P1"}) {
+    SCOPED_TRACE(command);
+    other.Send(std::string("PRIVMSG #battle :") + command);
+    const auto answer = other.NextFrom(kBot, "#battle");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->command, "NOTICE");
+    EXPECT_EQ(answer->Param(1), "No map here: start one with !set,A-5m-B");
+  }
+  EXPECT_EQ(ShownTopic(other, "#battle"), "Welcome to the battle");
+  EXPECT_EQ(Stored("#battle"), std::nullopt);
+
+  // A map started there keeps the ordinary topic behind it.
+  other.Send("PRIVMSG #battle :!set,Alice-5m-Orc");
+  EXPECT_TRUE(TopicBecomes(other, "#battle", "Alice-5m-Orc Welcome to the battle"));
+  other.Send("PRIVMSG #battle :!right,0,Alice");
+  const auto unchanged = other.NextFrom(kBot, "#battle");
+  ASSERT_TRUE(unchanged);
+  EXPECT_EQ(unchanged->Param(1), "Nothing changed: the map stays as it is");
+}
+
+TEST_F(IrcEndToEnd, TextAfterTheMapSurvives) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#battle");
+  player_->Send("TOPIC #battle :Orc-17m-Alice-5m-ドラゴン | next session Friday");
+  ASSERT_TRUE(StoreBecomes("#battle", "Orc-17m-Alice-5m-\x83h\x83\x89\x83S\x83\x93"));
+  EXPECT_EQ(Command("#battle", "!left,2,Alice").Param(1),
+            "Orc-15m-Alice-7m-ドラゴン | next session Friday");
+  EXPECT_EQ(ShownTopic(*player_, "#battle"), "Orc-15m-Alice-7m-ドラゴン | next session Friday");
+}
+
+// A map of one label is not kept by the store: the bot says so, and the
+// map stays as it was instead of vanishing at the next command.
+TEST_F(IrcEndToEnd, OneLabelMapIsExplainedNotLost) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#battle");
+  EXPECT_EQ(Command("#battle", "!add,5,P1").Param(1), "No map here: start one with !set,A-5m-B");
+  Command("#battle", "!set,A-5m-B");
+  const Message answer = Command("#battle", "!del,B");
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_EQ(answer.Param(1),
+            "A map of one label (A) is not kept for the next command, so the topic stays: start "
+            "a map of two, e.g. !set,A-5m-B");
+  EXPECT_EQ(Stored("#battle"), "A-5m-B");
+  EXPECT_EQ(Command("#battle", "!add,8,C").Param(1), "A-5m-B-3m-C");
+}
+
+TEST_F(IrcEndToEnd, ChannelTheStoreCannotKeepIsRefusedAtStartUp) {
+  StartServer();
+  StartBot("channels = #room, #a=b");
+  EXPECT_EQ(bot_->WaitForExit(std::chrono::seconds(10)), 1);
+  const std::string log = folder_.Read("bot.log");
+  EXPECT_NE(log.find("the channel \"#a=b\" cannot have its map stored: it holds \"=\""),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("stored the line"), std::string::npos) << log;
 }
 
 TEST_F(IrcEndToEnd, TakenNickFallsBackToAnAlternate) {
