@@ -35,7 +35,12 @@ add_library(distance_core STATIC)
 target_link_libraries(distance_core PUBLIC distance_objects)
 
 add_library(distance SHARED)
+add_library(distance::distance ALIAS distance)
 target_link_libraries(distance PRIVATE distance_objects)
+# Programs that link the library need its header alone.
+target_include_directories(distance INTERFACE
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 set_target_properties(distance PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -62,4 +67,9 @@ else()
   endif()
   set_target_properties(distance PROPERTIES LINK_DEPENDS
     ${PROJECT_SOURCE_DIR}/interface/exports.map)
+  # libdistance.so.1 (the SONAME) links to libdistance.so.1.0.0; the major
+  # version changes only when the nine exports' contract does.
+  set_target_properties(distance PROPERTIES
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR})
 endif()

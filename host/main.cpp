@@ -3,10 +3,12 @@
 //   distline play   [--nick N] [--channel C] [--store DIR] ...   interactive
 //   distline script [FILE] [--echo] [--picture] ...              batch
 //   distline irc    [--config FILE] [--server HOST] ...          an IRC bot
+//   distline --version
 //
-// Every front end loads libdistance.so at run time (from beside this
-// program unless told otherwise) and goes through its nine C exports only.
-// Each adds its own subcommand, which runs from its callback.
+// Every front end loads libdistance.so.1 at run time (the one of this
+// program's build or installation unless told otherwise) and goes through
+// its nine C exports only. Each adds its own subcommand, which runs from
+// its callback.
 //
 // Exit status: what the subcommand returns (0 when it ran and ended well,
 // 1 when it could not use its settings or had to give up), 2 for a command
@@ -19,6 +21,7 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"distline: a battle map of distances for channel games"};
+  app.set_version_flag("--version", "distline " DISTLINE_VERSION);
   app.require_subcommand(1);
   distline::AddPlayCommand(app);
   distline::AddScriptCommand(app);

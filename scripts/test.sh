@@ -21,8 +21,10 @@ run_suite() {
   ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 600
 }
 
+# Configured for /usr, where Debian packages install, so that the package
+# tests run too.
 echo "== normal build (GCC)"
-run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
 echo "== sanitizer build (clang, ASan + UBSan)"
 run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDISTLINE_SANITIZE=ON \

@@ -78,7 +78,14 @@ DistanceLibrary::~DistanceLibrary() {
 
 std::string DistanceLibrary::DefaultPath() {
   const std::string folder = ExecutableFolder();
-  return folder.empty() ? "libdistance.so" : folder + "/libdistance.so";
+  if (!folder.empty()) {
+    for (const std::string& candidate :
+         {folder + "/" DISTLINE_LIBRARY_FILE,
+          folder + "/" DISTLINE_BIN_TO_LIBDIR "/" DISTLINE_LIBRARY_FILE}) {
+      if (access(candidate.c_str(), F_OK) == 0) return candidate;
+    }
+  }
+  return DISTLINE_LIBRARY_FILE;
 }
 
 std::string DistanceLibrary::Call(CommandExport command,

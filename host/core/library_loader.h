@@ -36,9 +36,11 @@ class DistanceLibrary final : public DistanceCalls {
   DistanceLibrary(const DistanceLibrary&) = delete;
   DistanceLibrary& operator=(const DistanceLibrary&) = delete;
 
-  // libdistance.so in the folder of the running executable, where the build
-  // puts both; "libdistance.so" (found by the loader's search) when that
-  // folder cannot be told.
+  // The library (by its SONAME, libdistance.so.1) beside the running
+  // executable, where the build puts both; else in the library folder of
+  // the installation the executable belongs to (its path relative to the
+  // bin folder is built in, so a staged or moved installation loads its own
+  // copy); else the bare name, for the dynamic loader's search.
   static std::string DefaultPath();
 
   // Calls the export with a writable copy of `commandText` ("nick channel

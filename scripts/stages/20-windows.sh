@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows stage:
 #   1. cross-builds the 32-bit distance.dll that Windows hosts load into
-#      build-win32/ and checks its export and import tables;
+#      build-win32/, checks its export and import tables, and packs it into
+#      the zip for Windows hosts;
 #   2. cross-builds the library and its GoogleTest suite for 64-bit Windows
 #      into build-win64/ (this machine runs no 32-bit Windows programs) and
 #      runs every test under wine64, so the store runs on the real Windows
@@ -44,6 +45,24 @@ build_win32_dll() {
   cmake --build "$win32_dir" -j"$jobs"
   bash "$root/tests/windows/check_dll_tables.sh" i686-w64-mingw32-objdump \
     "$win32_dir/distance.dll" pei-i386
+}
+
+# The zip Windows hosts get: the DLL, its header and a short README, in one
+# folder named after the version.
+package_win32_zip() {
+  step "distance-*-win32.zip in build-win32/packages/"
+  rm -rf "$win32_dir/packages"
+  cpack -G ZIP --config "$win32_dir/CPackConfig.cmake" -B "$win32_dir/packages" >/dev/null
+  local zip folder listing expected
+  zip=$(echo "$win32_dir"/packages/distance-*-win32.zip)
+  folder=$(basename "$zip" .zip)
+  listing=$(cmake -E tar tf "$zip" | grep -v '/$' | sort)
+  expected=$(printf '%s\n' "$folder/README.txt" "$folder/distance.dll" "$folder/include/distance.h")
+  if [[ $listing != "$expected" ]]; then
+    printf 'the zip holds:\n%s\nexpected:\n%s\n' "$listing" "$expected" >&2
+    return 1
+  fi
+  echo "$(basename "$zip"): distance.dll, include/distance.h, README.txt"
 }
 
 # Debian ships GoogleTest as sources; build and install them once per
@@ -117,6 +136,7 @@ main() {
   require_tools
   SECONDS=0
   build_win32_dll
+  package_win32_zip
   mkdir -p "$win64_dir"
   build_googletest
   provide_japanese_locale

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Makes the Debian packages with cpack and checks them without installing
+# anything on this machine: their names, dependencies and files with
+# dpkg-deb, then all three unpacked into a staging root, where the unpacked
+# distline reports its version and plays a session with the unpacked
+# library, and systemd-analyze verifies the unpacked service unit.
+#
+# Usage: check_packages.sh BUILD WORK VERSION PREFIX LIBDIR UNITDIR CONFIGDIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$1 work=$2 version=$3 prefix=$4 libdir=$5 unitdir=$6 configdir=$7
+soversion=${version%%.*}
+release=$version-1
+
+if [[ $prefix != /usr ]]; then
+  echo "skipped: Debian packages need a build configured with -DCMAKE_INSTALL_PREFIX=/usr"
+  exit 77
+fi
+
+rm -rf "$work"
+mkdir -p "$work"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; exit 1; }
+
+arch=$(dpkg --print-architecture)
+failures=0
+fail() {
+  echo "$*" >&2
+  failures=$((failures + 1))
+}
+
+deb_of() { echo "$work/packages/$1_${release}_$arch.deb"; }
+
+# The package's entries ("./usr/bin/distline", "./x -> y" for links).
+contents() {
+  dpkg-deb --contents "$(deb_of "$1")" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }'
+}
+
+expect_entry() {
+  local package=$1 entry=$2
+  grep -qxF "$entry" <<<"$(contents "$package")" || fail "$package lacks $entry"
+}
+
+expect_depends() {
+  local package=$1 pattern=$2 depends
+  depends=$(dpkg-deb --field "$(deb_of "$package")" Depends)
+  grep -qE "(^|, )$pattern(,|$)" <<<"$depends" ||
+    fail "$package depends on '$depends', which lacks $pattern"
+}
+
+for package in libdistance$soversion libdistance-dev distline; do
+  [[ -f $(deb_of "$package") ]] || { fail "cpack made no $(basename "$(deb_of "$package")")"; continue; }
+  name=$(dpkg-deb --field "$(deb_of "$package")" Package)
+  [[ $name == "$package" ]] || fail "$(deb_of "$package") names itself $name"
+done
+[[ $failures -eq 0 ]] || exit 1
+
+# libdistance1: the library alone, its dependencies from the scan of it.
+library=libdistance$soversion
+expect_entry $library ".$libdir/libdistance.so.$version"
+expect_entry $library ".$libdir/libdistance.so.$soversion -> libdistance.so.$version"
+if grep -v "^\\.$libdir/libdistance\\.so\\.$soversion" <<<"$(contents $library)" | grep -qv '/$'; then
+  fail "$library holds more than the library: $(contents $library | grep -v '/$' | tr '\n' ' ')"
+fi
+expect_depends $library 'libc6 \(>= [^)]+\)'
+expect_depends $library 'libstdc\+\+6 \(>= [^)]+\)'
+shlibs=$(dpkg-deb --info "$(deb_of $library)" shlibs)
+[[ $shlibs == "libdistance $soversion $library (>= $release)" ]] ||
+  fail "$library's shlibs file reads '$shlibs'"
+
+# libdistance-dev: what a program needs to build against the library.
+expect_depends libdistance-dev "$library \\(= $release\\)"
+expect_entry libdistance-dev "./usr/include/distance.h"
+expect_entry libdistance-dev ".$libdir/libdistance.so -> libdistance.so.$soversion"
+expect_entry libdistance-dev ".$libdir/pkgconfig/distance.pc"
+expect_entry libdistance-dev ".$libdir/cmake/distance/distanceConfig.cmake"
+expect_entry libdistance-dev ".$libdir/cmake/distance/distanceTargets.cmake"
+
+# distline: the program loads the library at run time, so the dependency on
+# it is declared; the others come from the scan of the program.
+expect_depends distline "$library \\(= $release\\)"
+for dependency in libc6 libstdc\\+\\+6 libssl3 libedit2; do
+  expect_depends distline "$dependency \\(>= [^)]+\\)"
+done
+expect_entry distline "./usr/bin/distline"
+expect_entry distline "./usr/share/man/man1/distline.1.gz"
+expect_entry distline "./usr/share/man/man5/distance.ini.5.gz"
+expect_entry distline "./usr/share/doc/distline/README.md"
+expect_entry distline "./usr/share/doc/distline/irc.md"
+expect_entry distline ".$unitdir/distline-irc@.service"
+expect_entry distline ".$configdir/example.ini"
+conffiles=$(dpkg-deb --info "$(deb_of distline)" conffiles)
+[[ $conffiles == "$configdir/example.ini" ]] || fail "distline's conffiles read '$conffiles'"
+[[ $failures -eq 0 ]] || exit 1
+
+# Unpacked together, as apt would install them, but into a staging root.
+root=$work/root
+for package in $library libdistance-dev distline; do
+  dpkg-deb --extract "$(deb_of "$package")" "$root"
+done
+reported=$("$root/usr/bin/distline" --version)
+[[ $reported == "distline $version" ]] || fail "the unpacked distline --version printed '$reported'"
+"$here/run_session.sh" "$root/usr/bin/distline" "$work/session"
+
+"$here/check_service_unit.sh" "$root$unitdir/distline-irc@.service" "$root/usr/bin/distline" \
+  "$configdir" "$work/unit"
+[[ $failures -eq 0 ]] || exit 1
+echo "the packages hold what they should and run from a staging root"
