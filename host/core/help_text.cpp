@@ -22,6 +22,22 @@ std::string OtherWords(const std::vector<std::string>& words, Language language)
   return text + ")";
 }
 
+bool IsAscii(std::string_view word) {
+  return std::all_of(word.begin(), word.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The action's words, those of the help's language first: a Japanese
+// help leads with #左, an English one with !left.
+std::vector<std::string> WordsInLanguage(const TriggerTable& triggers, Action action,
+                                         Language language) {
+  auto words = triggers.WordsFor(action);
+  std::stable_partition(words.begin(), words.end(), [&](const std::string& word) {
+    return IsAscii(word) == (language == Language::English);
+  });
+  return words;
+}
+
 }  // namespace
 
 std::string HelpHeading(Language language) {
@@ -34,7 +50,7 @@ std::string HelpHeading(Language language) {
 std::string HelpLines(const TriggerTable& triggers, Language language) {
   std::string help;
   for (const auto& info : AllActions()) {
-    const auto words = triggers.WordsFor(info.action);
+    const auto words = WordsInLanguage(triggers, info.action, language);
     if (words.empty()) continue;
     std::string line = "  " + words.front() + std::string(info.arguments);
     line.append(static_cast<std::size_t>(std::max(1, kHelpColumn - DisplayWidth(line))), ' ');
@@ -51,7 +67,7 @@ std::string HelpLines(const TriggerTable& triggers, Language language) {
 std::vector<std::string> HelpItems(const TriggerTable& triggers, Language language) {
   std::vector<std::string> items;
   for (const auto& info : AllActions()) {
-    const auto words = triggers.WordsFor(info.action);
+    const auto words = WordsInLanguage(triggers, info.action, language);
     if (words.empty()) continue;
     items.push_back(words.front() + std::string(info.example) + ": " +
                     std::string(SummaryOf(info, language)) + OtherWords(words, language));

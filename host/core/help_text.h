@@ -12,6 +12,9 @@
 
 namespace distline {
 
+// The words of an action are listed those of the help's language first
+// (#左 before !left in Japanese).
+//
 // One line per action that has a word: its first word with the arguments,
 // the summary lined up in one column, an example and the other words.
 // Example: "  !left,metres[,label]      move a label towards the start of the

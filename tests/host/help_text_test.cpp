@@ -18,6 +18,10 @@ TEST(HelpText, ConsoleLinesListEveryActionWithAnExample) {
     EXPECT_NE(help.find(info.summary), std::string::npos) << info.name;
   }
   const std::string japanese = HelpLines(TriggerTable::Defaults(), Language::Japanese);
+  EXPECT_NE(japanese.find("  #左,metres[,label]        ラベルを線の始まりの方へ動かす、例 #左,5,Bob "
+                          "(別名 !left)\n"),
+            std::string::npos)
+      << japanese;
   for (const auto& info : AllActions()) {
     EXPECT_NE(japanese.find(info.summaryJapanese), std::string::npos) << info.name;
   }
@@ -29,10 +33,11 @@ TEST(HelpText, ShowsTheWordsOfACustomTable) {
   table.Bind("!s", Action::Set);
   table.Bind("#削除", Action::Delete);
   table.Bind("!aide", Action::Help);
-  // Double-width words take two columns each, and the summaries line up.
+  // English words lead in an English help; double-width words take two
+  // columns each, and the summaries line up.
   EXPECT_EQ(HelpLines(table, Language::English),
-            "  #設定,line                set the whole line, e.g. "
-            "#設定,Orc-5m-[Bob/Ann]-2m-Eve (also !s)\n"
+            "  !s,line                   set the whole line, e.g. "
+            "!s,Orc-5m-[Bob/Ann]-2m-Eve (also #設定)\n"
             "  #削除[,label]             take a label off the line, e.g. #削除,Orc\n"
             "  !aide                     list these commands\n");
   EXPECT_EQ(HelpItems(table, Language::Japanese),

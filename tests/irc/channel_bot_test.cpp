@@ -698,7 +698,7 @@ TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
   for (const std::string& item : HelpItems(triggers_, Language::English)) {
     EXPECT_NE(all.find(" | " + item + " | "), std::string::npos) << item;
   }
-  EXPECT_NE(all.find("!right,5,Bob: move a label towards the end of the line (also #右, !go)"),
+  EXPECT_NE(all.find("!right,5,Bob: move a label towards the end of the line (also !go, #右)"),
             std::string::npos);
   EXPECT_NE(all.find("#接敵,Orc,Bob"), std::string::npos);
   EXPECT_EQ(all.find("!melee"), std::string::npos);

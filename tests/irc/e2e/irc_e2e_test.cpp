@@ -295,7 +295,8 @@ TEST_F(IrcEndToEnd, JapaneseNotices) {
   }
   const Message help = Command("#room", "#ヘルプ");
   EXPECT_TRUE(help.Param(1).starts_with("コマンド一覧 (ラベルを省くとニックの先頭2バイトになります) "
-                                        "| !set,Orc-5m-[Bob/Ann]-2m-Eve: 距離線を丸ごと設定する"))
+                                        "| #設定,Orc-5m-[Bob/Ann]-2m-Eve: 距離線を丸ごと設定する "
+                                        "(別名 !set)"))
       << help.Param(1);
 }
 
