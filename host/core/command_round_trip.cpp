@@ -60,7 +60,11 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
   // Set brings its own line; every other command works on the stored one.
   const Reply stored = StoredLine(nick, channel);
   const Reply map = *action == Action::Set ? Reply{} : stored;
-  if (auto refusal = CheckCommand(*action, nick, argumentWord, map.TextUtf8())) {
+  // A stored line too long to come back whole cannot be checked against;
+  // the library then answers for itself.
+  const bool mapKnown = *action == Action::Set || stored.kind == ReplyKind::Topic;
+  if (auto refusal = CheckCommand(*action, nick, argumentWord,
+                                  mapKnown ? std::optional(map.TextUtf8()) : std::nullopt)) {
     result.kind = CommandResult::Kind::Refused;
     result.refusal = std::move(refusal);
     return result;

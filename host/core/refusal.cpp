@@ -97,7 +97,8 @@ std::string DefaultLabel(std::string_view nick) {
 }
 
 std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
-                                    std::string_view argumentWord, std::string_view mapText) {
+                                    std::string_view argumentWord,
+                                    std::optional<std::string_view> mapText) {
   const FieldRoles roles = RolesOf(action);
   const auto fields = SplitFields(argumentWord, roles.fieldCount);
   const std::string word(fields[0]);
@@ -112,7 +113,8 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
   if (roles.givenLabelField && fields[*roles.givenLabelField].empty()) {
     return refuse(Refusal::Reason::MissingLabel, "");
   }
-  const auto labels = ReadLineLabels(mapText);
+  if (!mapText) return std::nullopt;
+  const auto labels = ReadLineLabels(*mapText);
   if (labels.empty() && !IsQuery(action)) return std::nullopt;
   if (roles.givenLabelField) {
     const std::string_view label = fields[*roles.givenLabelField];

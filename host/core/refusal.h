@@ -31,14 +31,16 @@ struct Refusal {
 
 // What a command must not be sent for, or nothing when it may go. `nick`,
 // `argumentWord` ("!left,5,Bob") and `mapText` (the channel's current map as
-// published, "A-5m-[B/C]-2m-D", "" for none) are UTF-8. On a channel without
+// published, "A-5m-[B/C]-2m-D", "" for none) are UTF-8; without a map text
+// (one that could not be read) only the fields are checked. On a channel without
 // a map the labels are left unchecked for the editing commands, whose answer
 // then says that there is no map; the queries still say which label is
 // missing.
 // Example: CheckCommand(Action::Dist, "gm", "!dist,Nobody,A", "A-5m-B")
 //          -> {LabelNotOnMap, Dist, "!dist", "Nobody"}
 std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
-                                    std::string_view argumentWord, std::string_view mapText);
+                                    std::string_view argumentWord,
+                                    std::optional<std::string_view> mapText);
 
 // The label a command uses when its label field is left empty: the nick's
 // first two bytes in Shift-JIS, never half a character ("Bo" for "Bob",

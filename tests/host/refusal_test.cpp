@@ -15,7 +15,7 @@ class MapLibrary : public DistanceCalls {
  public:
   std::string Call(CommandExport command, std::string_view text) const override {
     if (command == CommandExport::Move && text.ends_with(" look,0")) {
-      return "TOPIC #room " + Utf8ToCp932(map);
+      return unreadable ? "" : "TOPIC #room " + Utf8ToCp932(map);
     }
     calls.emplace_back(text);
     return reply;
@@ -23,6 +23,7 @@ class MapLibrary : public DistanceCalls {
   void Save(std::string_view) const override {}
 
   std::string map;
+  bool unreadable = false;  // the look answers nothing, as for a map too long
   std::string reply = "TOPIC #room A-5m-B";
   mutable std::vector<std::string> calls;
 };
@@ -149,6 +150,15 @@ TEST_F(RefusalTest, CommandsThatCanWorkAreCalled) {
     EXPECT_NE(Run(row.nick, row.word).kind, CommandResult::Kind::Refused);
     EXPECT_EQ(library_.calls.size(), 1u);
   }
+}
+
+TEST_F(RefusalTest, AMapThatCannotBeReadIsNotCheckedAgainst) {
+  library_.unreadable = true;
+  library_.reply = "NOTICE #room \x8B\x97\x97\xA3:0m";
+  EXPECT_EQ(Run("gm", "!dist,Nobody,A").kind, CommandResult::Kind::Replied);
+  EXPECT_EQ(library_.calls.size(), 1u);
+  // The fields are checked all the same.
+  EXPECT_EQ(Run("gm", "!add,x,A").kind, CommandResult::Kind::Refused);
 }
 
 TEST_F(RefusalTest, QueriesOnAChannelWithoutAMapNameTheLabel) {
