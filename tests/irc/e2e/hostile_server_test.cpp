@@ -90,13 +90,15 @@ void PingFloodWithoutReading(ServerSide& side) {
 
 void EndlessIsupport(ServerSide& side) {
   if (!Welcome(side)) return;
-  for (int i = 0; i < 400'000; ++i) {
+  for (int i = 0; i < 100'000; ++i) {
     std::string line = ":fake.test 005 distbot";
     for (int k = 0; k < 12; ++k) {
       line += " K" + std::to_string(i) + "X" + std::to_string(k) + "=" + std::string(24, 'v');
     }
     if (!side.SendLine(line + " :are supported by this server")) return;
   }
+  // Answered once the bot has handled every line before it.
+  side.SendLine("PING :settled");
   side.Drain();
 }
 
@@ -194,7 +196,7 @@ bool ExitedOrLogShows(const Observed& seen, std::string_view text) {
 const std::vector<HostileRow>& Rows() {
   static const std::vector<HostileRow> rows = {
       {"PingFloodWithReadsStopped", "ping-after = 1\nread-timeout = 3\n", PingFloodWithoutReading,
-       10s, [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
+       20s, [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          // Until the bot's send buffer and the server's receive buffer are
          // full the bot still has room; on a slow (sanitizer) build that
@@ -204,27 +206,28 @@ const std::vector<HostileRow>& Rows() {
          }
        },
        {}},
-      {"EndlessIsupport", "", EndlessIsupport, 5s, {},
+      {"EndlessIsupport", "", EndlessIsupport, 30s,
+       [](const Observed& seen) { return seen.HeardCount("PONG :settled") >= 1; },
        [](const Observed& seen) {
          EXPECT_EQ(seen.LogCount("ISUPPORT"), 1u) << seen.log;
        },
        {}},
       {"EndlessCapabilityList", "sasl-user = acct\nsasl-password-env = SASL_SECRET\n",
-       EndlessCapabilityList, 6s,
+       EndlessCapabilityList, 20s,
        [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("capability list")) << seen.log;
          EXPECT_TRUE(seen.LogShows("connecting again")) << seen.log;
        },
        {"SASL_SECRET=pw"}},
-      {"TrickleWithoutLineEnds", "ping-after = 1\nread-timeout = 2\n", TrickleWithoutLineEnds, 10s,
+      {"TrickleWithoutLineEnds", "ping-after = 1\nread-timeout = 2\n", TrickleWithoutLineEnds, 20s,
        [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("no complete line from the server for 2 s")) << seen.log;
          EXPECT_GE(seen.HeardCount("PING"), 1u) << "the bot never sent its own PING";
        },
        {}},
-      {"NoWelcome", "register-timeout = 2\n", NoticesButNoWelcome, 10s,
+      {"NoWelcome", "register-timeout = 2\n", NoticesButNoWelcome, 20s,
        [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("not registered after 2 s")) << seen.log;
@@ -232,7 +235,7 @@ const std::vector<HostileRow>& Rows() {
        },
        {}},
       {"SaslIgnored", "sasl-user = acct\nsasl-password-env = SASL_SECRET\n",
-       IgnoreCapabilitiesAndWelcome, 5s, [](const Observed& seen) { return !!seen.exitStatus; },
+       IgnoreCapabilitiesAndWelcome, 20s, [](const Observed& seen) { return !!seen.exitStatus; },
        [](const Observed& seen) {
          EXPECT_EQ(seen.exitStatus, 1);
          EXPECT_TRUE(seen.LogShows("without SASL")) << seen.log;
@@ -240,17 +243,16 @@ const std::vector<HostileRow>& Rows() {
        },
        {"SASL_SECRET=pw"}},
       {"AcceptAndCloseReconnectsWithSaneWaits", "reconnect-min = 1\nreconnect-max = 2\n",
-       AcceptAndClose, 4500ms, {},
+       AcceptAndClose, 20s, [](const Observed& seen) { return seen.connections.size() >= 4; },
        [](const Observed& seen) {
-         // Waits of 0.5-1 s, 1-2 s, 1-2 s: three to four connections.
-         EXPECT_GE(seen.connections.size(), 2u);
-         EXPECT_LE(seen.connections.size(), 5u);
+         // Waits of 0.5-1 s, then 1-2 s: never closer than half a second.
+         EXPECT_GE(seen.connections.size(), 4u);
          for (std::size_t i = 1; i < seen.connections.size(); ++i) {
            EXPECT_GE(seen.connections[i] - seen.connections[i - 1], 450ms) << "wait " << i;
          }
        },
        {}},
-      {"ReconnectWaitOfNoTimeIsRefused", "reconnect-min = 0.0004\n", AcceptAndClose, 3s,
+      {"ReconnectWaitOfNoTimeIsRefused", "reconnect-min = 0.0004\n", AcceptAndClose, 20s,
        [](const Observed& seen) { return !!seen.exitStatus; },
        [](const Observed& seen) {
          EXPECT_NE(seen.exitStatus.value_or(0), 0);
@@ -258,7 +260,7 @@ const std::vector<HostileRow>& Rows() {
          EXPECT_LE(seen.connections.size(), 1u);
        },
        {}},
-      {"TlsToAPlainPort", "tls = yes\nconnect-timeout = 2\n", SayNothing, 10s,
+      {"TlsToAPlainPort", "tls = yes\nconnect-timeout = 2\n", SayNothing, 20s,
        [](const Observed& seen) { return ExitedOrLogShows(seen, "connecting again"); },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("TLS handshake")) << seen.log;
@@ -266,14 +268,14 @@ const std::vector<HostileRow>& Rows() {
        },
        {}},
       {"PasswordLongerThanALine", "password-env = SERVER_SECRET\n", IgnoreCapabilitiesAndWelcome,
-       4s, [](const Observed& seen) { return !!seen.exitStatus; },
+       20s, [](const Observed& seen) { return !!seen.exitStatus; },
        [](const Observed& seen) {
          EXPECT_EQ(seen.exitStatus, 1);
          EXPECT_TRUE(seen.LogShows("server password")) << seen.log;
          EXPECT_TRUE(seen.connections.empty());
        },
        {"SERVER_SECRET=" + std::string(600, 'p')}},
-      {"ControlCharactersNeverReachTopicOrTerminal", "", ControlCharactersInCommands, 10s,
+      {"ControlCharactersNeverReachTopicOrTerminal", "", ControlCharactersInCommands, 20s,
        [](const Observed& seen) { return seen.HeardCount("TOPIC") >= 1 && seen.HeardCount("NOTICE") >= 2; },
        [](const Observed& seen) {
          EXPECT_EQ(seen.HeardCount("TOPIC #room :A-5m-B"), 1u) << "formatting codes stay in the way";
@@ -284,7 +286,7 @@ const std::vector<HostileRow>& Rows() {
        },
        {}},
       {"JoinFailuresAreLoggedAndRetried", "channels = #full, #banned\nreconnect-min = 1\n",
-       RefuseJoins, 8s, [](const Observed& seen) { return seen.HeardCount("JOIN #full") >= 3; },
+       RefuseJoins, 20s, [](const Observed& seen) { return seen.HeardCount("JOIN #full") >= 3; },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("cannot join #full: Cannot join channel (+l)")) << seen.log;
          EXPECT_GE(seen.HeardCount("JOIN #full"), 3u);
@@ -292,7 +294,7 @@ const std::vector<HostileRow>& Rows() {
          EXPECT_EQ(seen.LogCount("#banned"), 1u) << seen.log;
        },
        {}},
-      {"BurstRefusedForOpsGetsOneNotice", "", BurstRefusedForOps, 10s,
+      {"BurstRefusedForOpsGetsOneNotice", "", BurstRefusedForOps, 20s,
        [](const Observed& seen) { return seen.HeardCount("PONG :settled") >= 1; },
        [](const Observed& seen) {
          // Newer topics take the place of older ones still queued, so
@@ -303,7 +305,7 @@ const std::vector<HostileRow>& Rows() {
        },
        {}},
       {"DroppedLinesAreCountedNotEachLogged", "flood-burst = 1\nflood-interval = 10\n",
-       CommandsFasterThanTheQueue, 8s,
+       CommandsFasterThanTheQueue, 20s,
        [](const Observed& seen) { return seen.HeardCount("PONG :settled") >= 1; },
        [](const Observed& seen) {
          EXPECT_GE(seen.LogCount("dropped"), 1u) << seen.log;

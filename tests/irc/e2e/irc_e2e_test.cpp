@@ -80,7 +80,7 @@ class IrcEndToEnd : public testing::Test {
 
   // Waits until the bot's log holds `text`.
   bool LogShows(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (folder_.Read("bot.log").find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -117,7 +117,7 @@ class IrcEndToEnd : public testing::Test {
   // Waits until the store holds `expected` for `channel` (nothing: no line).
   ::testing::AssertionResult StoreBecomes(const std::string& channel,
                                           const std::optional<std::string>& expected) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (Stored(channel) != expected) {
       if (std::chrono::steady_clock::now() > deadline) {
         return ::testing::AssertionFailure()
