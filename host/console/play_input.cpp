@@ -2,16 +2,10 @@
 
 #include <utility>
 
+#include "host/core/ascii.h"
+
 namespace distline {
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n";
-
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // A blank next to a comma cannot end the argument word: it is taken out.
 std::string CloseUpCommas(std::string_view text) {

@@ -5,38 +5,13 @@
 #include <optional>
 #include <utility>
 
+#include "host/core/utf8.h"
+
 namespace distline {
 namespace {
 
 // iconv_open reports failure as (iconv_t)-1.
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
-
-// One UTF-8 character: its code point and its length in bytes.
-struct Utf8Character {
-  char32_t codePoint;
-  std::size_t length;
-};
-
-// The well-formed UTF-8 character at the start of `text`, if there is one.
-std::optional<Utf8Character> DecodeUtf8(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2
-                           : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (length == 0 || text.size() < length) return std::nullopt;
-  char32_t codePoint = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (codePoint < kSmallest[length] || codePoint > 0x10FFFF ||
-      (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-    return std::nullopt;
-  }
-  return Utf8Character{codePoint, length};
-}
 
 bool IsUtf8Name(std::string_view name) {
   return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";

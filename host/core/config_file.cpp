@@ -3,16 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/core/ascii.h"
+
 namespace distline {
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 // "; ..." and "# ..." are comments; "#左 = left" is a key line.
 bool IsComment(std::string_view line) {

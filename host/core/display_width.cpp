@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "host/core/utf8.h"
+
 namespace distline {
 namespace {
 
@@ -51,21 +53,6 @@ bool InRanges(const Range (&ranges)[N], char32_t codePoint) {
       std::begin(ranges), std::end(ranges), codePoint,
       [](char32_t value, const Range& range) { return value < range.first; });
   return after != std::begin(ranges) && codePoint <= std::prev(after)->last;
-}
-
-// The code point at the start of `text` and its length; an invalid byte
-// reads as itself with length 1.
-std::pair<char32_t, std::size_t> NextCharacter(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0xC2 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  if (lead < 0x80 || length > text.size()) return {lead, 1};
-  char32_t codePoint = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return {lead, 1};
-    codePoint = (codePoint << 6) | (next & 0x3F);
-  }
-  return {codePoint, length};
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ class Host {
   Host& operator=(const Host&) = delete;
 
   const CommandRoundTrip& roundTrip() const { return roundTrip_; }
-  const TriggerTable& triggers() const { return triggers_; }
 
   // Makes the store folder (created when missing) the current directory
   // and returns the path of distance.ini there. Called last, once every

@@ -1,17 +1,12 @@
 #include "host/core/language.h"
 
-#include <algorithm>
+#include "host/core/ascii.h"
 
 namespace distline {
 
 std::optional<Language> LanguageNamed(std::string_view name) {
-  const auto same = [&](std::string_view code) {
-    return std::equal(name.begin(), name.end(), code.begin(), code.end(), [](char a, char b) {
-      return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-    });
-  };
-  if (same("en")) return Language::English;
-  if (same("ja")) return Language::Japanese;
+  if (EqualIgnoringAsciiCase(name, "en")) return Language::English;
+  if (EqualIgnoringAsciiCase(name, "ja")) return Language::Japanese;
   return std::nullopt;
 }
 

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
+#include "host/core/ascii.h"
 
 namespace distline {
 namespace {
 
 constexpr std::string_view kTriggerSection = "triggers";
 constexpr std::string_view kNoAction = "none";
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  };
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 // A trigger word ends at the first comma of what the user types and is one
 // word of the command text, so it can hold neither a comma nor a blank.

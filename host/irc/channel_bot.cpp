@@ -7,6 +7,7 @@
 #include "host/core/channel_key.h"
 #include "host/core/charset.h"
 #include "host/core/help_text.h"
+#include "host/core/utf8.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/irc_settings.h"
 #include "host/irc/line_budget.h"
@@ -23,14 +24,6 @@ std::string SetterWord(std::string_view nick) {
   return plain ? std::string(nick) : "*";
 }
 
-// The length in bytes of the UTF-8 character that starts with `lead`.
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
 }  // namespace
 
 std::string_view FirstWord(std::string_view text) {
@@ -41,30 +34,41 @@ std::string_view FirstWord(std::string_view text) {
 
 std::vector<std::string> SplitToFit(std::string_view utf8, std::size_t maxBytes,
                                     const WireCodec& codec) {
-  std::vector<std::string> pieces;
-  std::string current;  // UTF-8 that fits, not yet handed out
-  std::string currentWire;
+  std::vector<std::size_t> ends;  // where each character ends
   for (std::size_t at = 0; at < utf8.size();) {
-    const std::size_t length =
-        std::min(Utf8Length(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
-    const std::string_view character = utf8.substr(at, length);
-    at += length;
-    std::string candidateWire = codec.Encode(current + std::string(character));
-    if (candidateWire.size() <= maxBytes) {
-      current += character;
-      currentWire = std::move(candidateWire);
+    at += NextCharacter(utf8.substr(at)).length;
+    ends.push_back(at);
+  }
+  std::vector<std::string> pieces;
+  std::size_t first = 0;  // the first character not yet handed out
+  while (first < ends.size()) {
+    const std::size_t start = first == 0 ? 0 : ends[first - 1];
+    const auto encodeUpTo = [&](std::size_t last) {
+      return codec.Encode(utf8.substr(start, ends[last] - start));
+    };
+    // Each character takes at least one byte, and the encoding of a longer
+    // run is never shorter, so the run that fits is found by halving.
+    std::size_t fits = first;  // one past the last character that fits
+    std::size_t tooMany = std::min(ends.size(), first + maxBytes) + 1;
+    std::string fitting;
+    while (fits + 1 < tooMany) {
+      const std::size_t middle = fits + (tooMany - fits) / 2;
+      std::string wire = encodeUpTo(middle - 1);
+      if (wire.size() <= maxBytes) {
+        fits = middle;
+        fitting = std::move(wire);
+      } else {
+        tooMany = middle;
+      }
+    }
+    if (fits == first) {
+      encodeUpTo(first);  // still refuses a character the encoding lacks
+      ++first;            // a character that alone does not fit is dropped
       continue;
     }
-    if (!current.empty()) pieces.push_back(std::move(currentWire));
-    current.clear();
-    currentWire.clear();
-    std::string aloneWire = codec.Encode(character);
-    if (aloneWire.size() <= maxBytes) {
-      current = character;
-      currentWire = std::move(aloneWire);
-    }
+    pieces.push_back(std::move(fitting));
+    first = fits;
   }
-  if (!current.empty()) pieces.push_back(std::move(currentWire));
   return pieces;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/core/ascii.h"
 #include "host/core/channel_key.h"
 
 namespace distline::irc {
@@ -21,26 +22,12 @@ struct Setting {
   Setter set;
 };
 
-std::string_view Trim(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(" \t") - start + 1);
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char byte) {
-    return static_cast<char>(std::tolower(byte));
-  });
-  return lower;
-}
-
 [[noreturn]] void Reject(std::string_view value, std::string_view expected) {
   throw SettingsError("\"" + std::string(value) + "\" is not " + std::string(expected));
 }
 
 bool ParseYesNo(std::string_view value) {
-  const std::string lower = Lower(value);
+  const std::string lower = AsciiLower(value);
   if (lower == "yes" || lower == "true" || lower == "on" || lower == "1") return true;
   if (lower == "no" || lower == "false" || lower == "off" || lower == "0") return false;
   Reject(value, "yes or no");

@@ -1,8 +1,9 @@
 #include "host/irc/message.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
+
+#include "host/core/ascii.h"
 
 namespace distline::irc {
 namespace {
@@ -65,14 +66,6 @@ bool ParseTags(std::string_view text, Message& message) {
   return true;
 }
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& byte : upper) {
-    byte = static_cast<char>(std::toupper(static_cast<unsigned char>(byte)));
-  }
-  return upper;
-}
-
 // A word of ASCII letters and digits; anything else (a second "@" or ":"
 // where the command should stand, say) could not be written back as the
 // same message.
@@ -107,7 +100,7 @@ std::optional<Message> ParseMessage(std::string_view line) {
     if (message.prefix.empty()) return std::nullopt;
     SkipSpaces(line);
   }
-  message.command = UpperCase(TakeWord(line));
+  message.command = AsciiUpper(TakeWord(line));
   if (!IsCommandWord(message.command)) return std::nullopt;
   for (SkipSpaces(line); !line.empty(); SkipSpaces(line)) {
     if (line.front() == ':') {

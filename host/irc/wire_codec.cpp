@@ -2,19 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
+
+#include "host/core/ascii.h"
 
 namespace distline::irc {
 namespace {
-
-std::string LowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char byte) {
-    return static_cast<char>(std::tolower(byte));
-  });
-  return lower;
-}
 
 std::string_view IconvName(WireEncoding encoding) {
   switch (encoding) {
@@ -53,7 +46,7 @@ std::string ToJisForms(std::string_view utf8) {
 }  // namespace
 
 std::optional<WireEncoding> WireEncodingNamed(std::string_view name) {
-  const std::string lower = LowerCase(name);
+  const std::string lower = AsciiLower(name);
   if (lower == "utf-8" || lower == "utf8") return WireEncoding::Utf8;
   if (lower == "iso-2022-jp" || lower == "jis") return WireEncoding::Iso2022Jp;
   if (lower == "cp932" || lower == "shift_jis" || lower == "sjis") return WireEncoding::Cp932;
