@@ -7,6 +7,7 @@
 // Lines end with CRLF or LF. Section and key names match without regard to
 // ASCII case (the bytes of a two-byte Shift-JIS character never fold). Only
 // the first section of a name counts, and in it the first matching key.
+// The host reads its own settings files strictly, in host/core/config_file.h.
 #pragma once
 
 #include <optional>

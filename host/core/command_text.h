@@ -35,6 +35,14 @@ std::string MakeCommandText(std::string_view nick, std::string_view channel,
 // The request for one message (its argument word in UTF-8, e.g. "!left,5,Bob")
 // from `nick` in `channel`, or nullopt when its first field is no trigger
 // word. Throws like MakeCommandText.
+//
+// The library ignores field 0 of every command but Move, which reads it as
+// the direction: exactly DISTANCE_LEFT_WORD moves towards the start of the
+// line, anything else towards its end. So a left trigger passes that word
+// as field 0, and a right trigger its own word, or "#右" should its own
+// word read as the left one.
+// Example: MakeRequest(defaults, "gm", "#room", "!left,5,A")
+//          -> {Left, Move, "gm #room \x23\x8D\xB6,5,A"}
 std::optional<CommandRequest> MakeRequest(const TriggerTable& triggers,
                                           std::string_view nick,
                                           std::string_view channel,

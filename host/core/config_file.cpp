@@ -14,13 +14,19 @@ bool IsComment(std::string_view line) {
          (line.front() == '#' && (line.size() == 1 || line[1] == ' ' || line[1] == '\t'));
 }
 
-ConfigError ErrorAt(std::string_view sourceName, int lineNumber,
-                    const std::string& problem) {
-  return ConfigError(std::string(sourceName) + ":" + std::to_string(lineNumber) +
-                     ": " + problem);
+ConfigError ErrorAt(std::string_view sourceName, int lineNumber, std::string_view problem) {
+  return ConfigError(AtLine(sourceName, lineNumber, problem));
 }
 
 }  // namespace
+
+std::string AtLine(std::string_view source, int lineNumber, std::string_view problem) {
+  return std::string(source) + ":" + std::to_string(lineNumber) + ": " + std::string(problem);
+}
+
+std::string AtLine(const ConfigEntry& entry, std::string_view problem) {
+  return AtLine(entry.source, entry.lineNumber, problem);
+}
 
 std::vector<ConfigEntry> ParseConfig(std::string_view text,
                                      std::string_view sourceName) {

@@ -1,4 +1,5 @@
-// A reader for the hosts' settings files, in the common INI layout:
+// A strict reader for the hosts' settings files, in the common INI layout;
+// the store's INI text layer reads distance.ini as Windows does instead.
 //
 //   ; a comment
 //   # also a comment: "#" followed by a blank
@@ -32,6 +33,12 @@ class ConfigError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// "<source>:<line>: <problem>", the form of every error about a line of a
+// settings file, whoever reads the line.
+// Example: AtLine("bot.ini", 3, "expected key = value") -> "bot.ini:3: expected key = value"
+std::string AtLine(std::string_view source, int lineNumber, std::string_view problem);
+std::string AtLine(const ConfigEntry& entry, std::string_view problem);
 
 // Every key line of the text in file order. `sourceName` names the text in
 // error messages (usually the file's path).

@@ -17,8 +17,7 @@ bool IsUsableWord(std::string_view word) {
 }
 
 ConfigError BadLine(const ConfigEntry& entry, const std::string& problem) {
-  return ConfigError(entry.source + ":" + std::to_string(entry.lineNumber) +
-                     ": " + problem);
+  return ConfigError(AtLine(entry, problem));
 }
 
 }  // namespace
@@ -68,7 +67,7 @@ TriggerTable TriggerTable::Defaults() {
       {"!del", Action::Delete},      {"!dist", Action::Dist},
       {"!range", Action::Range},     {"!melee", Action::Melee},
       {"!release", Action::Release}, {"#設定", Action::Set},
-      {kLeftWord, Action::Left},     {kRightWord, Action::Right},
+      {"#左", Action::Left},         {"#右", Action::Right},
       {"#追加", Action::Add},        {"#削除", Action::Delete},
       {"#距離", Action::Dist},       {"#範囲", Action::Range},
       {"#接敵", Action::Melee},      {"#離脱", Action::Release},
@@ -117,14 +116,9 @@ std::optional<Action> TriggerTable::Find(std::string_view word) const {
 
 std::optional<TriggeredCall> TriggerTable::Resolve(
     std::string_view argumentWord) const {
-  const std::string_view word = FirstField(argumentWord);
-  const auto action = Find(word);
+  const auto action = Find(FirstField(argumentWord));
   if (!action || !InfoOf(*action).command) return std::nullopt;
-  const std::string_view rest = argumentWord.substr(word.size());
-  std::string direction(word);
-  if (*action == Action::Left) direction = kLeftWord;
-  if (*action == Action::Right && word == kLeftWord) direction = kRightWord;
-  return TriggeredCall{*action, *InfoOf(*action).command, direction + std::string(rest)};
+  return TriggeredCall{*action, *InfoOf(*action).command};
 }
 
 std::vector<std::string> TriggerTable::WordsFor(Action action) const {

@@ -1,11 +1,7 @@
 // The trigger words: what a user types as the first comma-separated field
-// of a message ("!left" in "!left,5,Bob") and which export it calls.
-//
-// The library ignores field 0 of every command but Move, which reads it as
-// the direction: exactly "#左" (Shift-JIS 23 8D B6) moves towards the start
-// of the line, anything else towards its end. So a left trigger has its
-// field 0 rewritten to "#左" before the call, and a right trigger keeps its
-// own word (which, being no left word, moves towards the end).
+// of a message ("!left" in "!left,5,Bob") and which action, and so which
+// export, it stands for. What field 0 then becomes in the command text is
+// the command text's business (host/core/command_text.h).
 #pragma once
 
 #include <optional>
@@ -40,22 +36,15 @@ const ActionInfo& InfoOf(Action action);
 // The action of a settings-file name such as "left"; nullopt if none.
 std::optional<Action> ActionNamed(std::string_view name);
 
-// The left-direction word Move looks for, in UTF-8.
-inline constexpr std::string_view kLeftWord = "#左";
-// What a right trigger passes when its own word happens to be kLeftWord.
-inline constexpr std::string_view kRightWord = "#右";
-
 struct Trigger {
   std::string word;
   Action action;
 };
 
-// The call one message turns into: the export and the argument word to
-// pass, still in UTF-8, with field 0 rewritten where Move needs it.
+// The action one message asks for and the export that does it.
 struct TriggeredCall {
   Action action;
   CommandExport command;
-  std::string argumentWord;
 };
 
 // Maps trigger words to actions. Lookup ignores ASCII case, so "!Left"
@@ -87,13 +76,11 @@ class TriggerTable {
 
   // The call for an argument word such as "!left,5,Bob", or nullopt when
   // its field 0 is no trigger word or a word of the host's own (help).
-  // Example: Resolve("!left,5,Bob") -> {Left, Move, "#左,5,Bob"}
+  // Example: Resolve("!left,5,Bob") -> {Left, Move}
   std::optional<TriggeredCall> Resolve(std::string_view argumentWord) const;
 
   // The trigger words of an action in table order, e.g. {"!left", "#左"}.
   std::vector<std::string> WordsFor(Action action) const;
-
-  const std::vector<Trigger>& triggers() const { return triggers_; }
 
  private:
   std::vector<Trigger> triggers_;

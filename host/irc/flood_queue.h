@@ -54,8 +54,6 @@ class FloodQueue {
   // When the oldest queued line may go, or nothing when the queue is empty.
   std::optional<TimePoint> NextReadyTime();
 
-  std::size_t Size() const { return lines_.size(); }
-
   // Forgets queued lines (a lost connection); the bucket keeps its state.
   void Clear() { lines_.clear(); }
 

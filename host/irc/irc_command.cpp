@@ -23,12 +23,6 @@ struct CommandLine {
   std::map<std::string, bool, std::less<>> switchedOff;
 };
 
-std::string Joined(const std::vector<std::string>& items) {
-  std::string joined;
-  for (const std::string& item : items) joined += (joined.empty() ? "" : ",") + item;
-  return joined;
-}
-
 IrcSettings GatherSettings(const CommandLine& line, const std::vector<ConfigEntry>& settingsFile) {
   IrcSettings settings;
   ApplyConfigEntries(settings, settingsFile);
@@ -38,7 +32,12 @@ IrcSettings GatherSettings(const CommandLine& line, const std::vector<ConfigEntr
     if (line.switchedOn.at(key)) ApplySetting(settings, key, "yes");
     if (line.switchedOff.at(key)) ApplySetting(settings, key, "no");
     const auto& values = line.values.at(key);
-    if (!values.empty()) ApplySetting(settings, key, Joined(values));
+    if (values.empty()) continue;
+    if (info.isList) {
+      ApplyListSetting(settings, key, values);
+    } else {
+      ApplySetting(settings, key, values.back());
+    }
   }
   CheckSettings(settings);
   return settings;
@@ -125,7 +124,8 @@ CLI::App& AddIrcCommand(CLI::App& app) {
       command->add_flag("--no-" + key, line->switchedOff[key])->group("");
     } else if (info.isList) {
       command->add_option("--" + key, line->values[key], help + " (comma-separated, repeatable)")
-          ->type_name(std::string(info.valueName));
+          ->type_name(std::string(info.valueName))
+          ->delimiter(',');
     } else {
       command->add_option("--" + key, line->values[key], help)
           ->type_name(std::string(info.valueName))

@@ -8,11 +8,13 @@
 
 #include "host/core/ascii.h"
 #include "host/core/channel_key.h"
+#include "host/core/host_setup.h"
 
 namespace distline::irc {
 namespace {
 
 using Setter = std::function<void(IrcSettings&, std::string_view)>;
+using ListMember = std::vector<std::string> IrcSettings::*;
 
 // A server that drops the bot at once must not see it back in no time.
 constexpr std::chrono::milliseconds kShortestReconnectWait{1000};
@@ -20,6 +22,7 @@ constexpr std::chrono::milliseconds kShortestReconnectWait{1000};
 struct Setting {
   SettingInfo info;
   Setter set;
+  ListMember list = nullptr;  // a list setting's member, set item by item too
 };
 
 [[noreturn]] void Reject(std::string_view value, std::string_view expected) {
@@ -64,15 +67,24 @@ std::chrono::seconds ParseWholeSeconds(std::string_view value) {
   return std::chrono::seconds(ParseWhole(value, 1, 86400));
 }
 
-std::vector<std::string> ParseList(std::string_view value) {
+// The items of a list, trimmed; empty items are left out.
+std::vector<std::string> ListItems(const std::vector<std::string_view>& texts) {
   std::vector<std::string> items;
-  while (!value.empty()) {
-    const std::size_t comma = std::min(value.find(','), value.size());
-    const std::string_view item = Trim(value.substr(0, comma));
+  for (const std::string_view text : texts) {
+    const std::string_view item = Trim(text);
     if (!item.empty()) items.emplace_back(item);
-    value.remove_prefix(std::min(comma + 1, value.size()));
   }
   return items;
+}
+
+std::vector<std::string> ParseList(std::string_view value) {
+  std::vector<std::string_view> texts;
+  while (!value.empty()) {
+    const std::size_t comma = std::min(value.find(','), value.size());
+    texts.push_back(value.substr(0, comma));
+    value.remove_prefix(std::min(comma + 1, value.size()));
+  }
+  return ListItems(texts);
 }
 
 template <typename Member>
@@ -89,11 +101,13 @@ Setter YesNo(Member member) {
   };
 }
 
-template <typename Member>
-Setter List(Member member) {
-  return [member](IrcSettings& settings, std::string_view value) {
-    settings.*member = ParseList(value);
-  };
+Setting ListSetting(SettingInfo info, ListMember member) {
+  info.isList = true;
+  return {info,
+          [member](IrcSettings& settings, std::string_view value) {
+            settings.*member = ParseList(value);
+          },
+          member};
 }
 
 const std::vector<Setting>& Settings() {
@@ -109,11 +123,11 @@ const std::vector<Setting>& Settings() {
       {{"tls-ca-file", "FILE", "trust the CAs in this PEM file instead of the system's"},
        Text(&IrcSettings::tlsCaFile)},
       {{"nick", "NICK", "the bot's nick (default distline)"}, Text(&IrcSettings::nick)},
-      {{"alt-nicks", "NICK", "nicks to try when the nick is taken", true},
-       List(&IrcSettings::alternateNicks)},
+      ListSetting({"alt-nicks", "NICK", "nicks to try when the nick is taken"},
+                  &IrcSettings::alternateNicks),
       {{"user", "NAME", "the user name (default distline)"}, Text(&IrcSettings::user)},
       {{"realname", "TEXT", "the real name field"}, Text(&IrcSettings::realName)},
-      {{"channels", "CHANNEL", "the channels to play in", true}, List(&IrcSettings::channels)},
+      ListSetting({"channels", "CHANNEL", "the channels to play in"}, &IrcSettings::channels),
       {{"rejoin-after", "SECONDS",
         "join a channel again this long after a kick; 0: stay out (default 30)"},
        [](IrcSettings& s, std::string_view v) {
@@ -165,9 +179,8 @@ const std::vector<Setting>& Settings() {
        [](IrcSettings& s, std::string_view v) { s.saslPassword.environmentVariable = v; }},
       {{"sasl-password-file", "FILE", "read the SASL password from this owner-only file"},
        [](IrcSettings& s, std::string_view v) { s.saslPassword.file = v; }},
-      {{"store", "DIR", "keep distance.ini in this folder (default: the current one)"},
-       Text(&IrcSettings::store)},
-      {{"lib", "PATH", "the libdistance.so to load"}, Text(&IrcSettings::library)},
+      {{"store", "DIR", kStoreOptionHelp}, Text(&IrcSettings::store)},
+      {{"lib", "PATH", kLibraryOptionHelp}, Text(&IrcSettings::library)},
       {{"verbose", "", "log every line sent and received"}, YesNo(&IrcSettings::verbose)},
   };
   return settings;
@@ -223,14 +236,23 @@ void ApplySetting(IrcSettings& settings, std::string_view key, std::string_view 
   throw SettingsError("unknown setting \"" + std::string(key) + "\"");
 }
 
+void ApplyListSetting(IrcSettings& settings, std::string_view key,
+                      const std::vector<std::string>& items) {
+  for (const Setting& setting : Settings()) {
+    if (setting.info.key != key || setting.list == nullptr) continue;
+    settings.*setting.list = ListItems({items.begin(), items.end()});
+    return;
+  }
+  throw SettingsError("unknown list setting \"" + std::string(key) + "\"");
+}
+
 void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& entries) {
   for (const ConfigEntry& entry : entries) {
     if (entry.section != "irc") continue;
     try {
       ApplySetting(settings, entry.key, entry.value);
     } catch (const SettingsError& error) {
-      throw SettingsError(entry.source + ":" + std::to_string(entry.lineNumber) + ": " +
-                          error.what());
+      throw SettingsError(AtLine(entry, error.what()));
     }
   }
 }

@@ -85,6 +85,11 @@ const std::vector<SettingInfo>& AllSettings();
 // or a value that does not fit it. A list setting replaces the earlier list.
 void ApplySetting(IrcSettings& settings, std::string_view key, std::string_view value);
 
+// Sets a list setting to `items` (each one item, trimmed; empty ones left
+// out); throws SettingsError when `key` names no list setting.
+void ApplyListSetting(IrcSettings& settings, std::string_view key,
+                      const std::vector<std::string>& items);
+
 // Applies the [irc] entries of a settings file; errors name file and line.
 void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& entries);
 

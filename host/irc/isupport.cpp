@@ -85,12 +85,6 @@ std::optional<std::size_t> ServerSupport::TopicLength() const {
   return ParseCount(*value);
 }
 
-std::size_t ServerSupport::NickLength() const {
-  const auto value = Value("NICKLEN");
-  const auto length = value ? ParseCount(*value) : std::nullopt;
-  return length.value_or(9);
-}
-
 char ServerSupport::Fold(char byte, std::string_view mapping) {
   if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte - 'A' + 'a');
   if (mapping == "ascii") return byte;

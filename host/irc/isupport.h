@@ -32,15 +32,10 @@ class ServerSupport {
   // TOPICLEN in bytes, or nothing when absent or not a number.
   std::optional<std::size_t> TopicLength() const;
 
-  // NICKLEN, or 9 (RFC 2812) when absent.
-  std::size_t NickLength() const;
-
   // Whether two nicks or channel names are the same under the server's
   // CASEMAPPING: "ascii" folds A-Z only; "rfc1459" (the default) also
   // [ ] \ ~ onto { } | ^; "strict-rfc1459" leaves out ~ and ^.
   bool SameName(std::string_view a, std::string_view b) const;
-
-  void Reset() { values_.clear(); }
 
  private:
   static char Fold(char byte, std::string_view mapping);

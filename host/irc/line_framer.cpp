@@ -22,7 +22,6 @@ void LineFramer::Append(std::string_view bytes) {
     }
     if (end == std::string_view::npos) return;
     if (discarding_) {
-      ++dropped_;
       discarding_ = false;
     } else {
       TakeLine(partial_);
@@ -35,10 +34,7 @@ void LineFramer::Append(std::string_view bytes) {
 void LineFramer::TakeLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (line.empty()) return;  // a blank line carries no message
-  if (line.size() > LimitFor(line)) {
-    ++dropped_;
-    return;
-  }
+  if (line.size() > LimitFor(line)) return;
   complete_.emplace_back(line);
 }
 

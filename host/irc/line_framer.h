@@ -25,16 +25,12 @@ class LineFramer {
   // The next complete line, or nothing until more bytes arrive.
   std::optional<std::string> NextLine();
 
-  // Lines dropped for their length since the framer was made.
-  std::size_t DroppedLines() const { return dropped_; }
-
  private:
   void TakeLine(std::string_view line);
 
   std::string partial_;
   bool discarding_ = false;  // inside an over-long line, up to its LF
   std::deque<std::string> complete_;
-  std::size_t dropped_ = 0;
 };
 
 // The line with CR LF appended, or nothing when it holds CR, LF or NUL or is

@@ -28,40 +28,13 @@ void SkipSpaces(std::string_view& rest) {
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
 }
 
-// "\:" is ";", "\s" a space, "\\" a backslash, "\r" and "\n" CR and LF;
-// a backslash before anything else stands for that byte, a lone final
-// backslash for nothing.
-std::string UnescapeTagValue(std::string_view value) {
-  std::string text;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] != '\\') {
-      text += value[i];
-      continue;
-    }
-    if (++i == value.size()) break;
-    switch (value[i]) {
-      case ':': text += ';'; break;
-      case 's': text += ' '; break;
-      case 'r': text += '\r'; break;
-      case 'n': text += '\n'; break;
-      default: text += value[i]; break;
-    }
-  }
-  return text;
-}
-
-bool ParseTags(std::string_view text, Message& message) {
+// Tags are read only far enough to refuse a tag without a key.
+bool TagsAreWellFormed(std::string_view text) {
   while (!text.empty()) {
     const std::size_t end = std::min(text.find(';'), text.size());
     const std::string_view tag = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
-    if (tag.empty()) continue;
-    const std::size_t equals = tag.find('=');
-    const std::string_view key = tag.substr(0, equals);
-    if (key.empty()) return false;
-    const std::string_view value =
-        equals == std::string_view::npos ? "" : tag.substr(equals + 1);
-    message.tags.emplace_back(std::string(key), UnescapeTagValue(value));
+    if (!tag.empty() && tag.front() == '=') return false;
   }
   return true;
 }
@@ -91,7 +64,7 @@ std::optional<Message> ParseMessage(std::string_view line) {
   SkipSpaces(line);
   if (!line.empty() && line.front() == '@') {
     line.remove_prefix(1);
-    if (!ParseTags(TakeWord(line), message)) return std::nullopt;
+    if (!TagsAreWellFormed(TakeWord(line))) return std::nullopt;
     SkipSpaces(line);
   }
   if (!line.empty() && line.front() == ':') {

@@ -4,17 +4,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace distline::irc {
 
 // One IRC message, as in
 //   @time=12:00;x :alice!al@example.net PRIVMSG #room :!move,5 and on
-// tags {time=12:00, x=""}, prefix "alice!al@example.net", command "PRIVMSG",
-// params {"#room", "!move,5 and on"}.
+// prefix "alice!al@example.net", command "PRIVMSG", params {"#room",
+// "!move,5 and on"}. The bot uses no message tags, so they are passed over.
 struct Message {
-  std::vector<std::pair<std::string, std::string>> tags;
   std::string prefix;   // without the leading ":"; empty when absent
   std::string command;  // upper case: "PRIVMSG", "332"
   std::vector<std::string> params;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "distance.h"
 #include "host/core/charset.h"
 
 namespace distline {
@@ -31,6 +32,35 @@ TEST(CommandText, ThreeWordsInCp932) {
     EXPECT_EQ(request->commandText, row.text);
   }
   EXPECT_FALSE(MakeRequest(table, "gm", "#room", "hello").has_value());
+}
+
+// Field 0 of Move is the direction; every other export ignores it.
+TEST(CommandText, MovePassesTheDirectionWordTheLibraryExpects) {
+  TriggerTable table = TriggerTable::Defaults();
+  table.Apply(ParseConfig("[triggers]\n!l = left\n#左 = right\n", "mine.ini"));
+  const struct {
+    const char* typed;
+    std::string field0;
+  } rows[] = {
+      {"!left,5,Bob", DISTANCE_LEFT_WORD},
+      {"!left", DISTANCE_LEFT_WORD},
+      {"!left,,", DISTANCE_LEFT_WORD},
+      {"!LEFT,5,A", DISTANCE_LEFT_WORD},
+      {"!l,5,A", DISTANCE_LEFT_WORD},
+      {"!right,5,Bob", "!right"},
+      {"#右,5,A", Utf8ToCp932("#右")},
+      // A right word that reads as the left word would move the wrong way.
+      {"#左,5,A", Utf8ToCp932("#右")},
+      {"!add,10,C", "!add"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    const auto request = MakeRequest(table, "gm", "#room", row.typed);
+    ASSERT_TRUE(request.has_value());
+    const std::string_view typed = row.typed;
+    const std::string rest(typed.substr(FirstField(typed).size()));
+    EXPECT_EQ(request->commandText, "gm #room " + row.field0 + rest);
+  }
 }
 
 TEST(CommandText, RefusesWordsThatWouldShiftTheOthers) {

@@ -67,7 +67,9 @@ TEST_F(FloodQueueTest, FullQueueRefusesLines) {
   EXPECT_TRUE(queue.Push("a"));
   EXPECT_TRUE(queue.Push("b"));
   EXPECT_FALSE(queue.Push("c"));
-  EXPECT_EQ(queue.Size(), 2u);
+  EXPECT_EQ(PopAllReady(queue), std::vector<std::string>{"a"});
+  Advance(1000ms);
+  EXPECT_EQ(PopAllReady(queue), std::vector<std::string>{"b"});  // "c" was refused
 }
 
 TEST_F(FloodQueueTest, ClearKeepsTheBucketSpent) {

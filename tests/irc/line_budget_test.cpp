@@ -70,15 +70,13 @@ TEST(IrcServerSupport, KeepsABoundedTable) {
 TEST(IrcServerSupport, ReadsAndWithdrawsTokens) {
   ServerSupport support;
   EXPECT_FALSE(support.TopicLength());
-  EXPECT_EQ(support.NickLength(), 9u);
   support.Apply(Isupport({"TOPICLEN=490", "NICKLEN=30", "NETWORK=A\\x20B", "EXCEPTS"}));
   EXPECT_EQ(support.TopicLength(), 490u);
-  EXPECT_EQ(support.NickLength(), 30u);
   EXPECT_EQ(support.Value("NETWORK"), "A B");
   EXPECT_EQ(support.Value("EXCEPTS"), "");
   support.Apply(Isupport({"-TOPICLEN", "NICKLEN=x"}));
   EXPECT_FALSE(support.TopicLength());
-  EXPECT_EQ(support.NickLength(), 9u);
+  EXPECT_EQ(support.Value("NICKLEN"), "x");
 }
 
 TEST(IrcServerSupport, CaseMappings) {

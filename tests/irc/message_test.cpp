@@ -10,7 +10,6 @@ namespace {
 struct ParseRow {
   const char* name;
   std::string_view line;
-  std::vector<std::pair<std::string, std::string>> tags;
   std::string prefix;
   std::string command;
   std::vector<std::string> params;
@@ -18,31 +17,30 @@ struct ParseRow {
 
 TEST(IrcMessageParse, WireSamples) {
   const std::vector<ParseRow> rows = {
-      {"ping", "PING :irc.example.net", {}, "", "PING", {"irc.example.net"}},
+      {"ping", "PING :irc.example.net", "", "PING", {"irc.example.net"}},
       {"privmsg with trailing spaces",
        ":alice!al@example.net PRIVMSG #room :!move,5 and  on ",
-       {}, "alice!al@example.net", "PRIVMSG", {"#room", "!move,5 and  on "}},
+       "alice!al@example.net", "PRIVMSG", {"#room", "!move,5 and  on "}},
       {"numeric topic", ":irc.example.net 332 distbot #room :A-5m-B",
-       {}, "irc.example.net", "332", {"distbot", "#room", "A-5m-B"}},
-      {"emptied topic", ":bob!b@h TOPIC #room :", {}, "bob!b@h", "TOPIC", {"#room", ""}},
+       "irc.example.net", "332", {"distbot", "#room", "A-5m-B"}},
+      {"emptied topic", ":bob!b@h TOPIC #room :", "bob!b@h", "TOPIC", {"#room", ""}},
       {"trailing keeps its colon", ":bob!b@h PRIVMSG #room ::-)",
-       {}, "bob!b@h", "PRIVMSG", {"#room", ":-)"}},
+       "bob!b@h", "PRIVMSG", {"#room", ":-)"}},
       {"no trailing", ":irc 005 me TOPICLEN=490 CHANTYPES=#& :are supported",
-       {}, "irc", "005", {"me", "TOPICLEN=490", "CHANTYPES=#&", "are supported"}},
-      {"lower-case command", "ping x", {}, "", "PING", {"x"}},
-      {"runs of spaces", ":a  NICK   b", {}, "a", "NICK", {"b"}},
-      {"no params", "QUIT", {}, "", "QUIT", {}},
-      {"tags with escapes",
+       "irc", "005", {"me", "TOPICLEN=490", "CHANTYPES=#&", "are supported"}},
+      {"lower-case command", "ping x", "", "PING", {"x"}},
+      {"runs of spaces", ":a  NICK   b", "a", "NICK", {"b"}},
+      {"no params", "QUIT", "", "QUIT", {}},
+      {"tags are passed over",
        "@time=12:00;msg=a\\sb\\:c\\\\;flag :n!u@h PRIVMSG #r :hi",
-       {{"time", "12:00"}, {"msg", "a b;c\\"}, {"flag", ""}}, "n!u@h", "PRIVMSG", {"#r", "hi"}},
+       "n!u@h", "PRIVMSG", {"#r", "hi"}},
       {"shift-jis bytes pass through", ":n!u@h PRIVMSG #r :\x83\x41,5",
-       {}, "n!u@h", "PRIVMSG", {"#r", "\x83\x41,5"}},
+       "n!u@h", "PRIVMSG", {"#r", "\x83\x41,5"}},
   };
   for (const ParseRow& row : rows) {
     SCOPED_TRACE(row.name);
     const auto message = ParseMessage(row.line);
     ASSERT_TRUE(message.has_value());
-    EXPECT_EQ(message->tags, row.tags);
     EXPECT_EQ(message->prefix, row.prefix);
     EXPECT_EQ(message->command, row.command);
     EXPECT_EQ(message->params, row.params);
