@@ -795,5 +795,48 @@ TEST(IrcSplitToFit, Iso2022JpPiecesEachEndInAscii) {
             "アイウエオカキクケコ");
 }
 
+TEST(IrcSplitToFit, TakesTheLongestRunThatFitsEachTime) {
+  const WireCodec utf8(WireEncoding::Utf8);
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t maxBytes;
+    std::vector<std::string> pieces;
+  } rows[] = {
+      {"empty", "", 5, {}},
+      {"fits whole", "abc", 5, {"abc"}},
+      {"cut between characters", "aあいb", 5, {"aあ", "いb"}},
+      {"a character too wide alone is dropped", "ab漢c", 2, {"ab", "c"}},
+      {"nothing fits", "漢字", 2, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(SplitToFit(row.text, row.maxBytes, utf8), row.pieces);
+  }
+}
+
+TEST(IrcSplitToFit, LongTextComesBackWholeInFullPieces) {
+  const WireCodec codec(WireEncoding::Iso2022Jp);
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += i % 7 == 0 ? "a" : "ア";
+  const auto pieces = SplitToFit(text, 400, codec);
+  std::string joined;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_LE(pieces[i].size(), 400u);
+    // The next character would add at most 8 bytes: two escapes and itself.
+    if (i + 1 < pieces.size()) {
+      EXPECT_GT(pieces[i].size(), 392u) << "piece " << i;
+    }
+    joined += codec.Decode(pieces[i]);
+  }
+  EXPECT_EQ(joined, text);
+}
+
+TEST(IrcSplitToFit, RefusesTextTheEncodingLacks) {
+  const WireCodec codec(WireEncoding::Iso2022Jp);
+  EXPECT_THROW(SplitToFit("ab😀", 400, codec), EncodingError);
+  EXPECT_THROW(SplitToFit("😀", 2, codec), EncodingError);
+}
+
 }  // namespace
 }  // namespace distline::irc
