@@ -14,8 +14,10 @@ namespace distline::bench {
 // no allocation is timed) and closes it. Returns the number of bytes read.
 std::size_t ReadWholeFile(const std::string& path, std::vector<char>& buffer);
 
-// Writes `bytes` to "<path>.tmp", flushes it to the disk, closes it and
-// renames it over `path`: the least a write that never loses the file pays.
+// Writes `bytes` to "<path>.tmp", flushes it to the disk, closes it,
+// renames it over `path` and, where the platform allows it, flushes the
+// folder that holds the new name: the least a write that never loses the
+// file pays.
 // Returns false when any step failed.
 bool ReplaceFileDurably(const std::string& path, std::string_view bytes);
 

@@ -30,7 +30,15 @@ bool ReplaceFileDurably(const std::string& path, std::string_view bytes) {
   bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   written = ::fsync(fd) == 0 && written;
   written = ::close(fd) == 0 && written;
-  return written && std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) return false;
+  // The folder too, so that the new name survives a power loss.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  const bool synced = ::fsync(folderFd) == 0;
+  ::close(folderFd);
+  return synced;
 }
 
 }  // namespace distline::bench

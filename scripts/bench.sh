@@ -69,6 +69,26 @@ build_baseline() {
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISTLINE_BUILD_TESTS=OFF -DDISTLINE_BUILD_HOST=OFF \
     >/dev/null
   cmake --build "$native_dir/baseline/build" -j"$jobs" --target distance
+  # The benchmark asks for the library by its versioned name; an older
+  # build may have made the plain name alone, and the loader would then
+  # fall back to the current library without a word.
+  local wanted
+  wanted=$(readelf -d "$native_dir/distance_export_bench" |
+           sed -n 's/.*(NEEDED).*\[\(libdistance[^]]*\)\].*/\1/p')
+  if [[ ! -e $native_dir/baseline/build/$wanted ]]; then
+    ln -s libdistance.so "$native_dir/baseline/build/$wanted"
+  fi
+}
+
+# Stops unless the baseline run really loaded the baseline's library.
+check_baseline_loaded() {
+  local loaded
+  loaded=$(LD_LIBRARY_PATH=$native_dir/baseline/build LD_TRACE_LOADED_OBJECTS=1 \
+           "$native_dir/distance_export_bench" | awk '/libdistance/ {print $3}')
+  if [[ $(readlink -f "$loaded") != "$(readlink -f "$native_dir/baseline/build/libdistance.so")" ]]; then
+    echo "bench: the baseline run would load $loaded, not the baseline's library" >&2
+    exit 1
+  fi
 }
 
 build_windows() {
@@ -98,6 +118,7 @@ run_native() {
   "$native_dir/distance_export_bench" "${flags[@]}" "--store-root=$stores/gbench"
   if [[ -n ${DISTLINE_BENCH_BASELINE:-} ]]; then
     step "every export with the baseline library"
+    check_baseline_loaded
     mapfile -t flags < <(gbench_flags baseline-exports)
     # The same benchmark program, the baseline's library found first.
     LD_LIBRARY_PATH=$native_dir/baseline/build "$native_dir/distance_export_bench" \

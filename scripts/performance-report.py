@@ -360,6 +360,33 @@ def wine_section(native, wine):
     return text, min(steady), min(changed)
 
 
+def wine_shortfall(native, wine):
+    """Why native stays short of the Wine target with the store unchanged:
+    Wine's whole command against the bare native read of the same file."""
+    bounds = []
+    for channels in WINE_TARGET_STORES:
+        wine_command = statistics.median(
+            need(wine, f"{c}/{store(channels)}", "Wine timer") for c in STORE_COMMANDS)
+        native_read = need(native, f"FloorRead/{store(channels)}", "native timer")
+        bounds.append(f"{fmt_ratio(wine_command / native_read)} on {store(channels)} "
+                      f"(Wine's command {fmt_time(wine_command)}, the native read "
+                      f"{fmt_time(native_read)})")
+    return (
+        "Where native stays short of 50× while the store stays unchanged: the Windows "
+        "profile functions (here Wine's) keep the parsed file in memory between calls and "
+        "only check whether it changed; a trace of the Windows build under Wine shows no "
+        "read of `distance.ini` per call. This library keeps nothing between calls and "
+        "reads the file on every call, and no command that reads the file can take less "
+        "than that read. The bare native read alone (FloorRead: open, read, close) is "
+        "faster than Wine's whole command (the median of the commands) by "
+        + "; ".join(bounds) +
+        ". Where that is below 50×, no exact design that reads the file the host last "
+        "saved reaches 50× on this machine: it would take keeping the store in memory "
+        "between calls, which the library does not do. Once the store has changed since "
+        "the last call, as after each Save of the host, Wine reads and parses the whole "
+        "file again; the bold rows compare that case (less the cost of the change itself).")
+
+
 # ---------------------------------------------------------------- page
 
 def build_page(args):
@@ -467,8 +494,9 @@ def build_page(args):
         "rewrites the file.\n\n"
         "Floors, measured in the same run on the same files: **FloorRead** is a bare open, "
         "read to the end and close of the store file; **FloorWrite** writes the store's bytes "
-        "to a temporary file, flushes it to the disk (fsync), closes it and renames it over "
-        "the target. **Change** moves the store file's modification time (the file is otherwise "
+        "to a temporary file, flushes it to the disk (fsync), closes it, renames it over "
+        "the target and flushes the folder (fsync), as the library's Save does so that the "
+        "new name survives a power loss. **Change** moves the store file's modification time (the file is otherwise "
         "left as it is) and **DistAfterChange** is that change followed by Dist: a command on "
         "a store that changed since the last call, as in a game, where the host saves every "
         "new topic. Each cell is the median time per call and, in brackets, its ratio to the "
@@ -503,26 +531,8 @@ def build_page(args):
         "rest of the machine: on a virtual machine whose processors are idle, each round trip "
         "waits for one to wake, and the same call under Wine can take several times longer "
         "than with the processors busy (the load average is in the machine table).\n")
-    if steady_speedup < WINE_TARGET or any(
-            need(wine, f"{c}/{store(LARGE_TARGET_STORE)}", "Wine timer") <
-            WINE_TARGET * need(native, f"{c}/{store(LARGE_TARGET_STORE)}", "native timer")
-            for c in STORE_COMMANDS):
-        bound = (statistics.median(need(wine, f"{c}/{store(LARGE_TARGET_STORE)}", "Wine timer")
-                                   for c in STORE_COMMANDS)
-                 / need(native, f"FloorRead/{store(LARGE_TARGET_STORE)}", "native timer"))
-        out.append(
-            "Where native stays short of 50× while the store stays unchanged (store-10000, "
-            "and any other store the targets name): the Windows profile "
-            "functions (here Wine's) keep the parsed file in memory between calls and only "
-            "check whether it changed; a trace of the Windows build under Wine shows no read "
-            "of `distance.ini` per call. This library keeps nothing between calls and reads "
-            "the file on every call, and that bare read alone (FloorRead, natively) is at "
-            f"best {fmt_ratio(bound)} faster than Wine's whole command on store-10000. "
-            "Meeting 50× there would take keeping the store in memory between calls, which "
-            "the library does not do: every call reads the file the host last saved. "
-            "Once the store has changed since the last call, as after each Save of the host, "
-            "Wine reads and parses the whole file again; the bold rows compare that case "
-            "(less the cost of the change itself).\n")
+    if steady_speedup < WINE_TARGET:
+        out.append(wine_shortfall(native, wine) + "\n")
     out.append(wine_table + "\n")
     out.append("## Machine\n")
     out.append(table(["", ""], machine_rows(args.store_dir, context, best)) + "\n")

@@ -160,6 +160,12 @@ std::size_t NextCandidateSse2(std::string_view content, std::size_t from,
   return NextCandidateByByte(content, at, probe);
 }
 
+// Cleans the upper halves of the vector registers on the way out of AVX
+// code: left dirty, they slow every later SSE instruction of the process,
+// in this library and in the host alike, and the compiler does not emit
+// this on every path out of the scan on its own.
+__attribute__((target("avx2"))) inline void LeaveAvx() { _mm256_zeroupper(); }
+
 __attribute__((target("avx2"))) std::size_t NextCandidateAvx2(std::string_view content,
                                                               std::size_t from,
                                                               const LineProbe& probe) {
@@ -174,9 +180,11 @@ __attribute__((target("avx2"))) std::size_t NextCandidateAvx2(std::string_view c
     if (mask == 0) continue;
     if (const std::size_t found = FirstPassing(content, at, mask, probe);
         found != std::string_view::npos) {
+      LeaveAvx();
       return found;
     }
   }
+  LeaveAvx();
   return NextCandidateByByte(content, at, probe);
 }
 

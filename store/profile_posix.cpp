@@ -65,15 +65,20 @@ class FileBytes {
   explicit FileBytes(std::size_t capacity) { Grow(capacity); }
   std::string_view view() const { return {data_.get(), size_}; }
 
-  // Reads an open file to its end; false on a read error.
-  bool ReadAll(int fd) {
+  // Reads an open file to its end; false on a read error. A regular file
+  // has reached its end when a read returns fewer bytes than asked for, so
+  // a file that fits the buffer takes one read, not a second one that
+  // returns nothing.
+  bool ReadAll(int fd, bool regularFile) {
     for (;;) {
       if (size_ == capacity_) Grow(capacity_ * 2);
-      ssize_t got = ::read(fd, data_.get() + size_, capacity_ - size_);
+      const std::size_t asked = capacity_ - size_;
+      ssize_t got = ::read(fd, data_.get() + size_, asked);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return false;
       if (got == 0) return true;
       size_ += static_cast<std::size_t>(got);
+      if (regularFile && static_cast<std::size_t>(got) < asked) return true;
     }
   }
 
@@ -101,9 +106,10 @@ class FileBytes {
 std::optional<FileBytes> ReadAll(int fd) {
   struct stat status {};
   std::size_t expected = 0;
-  if (::fstat(fd, &status) == 0 && status.st_size > 0) expected = std::size_t(status.st_size);
+  const bool known = ::fstat(fd, &status) == 0;
+  if (known && status.st_size > 0) expected = std::size_t(status.st_size);
   FileBytes bytes(expected + 1);
-  if (!bytes.ReadAll(fd)) return std::nullopt;
+  if (!bytes.ReadAll(fd, known && S_ISREG(status.st_mode))) return std::nullopt;
   return bytes;
 }
 
