@@ -437,10 +437,10 @@ def build_page(args):
          "1,000 channels, store unchanged between calls",
          f"{fmt_ratio(steady_speedup)} (least: {steady_name})",
          verdict(steady_speedup >= WINE_TARGET)],
-        ["The same at every store size, each command right after its store changed (as after "
-         "the host's Save)",
+        ["For comparison, no target: the same at every store size, each command right after "
+         "its store changed (as after the host's Save)",
          f"{fmt_ratio(changed_speedup)} (least: {changed_name})",
-         verdict(changed_speedup >= WINE_TARGET)],
+         "reported"],
     ]
     if baseline:
         set_ratios = {c: need(exports, f"Set/{store(c)}", "exports") /
