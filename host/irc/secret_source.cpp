@@ -33,6 +33,22 @@ std::string TrimLineEnd(std::string secret) {
   return secret;
 }
 
+// A file that systemd handed to the service as a credential: it lies right
+// in the folder named by CREDENTIALS_DIRECTORY, which systemd made for this
+// service alone and mounted read-only. systemd gives the service read access
+// there through an ACL on a file that root owns, so such a file passes
+// without the owner-only checks below.
+bool IsServiceCredential(const std::string& path) {
+  const char* folder = std::getenv("CREDENTIALS_DIRECTORY");
+  if (folder == nullptr || folder[0] != '/') return false;
+  std::string prefix(folder);
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  prefix += '/';
+  if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string_view name = std::string_view(path).substr(prefix.size());
+  return name.find('/') == std::string_view::npos && name != "." && name != "..";
+}
+
 std::string ReadOwnerOnlyFile(const std::string& path, const std::string& what) {
   const OpenFile file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) {
@@ -43,10 +59,11 @@ std::string ReadOwnerOnlyFile(const std::string& path, const std::string& what) 
   if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     throw SecretError("the " + what + " file " + path + " is not a regular file");
   }
-  if (status.st_uid != geteuid()) {
+  const bool credential = IsServiceCredential(path);
+  if (!credential && status.st_uid != geteuid()) {
     throw SecretError("the " + what + " file " + path + " must belong to the user running the bot");
   }
-  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+  if (!credential && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     throw SecretError("the " + what + " file " + path +
                       " must be readable by its owner only (chmod 600)");
   }

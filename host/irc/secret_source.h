@@ -25,7 +25,9 @@ class SecretError : public std::runtime_error {
 // when both or neither source is given, the variable is unset or empty, or
 // the file is missing, not a regular file, not owned by the user running
 // the bot, readable or writable by group or others, empty, or holds a line
-// break or NUL inside the secret.
+// break or NUL inside the secret. A credential that systemd handed to the
+// service (a file right in $CREDENTIALS_DIRECTORY) is exempt from the owner
+// and mode checks: systemd owns it and grants the service read access.
 std::string ReadSecret(const SecretSource& source, const std::string& what);
 
 }  // namespace distline::irc

@@ -22,6 +22,7 @@ class SecretSourceTest : public testing::Test {
   void TearDown() override {
     std::filesystem::remove_all(folder_);
     unsetenv("DISTLINE_TEST_SECRET");
+    unsetenv("CREDENTIALS_DIRECTORY");
   }
 
   std::string WriteFile(const std::string& name, const std::string& content, mode_t mode) {
@@ -42,6 +43,25 @@ TEST_F(SecretSourceTest, ReadsFromTheEnvironment) {
 TEST_F(SecretSourceTest, ReadsAnOwnerOnlyFile) {
   EXPECT_EQ(ReadSecret({"", WriteFile("ok", "pass word\r\n", 0600)}, "password"), "pass word");
   EXPECT_EQ(ReadSecret({"", WriteFile("ro", "x", 0400)}, "password"), "x");
+}
+
+// systemd hands a credential over as a root-owned file of mode 0400 with an
+// ACL entry for the service's user, which stat shows as mode 0440.
+TEST_F(SecretSourceTest, TrustsTheFilesOfTheServiceCredentialFolderAlone) {
+  const std::string credentials = folder_ + "/credentials";
+  std::filesystem::create_directory(credentials);
+  const std::string credential = credentials + "/irc-password";
+  std::ofstream(credential) << "from systemd\n";
+  chmod(credential.c_str(), 0440);
+  const std::string beside = WriteFile("beside", "x", 0440);
+
+  setenv("CREDENTIALS_DIRECTORY", (credentials + "/").c_str(), 1);
+  EXPECT_EQ(ReadSecret({"", credential}, "password"), "from systemd");
+  EXPECT_THROW(ReadSecret({"", beside}, "password"), SecretError);
+  EXPECT_THROW(ReadSecret({"", credentials + "/../beside"}, "password"), SecretError);
+
+  unsetenv("CREDENTIALS_DIRECTORY");
+  EXPECT_THROW(ReadSecret({"", credential}, "password"), SecretError);
 }
 
 TEST_F(SecretSourceTest, RefusesUnsafeOrUnusableSources) {
