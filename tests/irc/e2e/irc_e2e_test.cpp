@@ -469,11 +469,15 @@ TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
   EXPECT_TRUE(StoreBecomes("#battle", all));
   EXPECT_EQ(ShownTopic(other, "#battle"), all);
 
-  // Two players move back to back; a query right after a move answers
-  // from the moved line.
+  // Moves back to back from two players; a query right after a move
+  // answers from the moved line. The other player moves once the first
+  // moves have reached the bot: lines from two connections have no order
+  // of their own on the server.
   player_->Send("PRIVMSG #battle :!set,A-10m-B-10m-C");
   player_->Send("PRIVMSG #battle :!right,2,A");
+  ASSERT_TRUE(StoreBecomes("#battle", "A-8m-B-10m-C"));
   other.Send("PRIVMSG #battle :!left,2,C");
+  ASSERT_TRUE(StoreBecomes("#battle", "A-8m-B-8m-C"));
   player_->Send("PRIVMSG #battle :!right,4,A");
   player_->Send("PRIVMSG #battle :!dist,A,B");
   EXPECT_TRUE(TopicBecomes(*player_, "#battle", "A-4m-B-8m-C"));
