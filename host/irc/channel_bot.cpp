@@ -538,11 +538,26 @@ void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
 }
 
 // The help as few NOTICEs as its items fit into, cut only between items.
+// While the channel's help still waits in the queue, a repeated !help adds
+// nothing: otherwise one player repeating it could fill the queue, and the
+// moves of everybody else would find no room for their topics.
 void ChannelBot::SendHelp(const Channel& channel, const ServerState& server) {
   const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
-  for (const std::string& line :
-       JoinToFit(HelpItems(roundTrip_.triggers(), language_), " | ", room, codec_)) {
-    SendNotice(channel, line, server);
+  const std::vector<std::string> lines =
+      JoinToFit(HelpItems(roundTrip_.triggers(), language_), " | ", room, codec_);
+  if (lines.empty() || NoticeWaits(channel, lines.front(), room)) return;
+  for (const std::string& line : lines) SendNotice(channel, line, server);
+}
+
+// Whether the NOTICE that SendNotice would queue first for `utf8Text` is
+// already waiting in the queue.
+bool ChannelBot::NoticeWaits(const Channel& channel, std::string_view utf8Text,
+                             std::size_t room) const {
+  try {
+    const std::vector<std::string> pieces = SplitToFit(utf8Text, room, codec_);
+    return !pieces.empty() && paced_.Holds("NOTICE " + channel.wire + " :" + pieces.front());
+  } catch (const EncodingError&) {
+    return false;
   }
 }
 

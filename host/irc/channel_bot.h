@@ -140,6 +140,7 @@ class ChannelBot {
   void RunCommand(std::string_view nick, const Channel& channel, std::string_view argumentWord,
                   const ServerState& server);
   void SendHelp(const Channel& channel, const ServerState& server);
+  bool NoticeWaits(const Channel& channel, std::string_view utf8Text, std::size_t room) const;
   void Answer(const Channel& channel, const CommandResult& result, const ServerState& server);
   void PublishLine(std::string_view nick, const Channel& channel, const CommandResult& result,
                    const ServerState& server);

@@ -712,6 +712,27 @@ TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
   EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :" + HelpHeading(Language::Japanese)));
 }
 
+// A player who repeats !help while the first one still waits in the queue
+// cannot fill it: the help is queued once, and again only once it is sent.
+TEST_F(ChannelBotTest, RepeatedHelpWaitsInTheQueueOnce) {
+  Join();
+  Clear();
+  holdQueue_ = true;
+  for (int i = 0; i < 40; ++i) Receive(":alice!a@h PRIVMSG #room :!help");
+  reply_ = "TOPIC #room A-10m-B";
+  Receive(":bob!b@h PRIVMSG #room :!left,5,A");
+  SendQueued();
+  const std::size_t helpLines = sent_.size() - 1;
+  ASSERT_GE(helpLines, 1u);
+  EXPECT_EQ(sent_.back(), "TOPIC #room :A-10m-B") << "the move found room in the queue";
+
+  Echo("TOPIC #room :A-10m-B");
+  Clear();  // everything has left the queue
+  Receive(":alice!a@h PRIVMSG #room :!help");
+  SendQueued();
+  EXPECT_EQ(sent_.size(), helpLines) << testing::PrintToString(sent_);
+}
+
 TEST(JoinToFit, CutsOnlyBetweenItems) {
   const WireCodec codec(WireEncoding::Utf8);
   EXPECT_EQ(JoinToFit({"aa", "bb", "cc"}, " | ", 7, codec),
