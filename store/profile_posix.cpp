@@ -101,15 +101,14 @@ class FileBytes {
 };
 
 // The whole content of an open file, or nullopt on a read error. The
-// buffer is sized from the file's length, with one byte more so that
-// reaching the end needs no growth.
-std::optional<FileBytes> ReadAll(int fd) {
-  struct stat status {};
-  std::size_t expected = 0;
-  const bool known = ::fstat(fd, &status) == 0;
-  if (known && status.st_size > 0) expected = std::size_t(status.st_size);
+// buffer is sized from the file's length (`status`, the file's fstat, or
+// nullptr when that failed), with one byte more so that reaching the end
+// needs no growth.
+std::optional<FileBytes> ReadAll(int fd, const struct stat* status) {
+  const std::size_t expected =
+      status && status->st_size > 0 ? static_cast<std::size_t>(status->st_size) : 0;
   FileBytes bytes(expected + 1);
-  if (!bytes.ReadAll(fd, known && S_ISREG(status.st_mode))) return std::nullopt;
+  if (!bytes.ReadAll(fd, status && S_ISREG(status->st_mode))) return std::nullopt;
   return bytes;
 }
 
@@ -130,8 +129,9 @@ std::optional<FileBytes> ReadFileIfPresent(const std::string& path,
   FileDescriptor file(OpenRetrying(path, O_RDONLY));
   if (!file.valid()) return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
   struct stat status {};
-  if (mode && ::fstat(file.get(), &status) == 0) *mode = status.st_mode & 07777;
-  return ReadAll(file.get());
+  const bool known = ::fstat(file.get(), &status) == 0;
+  if (mode && known) *mode = status.st_mode & 07777;
+  return ReadAll(file.get(), known ? &status : nullptr);
 }
 
 // Flushes the directory that holds `path` to disk, so that a rename in it

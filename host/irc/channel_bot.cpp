@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "host/core/channel_key.h"
@@ -543,22 +544,13 @@ void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
 // moves of everybody else would find no room for their topics.
 void ChannelBot::SendHelp(const Channel& channel, const ServerState& server) {
   const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
-  const std::vector<std::string> lines =
-      JoinToFit(HelpItems(roundTrip_.triggers(), language_), " | ", room, codec_);
-  if (lines.empty() || NoticeWaits(channel, lines.front(), room)) return;
-  for (const std::string& line : lines) SendNotice(channel, line, server);
-}
-
-// Whether the NOTICE that SendNotice would queue first for `utf8Text` is
-// already waiting in the queue.
-bool ChannelBot::NoticeWaits(const Channel& channel, std::string_view utf8Text,
-                             std::size_t room) const {
-  try {
-    const std::vector<std::string> pieces = SplitToFit(utf8Text, room, codec_);
-    return !pieces.empty() && paced_.Holds("NOTICE " + channel.wire + " :" + pieces.front());
-  } catch (const EncodingError&) {
-    return false;
+  std::vector<std::string> notices;
+  for (const std::string& line :
+       JoinToFit(HelpItems(roundTrip_.triggers(), language_), " | ", room, codec_)) {
+    std::ranges::move(NoticeLines(channel, line, server), std::back_inserter(notices));
   }
+  if (notices.empty() || paced_.Holds(notices.front())) return;
+  QueueAll(std::move(notices));
 }
 
 void ChannelBot::PublishLine(std::string_view nick, const Channel& channel,
@@ -634,6 +626,13 @@ void ChannelBot::SendTopic(const Channel& channel, std::string_view utf8Topic,
 
 void ChannelBot::SendNotice(const Channel& channel, std::string_view utf8Text,
                             const ServerState& server) {
+  QueueAll(NoticeLines(channel, utf8Text, server));
+}
+
+// The NOTICE lines that carry `utf8Text` to the channel, cut to fit.
+std::vector<std::string> ChannelBot::NoticeLines(const Channel& channel,
+                                                 std::string_view utf8Text,
+                                                 const ServerState& server) const {
   const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
   std::vector<std::string> pieces;
   try {
@@ -642,8 +641,14 @@ void ChannelBot::SendNotice(const Channel& channel, std::string_view utf8Text,
     pieces = SplitToFit(UnsendableReplyNotice(language_, NameOf(codec_.encoding())), room,
                         codec_);
   }
-  for (std::string& piece : pieces) {
-    if (!Queue("NOTICE " + channel.wire + " :" + piece)) return;
+  for (std::string& piece : pieces) piece.insert(0, "NOTICE " + channel.wire + " :");
+  return pieces;
+}
+
+// Queues lines in order until the queue is full.
+void ChannelBot::QueueAll(std::vector<std::string> lines) {
+  for (std::string& line : lines) {
+    if (!Queue(std::move(line))) return;
   }
 }
 

@@ -140,7 +140,6 @@ class ChannelBot {
   void RunCommand(std::string_view nick, const Channel& channel, std::string_view argumentWord,
                   const ServerState& server);
   void SendHelp(const Channel& channel, const ServerState& server);
-  bool NoticeWaits(const Channel& channel, std::string_view utf8Text, std::size_t room) const;
   void Answer(const Channel& channel, const CommandResult& result, const ServerState& server);
   void PublishLine(std::string_view nick, const Channel& channel, const CommandResult& result,
                    const ServerState& server);
@@ -153,6 +152,9 @@ class ChannelBot {
   // The whole topic in UTF-8; "" when the network's encoding cannot read it.
   std::string DecodedTopic(std::string_view wireTopic) const;
   void SendNotice(const Channel& channel, std::string_view utf8Text, const ServerState& server);
+  std::vector<std::string> NoticeLines(const Channel& channel, std::string_view utf8Text,
+                                       const ServerState& server) const;
+  void QueueAll(std::vector<std::string> lines);
 
   std::vector<Channel> channels_;
   Language language_;
