@@ -126,7 +126,7 @@ std::vector<std::string> ChannelBot::JoinLines() const {
 void ChannelBot::Channel::Reset() {
   joined = awaitingTopic = false;
   joinWaits.reset();
-  joinRetryPending = banLogged = rejoinPending = false;
+  joinScheduled = banLogged = false;
   topicsSent = topicsAnswered = refusalNoticeCovers = 0;
 }
 
@@ -199,17 +199,30 @@ void ChannelBot::OnJoinRefused(const Message& message, const ServerState& server
     log_.Warning(refusal);
     return;
   }
-  if (channel->joinRetryPending) return;
+  if (channel->joinScheduled) return;
   if (!channel->joinWaits) channel->joinWaits.emplace(joinRetry_->waits, joinRetry_->random);
   const std::chrono::milliseconds wait = channel->joinWaits->Next();
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(wait.count()) / 1000.0);
   log_.Warning(refusal + "; trying again in " + seconds);
-  channel->joinRetryPending = true;
-  RunLater(*channel, wait, [this](Channel& retried) {
-    retried.joinRetryPending = false;
-    if (!retried.joined) Queue("JOIN " + retried.wire);
+  ScheduleJoin(*channel, wait);
+}
+
+// Joins the channel after `wait`, unless it is joined by then.
+void ChannelBot::ScheduleJoin(Channel& channel, std::chrono::milliseconds wait) {
+  channel.joinScheduled = true;
+  RunLater(channel, wait, [this](Channel& scheduled) {
+    scheduled.joinScheduled = false;
+    QueueJoin(scheduled);
   });
+}
+
+// Queues a JOIN unless the channel is joined or its JOIN already waits in
+// the queue; whether one was queued.
+bool ChannelBot::QueueJoin(const Channel& channel) {
+  const std::string join = "JOIN " + channel.wire;
+  if (channel.joined || paced_.HoldsLine(join)) return false;
+  return Queue(join);
 }
 
 // Runs `action` on the channel after `wait`, unless the connection ends
@@ -245,14 +258,10 @@ void ChannelBot::OnKicked(Channel& channel, const Message& message) {
     log_.Warning(kick + "; staying out (rejoin-after = 0)");
     return;
   }
-  if (channel.rejoinPending) return;
+  if (channel.joinScheduled) return;
   log_.Warning(kick + "; joining again in " +
                std::to_string(membership_.rejoinAfter.count() / 1000) + " s");
-  channel.rejoinPending = true;
-  RunLater(channel, membership_.rejoinAfter, [this](Channel& kicked) {
-    kicked.rejoinPending = false;
-    if (!kicked.joined) Queue("JOIN " + kicked.wire);
-  });
+  ScheduleJoin(channel, membership_.rejoinAfter);
 }
 
 // :op!o@h INVITE distbot :#room
@@ -270,9 +279,8 @@ void ChannelBot::OnInvite(const Message& message, const ServerState& server) {
     channel = AddInvitedChannel(wireName, inviter);
     if (channel == nullptr) return;
   }
-  if (channel->joined) return;
-  log_.Info("invited to " + channel->name + " by " + inviter + ", joining");
-  Queue("JOIN " + channel->wire);
+  // Repeated invitations while the JOIN still waits add nothing.
+  if (QueueJoin(*channel)) log_.Info("invited to " + channel->name + " by " + inviter + ", joining");
 }
 
 // A channel joined on an invitation: one the library can keep a line for,
@@ -445,8 +453,7 @@ void ChannelBot::RollBack(const Channel& channel, const ServerState& server, boo
     wireShown = codec_.Encode(*shown);
   } catch (const EncodingError&) {
   }
-  SaveTopic("*", channel, wireShown);
-  const std::string map = ShownMap(channel);
+  const std::string map = SaveTopic("*", channel, wireShown);
   SendNotice(channel,
              refused ? RefusedTopicNotice(language_, map) : UnechoedTopicNotice(language_, map),
              server);
@@ -660,8 +667,9 @@ std::string ChannelBot::DecodedTopic(std::string_view wireTopic) const {
   }
 }
 
-void ChannelBot::SaveTopic(std::string_view setter, const Channel& channel,
-                           std::string_view wireTopic) {
+// Returns the line the store holds afterwards (UTF-8, "" for none).
+std::string ChannelBot::SaveTopic(std::string_view setter, const Channel& channel,
+                                  std::string_view wireTopic) {
   // Save reads only the topic's first word, so only that must be convertible.
   std::string topicCp932;
   try {
@@ -675,11 +683,12 @@ void ChannelBot::SaveTopic(std::string_view setter, const Channel& channel,
     roundTrip_.SaveTopic(SetterWord(setter), channel.name, topicCp932);
   } catch (const std::exception& error) {
     log_.Error("cannot store the topic of " + channel.name + ": " + error.what());
-    return;
+    return ShownMap(channel);
   }
-  const std::string stored = ShownMap(channel);
+  std::string stored = ShownMap(channel);
   log_.Info(stored.empty() ? "no line stored for " + channel.name + ": its topic holds no map"
                            : "stored the line of " + channel.name + ": " + stored);
+  return stored;
 }
 
 }  // namespace distline::irc

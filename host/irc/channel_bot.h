@@ -89,14 +89,15 @@ class ChannelBot {
     bool joined = false;
     bool awaitingTopic = false;  // joined, and no 332 seen yet
     bool invited = false;        // joined on an invitation, for this connection only
-    bool rejoinPending = false;  // kicked, and a JOIN is on its way
     std::size_t othersInNames = 0;  // nicks but ours in the names list, while awaitingTopic
 
-    // Refused JOINs: the growing wait, whether a retry is on its way, and
-    // whether a ban was logged (once per connection; a ban is not retried).
+    // Refused JOINs: the growing wait, and whether a ban was logged (once
+    // per connection; a ban is not retried).
     std::optional<Backoff> joinWaits;
-    bool joinRetryPending = false;
     bool banLogged = false;
+    // A JOIN waits for its time (a retry after a refusal, a rejoin after a
+    // kick).
+    bool joinScheduled = false;
 
     // Our TOPICs answered so far (echoed, or refused with 482), of those
     // that went out; a refusal NOTICE covers every TOPIC sent before it, so
@@ -125,7 +126,8 @@ class ChannelBot {
   Channel* AddInvitedChannel(std::string_view wireName, std::string_view inviter);
   void RunLater(Channel& channel, std::chrono::milliseconds wait,
                 std::function<void(Channel&)> action);
-  void ScheduleJoin(Channel& channel);
+  void ScheduleJoin(Channel& channel, std::chrono::milliseconds wait);
+  bool QueueJoin(const Channel& channel);
 
   void OnDeparture(std::string_view line);
   bool Queue(std::string line);
@@ -136,7 +138,8 @@ class ChannelBot {
   bool Restore(const Channel& channel, const ServerState& server);
   std::string ShownMap(const Channel& channel) const;
 
-  void SaveTopic(std::string_view setter, const Channel& channel, std::string_view wireTopic);
+  std::string SaveTopic(std::string_view setter, const Channel& channel,
+                        std::string_view wireTopic);
   void RunCommand(std::string_view nick, const Channel& channel, std::string_view argumentWord,
                   const ServerState& server);
   void SendHelp(const Channel& channel, const ServerState& server);

@@ -40,6 +40,10 @@ bool FloodQueue::Holds(std::string_view prefix) const {
                      [prefix](const std::string& queued) { return queued.starts_with(prefix); });
 }
 
+bool FloodQueue::HoldsLine(std::string_view line) const {
+  return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
 void FloodQueue::Refill(TimePoint now) {
   if (tokens_ == settings_.burst) {
     // A full bucket gains nothing: the next token is due one interval after

@@ -43,6 +43,9 @@ class FloodQueue {
   // Whether a queued line starts with `prefix`.
   bool Holds(std::string_view prefix) const;
 
+  // Whether `line` itself is queued.
+  bool HoldsLine(std::string_view line) const;
+
   // `watcher` is told of every line that leaves the queue.
   void WatchDepartures(std::function<void(std::string_view line)> watcher) {
     departures_ = std::move(watcher);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "host/core/ascii.h"
+
 namespace distline::irc {
 namespace {
 
@@ -86,7 +88,7 @@ std::optional<std::size_t> ServerSupport::TopicLength() const {
 }
 
 char ServerSupport::Fold(char byte, std::string_view mapping) {
-  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte - 'A' + 'a');
+  byte = AsciiLower(byte);
   if (mapping == "ascii") return byte;
   switch (byte) {
     case '[': return '{';
@@ -99,7 +101,9 @@ char ServerSupport::Fold(char byte, std::string_view mapping) {
 
 bool ServerSupport::SameName(std::string_view a, std::string_view b) const {
   if (a.size() != b.size()) return false;
-  const std::string mapping = Value("CASEMAPPING").value_or("rfc1459");
+  // Looked up in place: every incoming line compares a few names.
+  const auto found = values_.find(std::string_view("CASEMAPPING"));
+  const std::string_view mapping = found == values_.end() ? "rfc1459" : found->second;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (Fold(a[i], mapping) != Fold(b[i], mapping)) return false;
   }

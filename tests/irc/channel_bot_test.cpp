@@ -585,7 +585,11 @@ TEST_F(MembershipTest, RejoinAfterZeroStaysOut) {
 
 TEST_F(MembershipTest, InvitationsToConfiguredChannelsAreTaken) {
   UseMembership({std::chrono::seconds(30), false});
-  Receive(":op!o@h INVITE distbot :#ROOM");
+  holdQueue_ = true;
+  // Invitations repeated while the JOIN waits in the queue add nothing.
+  for (int i = 0; i < 100; ++i) Receive(":op!o@h INVITE distbot :#ROOM");
+  SendQueued();
+  holdQueue_ = false;
   EXPECT_EQ(sent_, std::vector<std::string>{"JOIN #room"});
   Join();
   Clear();
