@@ -1,6 +1,7 @@
 #include "host/irc/backoff.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace distline::irc {
 
@@ -13,6 +14,12 @@ std::chrono::milliseconds Backoff::Next() {
       static_cast<std::chrono::milliseconds::rep>(static_cast<double>(step_.count()) * share));
   step_ = std::min(step_ * 2, std::max(settings_.longest, settings_.first));
   return wait;
+}
+
+std::string InSeconds(std::chrono::milliseconds wait) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(wait.count()) / 1000.0);
+  return text;
 }
 
 }  // namespace distline::irc

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace distline::irc {
 
@@ -30,5 +31,8 @@ class Backoff {
   std::function<double()> random_;
   std::chrono::milliseconds step_;
 };
+
+// A wait for the log, in seconds with one decimal: "2.5 s".
+std::string InSeconds(std::chrono::milliseconds wait);
 
 }  // namespace distline::irc

@@ -1,7 +1,6 @@
 #include "host/irc/channel_bot.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <limits>
 
@@ -202,9 +201,7 @@ void ChannelBot::OnJoinRefused(const Message& message, const ServerState& server
   if (channel->joinScheduled) return;
   if (!channel->joinWaits) channel->joinWaits.emplace(joinRetry_->waits, joinRetry_->random);
   const std::chrono::milliseconds wait = channel->joinWaits->Next();
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(wait.count()) / 1000.0);
-  log_.Warning(refusal + "; trying again in " + seconds);
+  log_.Warning(refusal + "; trying again in " + InSeconds(wait));
   ScheduleJoin(*channel, wait);
 }
 

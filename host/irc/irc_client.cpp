@@ -4,7 +4,6 @@
 #include <asio/redirect_error.hpp>
 
 #include <array>
-#include <cstdio>
 
 #include "host/irc/line_framer.h"
 #include "host/irc/message.h"
@@ -20,12 +19,6 @@ constexpr auto kQuitGrace = std::chrono::seconds(3);
 // working: the next failure waits the shortest time again. A server that
 // throws the bot out right after each welcome still sees the waits grow.
 constexpr auto kWorkedLongEnough = std::chrono::seconds(60);
-
-std::string InSeconds(std::chrono::milliseconds wait) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(wait.count()) / 1000.0);
-  return text;
-}
 
 // How often a flood of dropped lines is summed up in the log.
 constexpr auto kDroppedLinesReport = std::chrono::seconds(10);

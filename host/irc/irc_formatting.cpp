@@ -71,10 +71,9 @@ std::string StripFormatting(std::string_view text) {
 
 std::optional<std::string> FirstControlCharacter(std::string_view utf8) {
   for (std::size_t at = 0; at < utf8.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(utf8[at]);
-    if (byte < 0x20 || byte == 0x7F) return Printable(utf8.substr(at, 1));
-    const auto next = at + 1 < utf8.size() ? static_cast<unsigned char>(utf8[at + 1]) : 0;
-    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) return Printable(utf8.substr(at, 2));
+    if (const std::size_t length = ControlCharacterLength(utf8, at)) {
+      return Printable(utf8.substr(at, length));
+    }
   }
   return std::nullopt;
 }

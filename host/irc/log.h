@@ -43,6 +43,11 @@ class Log {
 // Example: Printable("a\x1B]0;x\x07") -> "a\\x1B]0;x\\x07"
 std::string Printable(std::string_view text);
 
+// The length of the control character that starts at `at`: 1 for a C0
+// control or DEL, 2 for a C1 control in UTF-8 (U+0080 to U+009F), 0 for
+// anything else.
+std::size_t ControlCharacterLength(std::string_view text, std::size_t at);
+
 // A warning that can come in floods (every line dropped from a full queue,
 // say): the first is logged at once, the ones after it are counted and
 // logged as one line at most once per `every`.
