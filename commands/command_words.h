@@ -4,10 +4,13 @@
 
 #include <string_view>
 
+#include "distance.h"
+
 namespace distance {
 
 // "#左": the direction word that moves a label towards the start of the line.
-inline constexpr std::string_view kLeftDirectionWord = "#\x8D\xB6";
+// Hosts read it from the public header too, so both spell it the same.
+inline constexpr std::string_view kLeftDirectionWord = DISTANCE_LEFT_WORD;
 
 // "距離" (distance), the word of the Dist reply.
 inline constexpr std::string_view kDistanceWord = "\x8B\x97\x97\xA3";

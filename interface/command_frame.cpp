@@ -23,7 +23,7 @@ CommandWords CutWords(char* text, std::size_t maxWords) {
 std::string_view DefaultLabel(std::string_view nick) { return PrefixWithoutSplitChar(nick, 2); }
 
 std::string TopicReply(std::string_view channel, const DistanceLine& line) {
-  constexpr std::string_view kTopic = "TOPIC ";
+  constexpr std::string_view kTopic = DISTANCE_REPLY_TOPIC " ";
   std::string reply;
   reply.reserve(kTopic.size() + channel.size() + 1 + 16 * line.size());
   reply += kTopic;

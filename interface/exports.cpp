@@ -20,7 +20,7 @@ std::string EditAndPublish(DistanceLine& line, const Fields& fields, std::string
 }
 
 std::string NoticeReply(std::string_view channel, std::string_view word, std::string_view text) {
-  std::string reply = "NOTICE ";
+  std::string reply = DISTANCE_REPLY_NOTICE " ";
   reply += channel;
   reply += ' ';
   reply += word;
