@@ -33,16 +33,20 @@ std::size_t LastCharStart(std::string_view text) {
 }
 }  // namespace
 
+// Both tests below ask about a one-byte last character, which is the last
+// byte itself: when that byte is not the one asked for, the answer is no
+// without walking the text from its start to find where characters begin.
+
 bool EndsWithChar(std::string_view text, char byte) {
-  if (text.empty()) return false;
+  if (text.empty() || text.back() != byte) return false;
   const std::size_t last = LastCharStart(text);
-  return last + 1 == text.size() && text[last] == byte;
+  return last + 1 == text.size();
 }
 
 bool EndsWithLoneLeadByte(std::string_view text) {
-  if (text.empty()) return false;
+  if (text.empty() || !IsLeadByte(static_cast<unsigned char>(text.back()))) return false;
   const std::size_t last = LastCharStart(text);
-  return last + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[last]));
+  return last + 1 == text.size();
 }
 
 bool ContainsChar(std::string_view text, char byte) {

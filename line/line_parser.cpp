@@ -24,7 +24,7 @@ void AppendName(DistanceLine& line, std::string_view token, std::int32_t positio
   if (!token.empty() && token.front() == '[') {
     line.push_back({kGroupOpen, position});
     line.push_back({std::string(token.substr(1)), position});
-  } else if (!token.empty() && token.back() == ']' && EndsWithChar(token, ']')) {
+  } else if (EndsWithChar(token, ']')) {
     line.push_back({std::string(token.substr(0, token.size() - 1)), position});
     line.push_back({kGroupClose, position});
   } else {

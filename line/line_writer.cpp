@@ -108,7 +108,7 @@ void AppendPlainLineText(std::string& out, const DistanceLine& line) {
     }
     if (out.size() == textAt) continue;  // wrote nothing: the gap stays as it is
     if (zeroGapAt != std::string::npos && out[textAt] == ']') out.erase(zeroGapAt, 1);
-    afterOpenBracket = !last.empty() && last.back() == '[' && EndsWithChar(last, '[');
+    afterOpenBracket = EndsWithChar(last, '[');
   }
 }
 
