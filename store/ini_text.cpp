@@ -1,6 +1,7 @@
 #include "store/ini_text.h"
 
 #include "line/cp932.h"
+#include "store/ascii_fold.h"
 #include "store/line_start_scan.h"
 
 namespace distance::ini {
@@ -14,8 +15,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
   return text;
 }
-
-char FoldAscii(char byte) { return (byte >= 'a' && byte <= 'z') ? char(byte - 'a' + 'A') : byte; }
 
 // One line of the file: where it starts, its text without the line end,
 // and where the next line starts.
@@ -178,7 +177,9 @@ std::optional<std::string> FindValueWith(ScanPath path, std::string_view content
        (at = NextCandidateLine(content, at, probe, path)) != std::string_view::npos;) {
     const Line line = LineAt(content, at);
     if (SectionName(line.text)) return std::nullopt;  // the section ended before the key
-    if (MayHoldKey(line.text, wantedKey) && NamesMatch(KeyName(line.text), wantedKey)) {
+    // The exact test alone: a line whose key name matches also passes
+    // MayHoldKey, a quick filter whose work the scan's probe has done.
+    if (NamesMatch(KeyName(line.text), wantedKey)) {
       return std::string(Unquote(RawValue(line.text)));
     }
     at = line.next;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "store/ascii_fold.h"
+
 #if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__) && !defined(_WIN32)
 // The Windows builds read the store through the system's profile functions,
 // so they keep the portable path and need no processor checks.
@@ -18,10 +20,6 @@ namespace {
 
 constexpr unsigned char kFold = 0x20;
 
-unsigned char FoldAscii(unsigned char byte) {
-  return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
 // The probe at one line start `at` (< content.size()). A key line must
 // begin with the key's bytes, which are compared from the end: the names of
 // one file's channels differ there most often.
@@ -31,10 +29,7 @@ bool PassesAt(std::string_view content, std::size_t at, const LineProbe& probe) 
   const std::string_view key = probe.key;
   if (key.empty() || content.size() - at < key.size()) return false;
   for (std::size_t offset = key.size(); offset-- > 0;) {
-    if (FoldAscii(static_cast<unsigned char>(content[at + offset])) !=
-        FoldAscii(static_cast<unsigned char>(key[offset]))) {
-      return false;
-    }
+    if (FoldAscii(content[at + offset]) != FoldAscii(key[offset])) return false;
   }
   return true;
 }
