@@ -10,15 +10,7 @@ constexpr std::string_view kFileName = "distance.ini";
 constexpr std::size_t kReadBufferSize = 4096;
 }  // namespace
 
-std::optional<std::string> IniFilePath() {
-  auto directory = platform::CurrentDirectory();
-  if (!directory) return std::nullopt;
-  std::string path = std::move(*directory);
-  if (path.empty() || path.back() != platform::PathSeparator()) path += platform::PathSeparator();
-  path += kFileName;
-  if (path.size() + 1 > platform::PathLimit()) return std::nullopt;
-  return path;
-}
+std::optional<std::string> IniFilePath() { return platform::PathInCurrentDirectory(kFileName); }
 
 bool IsStorableChannel(std::string_view channel) {
   if (channel.find_first_of("\r\n=") != std::string_view::npos) return false;

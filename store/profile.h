@@ -9,26 +9,24 @@
 
 namespace distance::platform {
 
-// The process's current directory, or nothing when it cannot be had.
-std::optional<std::string> CurrentDirectory();
-
-// The byte that separates a directory from a file name in a path.
-char PathSeparator();
-
-// The longest path, in bytes and including its NUL, that the store accepts.
-std::size_t PathLimit();
+// The full path of `fileName` in the process's current directory; nothing
+// when the directory cannot be had or the path, with its NUL, would be
+// longer than the platform's limit (PATH_MAX bytes on POSIX, 255 on
+// Windows).
+std::optional<std::string> PathInCurrentDirectory(std::string_view fileName);
 
 // The value of `key` in the first section named `section` of the file at
 // `path`, cut to `bufferSize` - 1 bytes; "" when the file, the section or
-// the key is missing.
+// the key is missing. The path is a std::string so that the system gets
+// its NUL-terminated text without a copy.
 std::string ReadProfileString(std::string_view section, std::string_view key,
-                              std::string_view path, std::size_t bufferSize);
+                              const std::string& path, std::size_t bufferSize);
 
 // Sets `key` in `section` to `value` (creating section and file when
 // missing), or removes the key when `value` is empty (nullopt). A failed
 // write leaves the file as it was.
 void WriteProfileString(std::string_view section, std::string_view key,
                         const std::optional<std::string_view>& value,
-                        std::string_view path);
+                        const std::string& path);
 
 }  // namespace distance::platform

@@ -20,6 +20,7 @@
 
 #include "store/ini_text.h"
 #include "store/profile.h"
+#include "store/store_path.h"
 
 namespace distance::platform {
 
@@ -190,19 +191,15 @@ class WriterLock {
 
 }  // namespace
 
-std::optional<std::string> CurrentDirectory() {
+std::optional<std::string> PathInCurrentDirectory(std::string_view fileName) {
   char buffer[PATH_MAX];  // on the stack, not filled: getcwd writes the NUL
   if (::getcwd(buffer, sizeof buffer) == nullptr) return std::nullopt;
-  return std::string(buffer);
+  return JoinWithinLimit(buffer, '/', fileName, PATH_MAX);
 }
 
-char PathSeparator() { return '/'; }
-
-std::size_t PathLimit() { return PATH_MAX; }
-
 std::string ReadProfileString(std::string_view section, std::string_view key,
-                              std::string_view path, std::size_t bufferSize) {
-  auto content = ReadFileIfPresent(std::string(path), nullptr);
+                              const std::string& path, std::size_t bufferSize) {
+  auto content = ReadFileIfPresent(path, nullptr);
   if (!content) return {};
   std::string value = ini::FindValue(content->view(), section, key).value_or("");
   if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
@@ -210,16 +207,15 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
 }
 
 void WriteProfileString(std::string_view section, std::string_view key,
-                        const std::optional<std::string_view>& value, std::string_view path) {
-  const std::string file(path);
-  WriterLock lock(file);
+                        const std::optional<std::string_view>& value, const std::string& path) {
+  WriterLock lock(path);
   if (!lock.locked()) return;
   std::optional<mode_t> mode;
-  auto content = ReadFileIfPresent(file, &mode);
+  auto content = ReadFileIfPresent(path, &mode);
   if (!content) return;
   std::string updated = ini::SetValue(content->view(), section, key, value);
-  if (updated == content->view() && (!value || ::access(file.c_str(), F_OK) == 0)) return;
-  ReplaceFile(file, updated, mode);
+  if (updated == content->view() && (!value || ::access(path.c_str(), F_OK) == 0)) return;
+  ReplaceFile(path, updated, mode);
 }
 
 }  // namespace distance::platform

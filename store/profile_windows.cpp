@@ -1,6 +1,7 @@
 // The profile operations on Windows: the system's own profile functions in
 // their code-page ("A") form, so keys and values stay Shift-JIS bytes.
 #include "store/profile.h"
+#include "store/store_path.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -19,43 +20,39 @@ namespace {
 constexpr DWORD kDirectoryBufferSize = 256;
 constexpr DWORD kDirectoryAnnouncedSize = kDirectoryBufferSize - 1;
 
+// The store builds its path in a 255-byte buffer, NUL included.
+constexpr std::size_t kPathLimit = 255;
+
 }  // namespace
 
-std::optional<std::string> CurrentDirectory() {
+std::optional<std::string> PathInCurrentDirectory(std::string_view fileName) {
   char buffer[kDirectoryBufferSize] = {};
   const DWORD length = GetCurrentDirectoryA(kDirectoryAnnouncedSize, buffer);
   // 0 is a failure; a count of the announced size or more is the size the
   // directory would need, which means it was not written.
   if (length == 0 || length >= kDirectoryAnnouncedSize) return std::nullopt;
-  return std::string(buffer, length);
+  return JoinWithinLimit(std::string_view(buffer, length), '\\', fileName, kPathLimit);
 }
 
-char PathSeparator() { return '\\'; }
-
-// The store builds its path in a 255-byte buffer, NUL included.
-std::size_t PathLimit() { return 255; }
-
 std::string ReadProfileString(std::string_view section, std::string_view key,
-                              std::string_view path, std::size_t bufferSize) {
+                              const std::string& path, std::size_t bufferSize) {
   if (bufferSize == 0) return "";
   // The views are not NUL-terminated; the system wants C strings.
   const std::string sectionText(section);
   const std::string keyText(key);
-  const std::string pathText(path);
   std::vector<char> buffer(bufferSize, '\0');
   GetPrivateProfileStringA(sectionText.c_str(), keyText.c_str(), "",
                            buffer.data(), static_cast<DWORD>(bufferSize),
-                           pathText.c_str());
+                           path.c_str());
   buffer.back() = '\0';
   return std::string(buffer.data());
 }
 
 void WriteProfileString(std::string_view section, std::string_view key,
                         const std::optional<std::string_view>& value,
-                        std::string_view path) {
+                        const std::string& path) {
   const std::string sectionText(section);
   const std::string keyText(key);
-  const std::string pathText(path);
   // A null value is the system's way to remove the key.
   std::string valueText;
   const char* valueOrNull = nullptr;
@@ -64,7 +61,7 @@ void WriteProfileString(std::string_view section, std::string_view key,
     valueOrNull = valueText.c_str();
   }
   WritePrivateProfileStringA(sectionText.c_str(), keyText.c_str(), valueOrNull,
-                             pathText.c_str());
+                             path.c_str());
 }
 
 }  // namespace distance::platform
