@@ -24,9 +24,9 @@ std::string LocalChannels::UnknownTriggerHint(std::string_view argumentWord) con
 
 Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
                               std::string_view argumentWord) {
-  const std::optional<std::string> topic = topics_.Newest(channel);
-  const CommandResult result = topic ? roundTrip_.Run(nick, channel, argumentWord, *topic)
-                                     : roundTrip_.Run(nick, channel, argumentWord);
+  // A console topic is the published line and nothing after it, so the
+  // stored line stands for the whole topic.
+  const CommandResult result = roundTrip_.Run(nick, channel, argumentWord);
   const std::string noticeStart = "NOTICE " + std::string(channel) + " ";
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
@@ -61,7 +61,6 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
             std::nullopt};
   }
   // The server's part: the published line is at once the topic.
-  topics_.SetByOther(channel, result.topic);
   return {Outcome::Kind::Reply, "TOPIC " + std::string(channel) + " " + result.topic,
           result.topic};
 }

@@ -14,7 +14,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/core/channel_topics.h"
 #include "host/core/command_round_trip.h"
 #include "host/core/language.h"
 
@@ -62,7 +61,6 @@ class LocalChannels {
   const CommandRoundTrip& roundTrip_;
   Language language_;
   ConsoleMode mode_;
-  ChannelTopics topics_;
 };
 
 }  // namespace distline

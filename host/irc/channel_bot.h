@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/core/channel_topics.h"
 #include "host/core/command_round_trip.h"
 #include "host/irc/backoff.h"
+#include "host/irc/channel_topics.h"
 #include "host/irc/flood_queue.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"

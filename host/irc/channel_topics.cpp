@@ -1,8 +1,8 @@
-#include "host/core/channel_topics.h"
+#include "host/irc/channel_topics.h"
 
 #include <algorithm>
 
-namespace distline {
+namespace distline::irc {
 
 ChannelTopics::State* ChannelTopics::Find(std::string_view channel) {
   const auto found = channels_.find(channel);
@@ -103,4 +103,4 @@ void ChannelTopics::ForgetAwaited() {
   for (auto& [channel, state] : channels_) state.awaited.clear();
 }
 
-}  // namespace distline
+}  // namespace distline::irc

@@ -1,7 +1,7 @@
 // What each channel's topic is, and what it is about to become.
 //
-// A front end publishes a new line long before the channel shows it: on IRC
-// the TOPIC waits in the flood queue, and the server echoes it back later.
+// The bot publishes a new line long before the channel shows it: the TOPIC
+// waits in the flood queue, and the server echoes it back later.
 // Meanwhile the next command must build on the newest line, not on the one
 // the channel still shows, and the echo of an older line must not take the
 // store back. So per channel three things are kept:
@@ -11,8 +11,9 @@
 //            or the last one somebody else set
 //   awaited  the lines published and not yet seen come back, oldest first
 //
-// A topic somebody else sets wins over every awaited line. The console,
-// which plays the server itself, publishes and shows in one step.
+// A topic somebody else sets wins over every awaited line. (The console
+// needs none of this: it plays the server itself, so its topic is always
+// the stored line.)
 #pragma once
 
 #include <chrono>
@@ -24,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-namespace distline {
+namespace distline::irc {
 
-// What the front end should do with its own topic coming back.
+// What the bot should do with its own topic coming back.
 enum class OwnEcho {
   Awaited,   // one we waited for, or an older one: the store already holds newer
   Unawaited, // nothing of ours was awaited: the channel shows it, store it
@@ -37,8 +38,8 @@ class ChannelTopics {
   using TimePoint = std::chrono::steady_clock::time_point;
 
   // How many channels and awaited lines per channel are tracked at most;
-  // a front end that serves more channels keeps the store as its only
-  // memory of the others.
+  // a bot that serves more channels keeps the store as its only memory of
+  // the others.
   static constexpr std::size_t kMaxChannels = 1024;
   static constexpr std::size_t kMaxAwaited = 64;
 
@@ -57,7 +58,7 @@ class ChannelTopics {
   void SetByOther(std::string_view channel, std::string_view topic);
 
   // We published `topic` at `now`; the server will show it back as `echo`
-  // (the topic as the front end will receive it). `replacesWaiting` says the
+  // (the topic as the bot will receive it). `replacesWaiting` says the
   // line took the place of our previous one before it went out, so that one
   // never comes back.
   void Published(std::string_view channel, std::string_view topic, std::string_view echo,
@@ -100,4 +101,4 @@ class ChannelTopics {
   std::map<std::string, State, std::less<>> channels_;
 };
 
-}  // namespace distline
+}  // namespace distline::irc

@@ -1,8 +1,8 @@
-#include "host/core/channel_topics.h"
+#include "host/irc/channel_topics.h"
 
 #include <gtest/gtest.h>
 
-namespace distline {
+namespace distline::irc {
 namespace {
 
 using namespace std::chrono_literals;
@@ -120,4 +120,4 @@ TEST(ChannelTopics, BoundedInChannelsAndAwaitedLines) {
 }
 
 }  // namespace
-}  // namespace distline
+}  // namespace distline::irc
