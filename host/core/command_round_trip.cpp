@@ -11,18 +11,18 @@ namespace distline {
 CommandRoundTrip::CommandRoundTrip(const DistanceCalls& library, const TriggerTable& triggers)
     : library_(library), triggers_(triggers) {}
 
-namespace {
-
-// The first word of a topic and where it ends: Save reads only that word.
-std::size_t FirstWordEnd(std::string_view topic) {
+std::string_view MapWord(std::string_view topic) {
   const std::size_t start = std::min(topic.find_first_not_of(' '), topic.size());
-  return std::min(topic.find(' ', start), topic.size());
+  topic.remove_prefix(start);
+  return topic.substr(0, topic.find(' '));
 }
 
-}  // namespace
-
 std::string TextAfterMap(std::string_view topic, bool hasMap) {
-  if (hasMap) return std::string(topic.substr(FirstWordEnd(topic)));
+  if (hasMap) {
+    const std::string_view map = MapWord(topic);
+    const std::size_t mapEnd = static_cast<std::size_t>(map.data() - topic.data()) + map.size();
+    return std::string(topic.substr(mapEnd));
+  }
   const std::size_t start = topic.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
   return " " + std::string(topic.substr(start));
@@ -96,7 +96,6 @@ void CommandRoundTrip::Decide(const Reply& prior, std::optional<std::string_view
     result.withheld = Withheld::Unchanged;
   } else {
     result.kind = CommandResult::Kind::Publish;
-    result.lineCp932 = std::string(line);
     result.priorLineCp932 = std::string(priorLine);
     const std::string known = topic ? std::string(*topic) : std::string(prior.TextUtf8());
     result.topic = std::string(result.reply.TextUtf8()) + TextAfterMap(known, hadMap);
@@ -105,7 +104,7 @@ void CommandRoundTrip::Decide(const Reply& prior, std::optional<std::string_view
 
 bool CommandRoundTrip::Keep(std::string_view nick, std::string_view channel,
                             const CommandResult& result) const {
-  SaveTopic(nick, channel, result.lineCp932);
+  SaveTopic(nick, channel, result.reply.TextCp932());
   const Reply stored = StoredLine(nick, channel);
   if (stored.kind == ReplyKind::Topic && !stored.TextCp932().empty()) return true;
   SaveTopic(nick, channel, result.priorLineCp932);

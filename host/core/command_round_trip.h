@@ -55,11 +55,18 @@ struct CommandResult {
   EncodingProblem unmappable;                  // Unmappable
   std::string problem;                         // Unmappable (in English), Unusable
   std::string topic;       // Publish: the new line and the text that followed
-                           // the old map, UTF-8
-  std::string lineCp932;   // Publish: the new line alone, for Save
+                           // the old map, UTF-8; the line alone, for Save,
+                           // is reply.TextCp932()
   std::string priorLineCp932;  // Publish: the line stored before the command
   Withheld withheld = Withheld::NoMap;  // Withheld
 };
+
+// The first word of a topic, where its map stands: the text from its first
+// byte that is no space up to the next space. Only spaces separate words
+// (a tab is part of a word), as Save reads the topic.
+// Example: MapWord("  A-5m-B | Friday") -> "A-5m-B"
+//          MapWord("   ")                -> ""
+std::string_view MapWord(std::string_view topic);
 
 // The text that follows the map in `topic`, with its leading blanks: what a
 // new map keeps behind it. A topic whose first word is no map (`hasMap`
