@@ -5,6 +5,7 @@
 
 #include "host/core/charset.h"
 #include "host/core/line_text_reader.h"
+#include "host/core/utf8.h"
 
 namespace distline {
 namespace {
@@ -66,11 +67,6 @@ bool IsOnMap(const std::vector<std::string>& labels, std::string_view label) {
   return std::find(labels.begin(), labels.end(), label) != labels.end();
 }
 
-// The length of the UTF-8 character that starts with `lead`.
-std::size_t Utf8Length(unsigned char lead) {
-  return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
 bool IsQuery(Action action) { return action == Action::Dist || action == Action::Range; }
 
 }  // namespace
@@ -79,8 +75,7 @@ std::string DefaultLabel(std::string_view nick) {
   std::string label;
   std::size_t bytes = 0;
   for (std::size_t at = 0; at < nick.size();) {
-    const std::size_t length =
-        std::min(Utf8Length(static_cast<unsigned char>(nick[at])), nick.size() - at);
+    const std::size_t length = NextCharacter(nick.substr(at)).length;
     const std::string_view character = nick.substr(at, length);
     std::size_t width = length;
     try {
