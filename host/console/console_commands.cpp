@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdlib>
+#include <charconv>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -42,8 +42,16 @@ void AddConsoleOptions(CLI::App& command, ConsoleOptions& options) {
                      "draw pictures this wide (default: the terminal's width)")
       ->check(CLI::Validator(
           [](std::string& value) -> std::string {
-            const int width = std::atoi(value.c_str());
-            if (width >= kNarrowestPicture && width <= kWidestPicture) return "";
+            // The whole value must be a number, "+" allowed; one too large
+            // for an int is out of range like any other.
+            int width = 0;
+            const char* start = value.data() + (value.starts_with('+') ? 1 : 0);
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(start, end, width);
+            if (error == std::errc() && stop == end && width >= kNarrowestPicture &&
+                width <= kWidestPicture) {
+              return "";
+            }
             return "a picture needs " + std::to_string(kNarrowestPicture) + " to " +
                    std::to_string(kWidestPicture) + " columns, not " + value;
           },

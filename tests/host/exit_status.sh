@@ -32,6 +32,8 @@ expect 2 "/nonexistent.ini" irc --config /nonexistent.ini
 expect 2 "bogus" script --bogus
 expect 2 "a picture needs 30 to 10000 columns, not 12" play --lib "$library" --width 12
 expect 2 "a picture needs 30 to 10000 columns, not 0" script --lib "$library" --width 0
+# 2^32 + 30: too large for an int, not a width of 30 columns.
+expect 2 "a picture needs 30 to 10000 columns, not 4294967326" script --lib "$library" --width 4294967326
 expect 2 "language" script --lib "$library" --language fr
 # Settings it cannot use.
 expect 1 "server" irc --config "$work/no-server.ini"
