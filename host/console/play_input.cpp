@@ -23,8 +23,8 @@ std::string CloseUpCommas(std::string_view text) {
   return closed;
 }
 
-// The first word and the trimmed rest.
-std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
+// The first word (up to any blank) and the trimmed rest.
+std::pair<std::string_view, std::string_view> SplitFirstWord(std::string_view text) {
   const auto end = std::min(text.find_first_of(kBlanks), text.size());
   return {text.substr(0, end), Trim(text.substr(end))};
 }
@@ -34,17 +34,17 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
 PlayInput ReadPlayInput(std::string_view line) {
   line = Trim(line);
   if (line.empty()) return {PlayInput::Kind::Nothing, "", ""};
-  auto [word, rest] = FirstWord(line);
+  auto [word, rest] = SplitFirstWord(line);
   const std::string_view name = word.starts_with('/') ? word.substr(1) : word;
   if (name == "help" || name == "?") return {PlayInput::Kind::Help, "", ""};
   if (name == "show" || name == "look") return {PlayInput::Kind::Show, "", ""};
   if (name == "quit" || name == "exit") return {PlayInput::Kind::Quit, "", ""};
   if (name == "nick") {
-    const auto [nick, after] = FirstWord(rest);
+    const auto [nick, after] = SplitFirstWord(rest);
     return {PlayInput::Kind::Nick, std::string(nick), std::string(after)};
   }
   const std::string closed = CloseUpCommas(line);
-  const auto [message, ignored] = FirstWord(closed);
+  const auto [message, ignored] = SplitFirstWord(closed);
   return {PlayInput::Kind::Message, std::string(message), std::string(ignored)};
 }
 

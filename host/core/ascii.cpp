@@ -4,6 +4,12 @@
 
 namespace distline {
 
+std::string_view FirstWord(std::string_view text) {
+  const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
+  text.remove_prefix(start);
+  return text.substr(0, text.find(' '));
+}
+
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};

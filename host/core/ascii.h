@@ -15,6 +15,12 @@ inline constexpr std::string_view kBlanks = " \t\r\n";
 // Example: Trim("  key = v \r") -> "key = v"
 std::string_view Trim(std::string_view text);
 
+// The first word: the text from its first byte that is no space up to the
+// next space. Only spaces separate words here (a tab is part of a word), as
+// IRC parameters and the store's topics are read.
+// Example: FirstWord("  !move,5 now") -> "!move,5"
+std::string_view FirstWord(std::string_view text);
+
 // A-Z to a-z and back; every other byte, UTF-8 included, stays as it is.
 char AsciiLower(char byte);
 std::string AsciiLower(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/core/ascii.h"
 #include "host/core/charset.h"
 #include "host/core/channel_key.h"
 #include "host/core/command_text.h"
@@ -11,11 +12,7 @@ namespace distline {
 CommandRoundTrip::CommandRoundTrip(const DistanceCalls& library, const TriggerTable& triggers)
     : library_(library), triggers_(triggers) {}
 
-std::string_view MapWord(std::string_view topic) {
-  const std::size_t start = std::min(topic.find_first_not_of(' '), topic.size());
-  topic.remove_prefix(start);
-  return topic.substr(0, topic.find(' '));
-}
+std::string_view MapWord(std::string_view topic) { return FirstWord(topic); }
 
 std::string TextAfterMap(std::string_view topic, bool hasMap) {
   if (hasMap) {

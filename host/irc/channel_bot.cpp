@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "host/core/ascii.h"
 #include "host/core/channel_key.h"
 #include "host/core/charset.h"
 #include "host/core/help_text.h"
@@ -25,12 +26,6 @@ std::string SetterWord(std::string_view nick) {
 }
 
 }  // namespace
-
-std::string_view FirstWord(std::string_view text) {
-  const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
-  text.remove_prefix(start);
-  return text.substr(0, text.find(' '));
-}
 
 std::vector<std::string> SplitToFit(std::string_view utf8, std::size_t maxBytes,
                                     const WireCodec& codec) {
@@ -359,7 +354,7 @@ bool ChannelBot::Restore(const Channel& channel, const ServerState& server) {
   if (line.empty()) return false;
   // The topic last known in full keeps the text that followed its map.
   const std::optional<std::string> known = topics_.Newest(channel.name);
-  const std::string topic = known && FirstWord(*known) == line ? *known : line;
+  const std::string topic = known && MapWord(*known) == line ? *known : line;
   topics_.SetByOther(channel.name, "");
   std::optional<std::string> wire = WireTopic(channel, topic, server);
   if (!wire) return true;  // the channel was told why; the store keeps the line
@@ -670,7 +665,7 @@ std::string ChannelBot::SaveTopic(std::string_view setter, const Channel& channe
   // Save reads only the topic's first word, so only that must be convertible.
   std::string topicCp932;
   try {
-    topicCp932 = Utf8ToCp932(codec_.Decode(FirstWord(wireTopic)));
+    topicCp932 = Utf8ToCp932(codec_.Decode(MapWord(wireTopic)));
   } catch (const EncodingError& error) {
     log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
                  "), so its line is removed");

@@ -172,10 +172,6 @@ class ChannelBot {
   Membership membership_;
 };
 
-// The first word of a message: the text from its first non-space byte up
-// to the next space. "  !move,5 now" -> "!move,5"
-std::string_view FirstWord(std::string_view text);
-
 // Cuts UTF-8 text into pieces whose encoding takes at most `maxBytes` each,
 // at character boundaries. A character that alone does not fit is dropped.
 std::vector<std::string> SplitToFit(std::string_view utf8, std::size_t maxBytes,

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "host/core/ascii.h"
 #include "host/core/help_text.h"
 
 namespace distline::irc {
