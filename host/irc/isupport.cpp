@@ -103,7 +103,8 @@ bool ServerSupport::SameName(std::string_view a, std::string_view b) const {
   if (a.size() != b.size()) return false;
   // Looked up in place: every incoming line compares a few names.
   const auto found = values_.find(std::string_view("CASEMAPPING"));
-  const std::string_view mapping = found == values_.end() ? "rfc1459" : found->second;
+  const std::string_view mapping =
+      found == values_.end() ? std::string_view("rfc1459") : std::string_view(found->second);
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (Fold(a[i], mapping) != Fold(b[i], mapping)) return false;
   }
