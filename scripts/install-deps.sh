@@ -23,5 +23,11 @@ done
 as_root=()
 [[ $(id -u) -eq 0 ]] || as_root=(sudo)
 echo "Installing: ${missing[*]}" >&2
+# 32-bit packages (name:i386, for 32-bit wine) need dpkg's i386
+# architecture before apt-get update fetches the package lists.
+if [[ " ${missing[*]} " == *':i386 '* ]] &&
+  ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 "${as_root[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

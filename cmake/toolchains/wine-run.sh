@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs a 64-bit Windows program under wine64, for CTest and for GoogleTest's
-# test discovery. WINEPREFIX comes from the caller (a throwaway one, see
-# scripts/stages/20-windows.sh); wine's diagnostics are off unless WINEDEBUG
-# says otherwise.
+# test discovery (wine32-run.sh runs 32-bit ones through here with
+# DISTLINE_WINE_LOADER set to the 32-bit loader). WINEPREFIX comes from the
+# caller (a throwaway one, see scripts/stages/20-windows.sh); wine's
+# diagnostics are off unless WINEDEBUG says otherwise.
 #  - Wine takes the Windows code page from the locale. The Windows that hosts
 #    run on uses code page 932 (Shift-JIS), where a trail byte such as the
 #    41 of 83 41 is no letter when profile keys are matched without regard to
@@ -17,4 +18,4 @@ settings=(LC_ALL=ja_JP.UTF-8 "WINEDEBUG=${WINEDEBUG:--all}")
 if [[ -n ${DISTLINE_WINE_LOCPATH:-} ]]; then
   settings+=("LOCPATH=$DISTLINE_WINE_LOCPATH")
 fi
-env "${settings[@]}" /usr/lib/wine/wine64 "$@" | tr -d '\r'
+env "${settings[@]}" "${DISTLINE_WINE_LOADER:-/usr/lib/wine/wine64}" "$@" | tr -d '\r'

@@ -1,7 +1,7 @@
-# Cross build for 64-bit Windows. The build machine runs no 32-bit Windows
-# programs, so this is the build whose tests run on the Windows APIs under
-# wine64 (see scripts/stages/20-windows.sh). CTest, and GoogleTest's test
-# discovery, start each test program through wine-run.sh.
+# Cross build for 64-bit Windows: the build whose tests run on the Windows
+# APIs under wine64 natively (see scripts/stages/20-windows.sh), also where
+# 32-bit programs cannot start. CTest, and GoogleTest's test discovery, start
+# each test program through wine-run.sh.
 # Needs g++-mingw-w64-x86-64, binutils-mingw-w64-x86-64 and wine64.
 
 set(CMAKE_SYSTEM_PROCESSOR AMD64)

@@ -4,9 +4,10 @@
 #      build-win32/, checks its export and import tables, and packs it into
 #      the zip for Windows hosts;
 #   2. cross-builds the library and its GoogleTest suite for 64-bit Windows
-#      into build-win64/ (this machine runs no 32-bit Windows programs) and
-#      runs every test under wine64, so the store runs on the real Windows
-#      profile functions; CTest checks each test's result.
+#      into build-win64/ and runs every test under wine64, so the store runs
+#      on the real Windows profile functions; CTest checks each test's
+#      result. (25-windows32.sh runs the 32-bit build's suite, where the
+#      machine can be made to start 32-bit programs.)
 # Needs the packages of scripts/packages/windows.txt.
 set -euo pipefail
 
@@ -20,15 +21,15 @@ win32_dir=$builds/build-win32
 win64_dir=$builds/build-win64
 gtest_build_dir=$win64_dir/googletest-build
 gtest_prefix=$win64_dir/googletest
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
+# shellcheck source=scripts/stages/lib/wine.sh
+source "$root/scripts/stages/lib/wine.sh"
 
 step() { printf '\n== windows: %s\n' "$*"; }
 
 require_tools() {
   local tool missing=0
   for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-objdump \
-    x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump "$wine" "$wineserver"; do
+    x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump "$wine64" "$wineserver" localedef; do
     if ! command -v "$tool" >/dev/null; then
       echo "windows: $tool is missing (install scripts/packages/windows.txt)" >&2
       missing=1
@@ -65,59 +66,6 @@ package_win32_zip() {
   echo "$(basename "$zip"): distance.dll, include/distance.h, README.txt"
 }
 
-# Debian ships GoogleTest as sources; build and install them once per
-# build-win64/ with the 64-bit cross compiler.
-build_googletest() {
-  if [[ -f $gtest_prefix/lib/cmake/GTest/GTestConfig.cmake ]]; then
-    return
-  fi
-  step "GoogleTest for 64-bit Windows from /usr/src/googletest"
-  cmake -S /usr/src/googletest -B "$gtest_build_dir" \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchains/x86_64-w64-mingw32.cmake" \
-    -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
-  cmake --build "$gtest_build_dir" -j"$jobs" >/dev/null
-  cmake --install "$gtest_build_dir" >/dev/null
-}
-
-# Test programs run through cmake/toolchains/wine-run.sh in a Japanese
-# locale, which gives them code page 932. Without that locale installed, wine
-# still picks the code page but cannot map Shift-JIS file names to Linux
-# ones; make it from the locales package's sources in the build folder then.
-provide_japanese_locale() {
-  if locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
-    return
-  fi
-  if [[ ! -d $win64_dir/locale/ja_JP.UTF-8 ]]; then
-    mkdir -p "$win64_dir/locale"
-    localedef -i ja_JP -f UTF-8 "$win64_dir/locale/ja_JP.UTF-8"
-  fi
-  export DISTLINE_WINE_LOCPATH=$win64_dir/locale
-}
-
-# A throwaway wine prefix with one persistent wineserver, so that each test
-# program starts quickly. Booting the prefix here, with its output going to a
-# log, starts wine's background services now: started later by the first
-# test program, they would inherit CTest's output pipe and CTest would wait
-# for them forever.
-start_wine() {
-  step "wine64 prefix"
-  WINEPREFIX=$(mktemp -d /tmp/distline-wine.XXXXXX)
-  export WINEPREFIX WINEDEBUG=-all
-  # Test programs that load distance.dll find it in the build's root.
-  export WINEPATH="Z:${win64_dir//\//\\}"
-  trap stop_wine EXIT
-  trap 'exit 130' INT TERM
-  "$wineserver" -p >/dev/null 2>&1
-  env LC_ALL=ja_JP.UTF-8 ${DISTLINE_WINE_LOCPATH:+"LOCPATH=$DISTLINE_WINE_LOCPATH"} \
-    "$wine" wineboot --init >"$win64_dir/wineboot.log" 2>&1
-}
-
-stop_wine() {
-  "$wineserver" -k 2>/dev/null || true
-  "$wineserver" -w 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
-}
-
 build_win64_suite() {
   step "library and tests for 64-bit Windows in build-win64/"
   cmake -S "$root" -B "$win64_dir" \
@@ -138,9 +86,11 @@ main() {
   build_win32_dll
   package_win32_zip
   mkdir -p "$win64_dir"
-  build_googletest
-  provide_japanese_locale
-  start_wine
+  build_googletest "$toolchains/x86_64-w64-mingw32.cmake" "$gtest_build_dir" \
+    "$gtest_prefix" "$jobs"
+  make_japanese_locale "$win64_dir/locale"
+  step "wine64 prefix"
+  start_wine "$win64_dir"
   build_win64_suite
   run_win64_suite
   step "passed in ${SECONDS}s"
