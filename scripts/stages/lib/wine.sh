@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Windows stages (scripts/stages/20-windows.sh and
 # 25-windows32.sh), which source this file: GoogleTest cross-built for the
 # target, a Japanese locale for wine, and a throwaway wine prefix.
