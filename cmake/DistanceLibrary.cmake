@@ -21,7 +21,7 @@ set(DISTANCE_SOURCES
 if(WIN32)
   list(APPEND DISTANCE_SOURCES store/profile_windows.cpp)
 else()
-  list(APPEND DISTANCE_SOURCES store/profile_posix.cpp)
+  list(APPEND DISTANCE_SOURCES store/profile_posix.cpp store/utf8_profile_text.cpp)
 endif()
 
 # Compiled once, linked into both libraries below.
