@@ -166,8 +166,8 @@ std::optional<FileBytes> ReadFileIfPresent(const std::string& path,
 // The file a write replaces: the store file itself, or the regular file
 // its symbolic link leads to; nothing when the store is unavailable (a
 // link that leads nowhere, or to anything but a regular file, or a store
-// file that is no regular file). A link may lead to a file that is not
-// there yet only at the risk of creating any file the link names.
+// file that is no regular file). A link to a file that does not exist is
+// not followed: a planted one would have the store create a file anywhere.
 std::optional<std::string> FileToReplace(const std::string& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
@@ -295,6 +295,7 @@ void WriteProfileString(std::string_view section, std::string_view key,
     updated = ini::SetValue(text, section, key, value);
   }
   if (updated == text && (!value || ::access(file->c_str(), F_OK) == 0)) return;
+  if (updated.size() > kLargestFile) return;  // it could not be read again
   ReplaceFile(*file, updated, mode);
 }
 
