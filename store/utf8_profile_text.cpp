@@ -81,9 +81,14 @@ std::string Utf8ToCp932(std::string_view text) {
   while (!text.empty()) {
     if (converter.valid() && converter.Convert(text, out) == 0) break;
     // A character the conversion stopped at (or every one, without a
-    // converter): ASCII stays, anything else becomes "?".
+    // converter): ASCII stays, anything else becomes "?", one for each
+    // UTF-16 unit Windows would hold it in (two beyond U+FFFF).
     const std::size_t length = Utf8CharLength(text);
-    out += length == 1 ? text.front() : '?';
+    if (length == 1) {
+      out += text.front();
+    } else {
+      out += length == 4 ? "??" : "?";
+    }
     text.remove_prefix(length == 0 ? 1 : length);
   }
   return out;

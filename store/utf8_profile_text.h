@@ -21,8 +21,10 @@ inline bool StartsWithUtf8ByteOrderMark(std::string_view content) {
 // Shift-JIS character, which could not be written and read back.
 std::optional<std::string> Cp932ToUtf8(std::string_view text);
 
-// `text` (UTF-8) in Shift-JIS. A character without a Shift-JIS form, and
-// each byte that is no UTF-8, reads as "?", as on Windows.
+// `text` (UTF-8) in Shift-JIS. A character without a Shift-JIS form reads
+// as "?" (as "??" beyond U+FFFF), and so does each byte that is no UTF-8,
+// as on Windows; Windows' nearest-looking replacements (e for é) are not
+// made.
 std::string Utf8ToCp932(std::string_view text);
 
 }  // namespace distance::platform

@@ -227,9 +227,12 @@ TEST_F(LineStore, AFileWithAUtf8ByteOrderMarkIsReadAndWrittenInUtf8) {
     EXPECT_EQ(testing::ReadFile(IniFile()), row.after);
   }
 
-  // Bytes that are no UTF-8 read as one "?" each.
-  testing::WriteFile(IniFile(), bom + "[Distance]\r\n#a=" + battleCp932 + "-1m-B\r\n");
+  // Bytes that are no UTF-8 read as one "?" each, a character beyond
+  // U+FFFF (here U+1F600) as two.
+  testing::WriteFile(IniFile(), bom + "[Distance]\r\n#a=" + battleCp932 +
+                                    "-1m-B\r\n#b=\xF0\x9F\x98\x80-1m-B\r\n");
   EXPECT_EQ(LoadLine("#a"), "?" "?-1m-B");
+  EXPECT_EQ(LoadLine("#b"), "?" "?-1m-B");
 }
 
 // Channel names that would add sections or keys to the file, or reach
