@@ -21,15 +21,22 @@ set(DISTANCE_SOURCES
 if(WIN32)
   list(APPEND DISTANCE_SOURCES store/profile_windows.cpp)
 else()
-  list(APPEND DISTANCE_SOURCES store/profile_posix.cpp)
+  list(APPEND DISTANCE_SOURCES store/profile_posix.cpp store/utf8_profile_text.cpp)
 endif()
+
+# The library's own sources get the project's warnings and more: the line
+# code works on byte counts, positions and sums that a silent narrowing or
+# change of sign would corrupt, so every such conversion is written out.
+add_library(distance_warnings INTERFACE)
+target_link_libraries(distance_warnings INTERFACE distline_warnings)
+target_compile_options(distance_warnings INTERFACE -Wconversion -Wsign-conversion)
 
 # Compiled once, linked into both libraries below.
 add_library(distance_objects OBJECT ${DISTANCE_SOURCES})
 target_include_directories(distance_objects PUBLIC
   ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
 target_compile_definitions(distance_objects PUBLIC DISTANCE_BUILDING)
-target_link_libraries(distance_objects PRIVATE distline_warnings)
+target_link_libraries(distance_objects PRIVATE distance_warnings)
 
 add_library(distance_core STATIC)
 target_link_libraries(distance_core PUBLIC distance_objects)
@@ -50,7 +57,7 @@ if(WIN32)
   # The loader's entry point belongs to the DLL alone, not to the core that
   # test programs link.
   target_sources(distance PRIVATE interface/dll_main.cpp)
-  target_link_libraries(distance PRIVATE distline_warnings)
+  target_link_libraries(distance PRIVATE distance_warnings)
   # The C++ runtime, libgcc and winpthreads go into the DLL, so it imports
   # only system DLLs (KERNEL32.dll, msvcrt.dll) that every user's host has.
   # The exports keep their plain names: they are cdecl, so a 32-bit build

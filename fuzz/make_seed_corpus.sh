@@ -65,6 +65,10 @@ stores=(
   '#a\x00A-1m-B\x00[Distance]\r\n#a=A-1m-B\r\n[Other]\r\n#a=keep\r\n'
   '#a=b\x00X-9m-Y\x00[Distance]\r\n#a=A-1m-B\r\n' '[x]\x00X-9m-Y\x00[Distance]\r\n#a=A-1m-B\r\n'
   '#a\x00X-1m-Y\x00[Distance]\r\n#a=A-1m-B\r'
+  '#q\x00"Red"-10m-"Blue"\x00[Distance]\r\n#q=old-1m-line\r\n' "#q\\x00'A'-5m-'B'\\x00"
+  '#q\x00"A-5m-B\x00[Distance]\r\n#q="A-1m-B"\r\n' '#q\x00""-""\x00'
+  '#a\x00\x90\xed-2m-D\x00\xef\xbb\xbf[Distance]\r\n#a=A-1m-B\r\n#j=\xe6\x88\xa6-1m-B\r\n'
+  '#\x90\xed\x00C-2m-D\x00\xef\xbb\xbf; comment\r\n' '#a\x00X-1m-Y\x00\xef\xbb\xbf'
 )
 for store in "${stores[@]}"; do seed store_file "$store"; done
 

@@ -6,10 +6,13 @@
 //
 // Properties: no crash; every line that the write did not touch is kept
 // byte for byte (the file's last line may gain a line end); every other
-// key of every section keeps its value; a stored topic reads back as it
-// was given (when the profile format can hold it: no white space around
-// it, not in quotation marks); every scan path of the lookup finds what the
-// walk over every line finds, for the channel and every name in the file.
+// key of every section keeps its value; a stored topic reads back through
+// LoadLine as it was given, quotation marks around it included (when the
+// profile format can hold it: no white space around it; in a file with a
+// UTF-8 byte-order mark, only Shift-JIS that converts to UTF-8 and back),
+// and a topic too long to read back whole leaves the stored line as it
+// was; every scan path of the lookup finds what the walk over every line
+// finds, for the channel and every name in the file.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -22,6 +25,7 @@
 #include "fuzz/scratch_directory.h"
 #include "store/ini_text.h"
 #include "store/line_store.h"
+#include "store/utf8_profile_text.h"
 
 namespace distance::fuzz {
 namespace {
@@ -108,20 +112,19 @@ Names NamesIn(std::string_view content) {
 
 void CheckOtherKeysKept(std::string_view before, std::string_view after, std::string_view channel) {
   const Names names = NamesIn(before);
+  // A file with a UTF-8 byte-order mark holds the channel's name in UTF-8.
+  const std::string keyInFile = distance::platform::StartsWithUtf8ByteOrderMark(before)
+                                    ? distance::platform::Cp932ToUtf8(channel).value_or("")
+                                    : std::string(channel);
   for (const std::string& section : names.sections) {
     for (const std::string& key : names.keys) {
-      if (ini::NamesMatch(section, kSection) && ini::NamesMatch(key, channel)) {
+      if (ini::NamesMatch(section, kSection) && ini::NamesMatch(key, keyInFile)) {
         continue;
       }
       Require(ini::FindValue(after, section, key) == ini::FindValue(before, section, key),
               "every other key keeps its value");
     }
   }
-}
-
-bool IsQuoted(std::string_view text) {
-  return text.size() > 1 && (text.front() == '"' || text.front() == '\'') &&
-         text.back() == text.front();
 }
 
 void CheckScanPathsAgree(std::string_view content, std::string_view channel) {
@@ -139,13 +142,30 @@ void CheckScanPathsAgree(std::string_view content, std::string_view channel) {
   }
 }
 
+// True when Shift-JIS `text` turns into UTF-8 and back unchanged.
+bool RoundTripsThroughUtf8(std::string_view text) {
+  const auto utf8 = distance::platform::Cp932ToUtf8(text);
+  return utf8 && distance::platform::Utf8ToCp932(*utf8) == text;
+}
+
+// True when the channel's line can pass through a file of `content`'s kind
+// unchanged.
+bool FileCanHold(std::string_view content, std::string_view channel, std::string_view line) {
+  if (Trimmed(line) != line) return false;  // the read trims white space
+  if (!distance::platform::StartsWithUtf8ByteOrderMark(content)) return true;
+  return RoundTripsThroughUtf8(channel) && RoundTripsThroughUtf8(line);
+}
+
 void CheckTopicReadsBack(std::string_view content, std::string_view channel,
-                         std::string_view topic) {
+                         std::string_view topic, std::string_view lineBefore) {
   if (!IsStorableChannel(channel) || !IsStorableLine(topic)) return;
-  if (topic.find('-') == std::string_view::npos) return;   // removes the line
-  if (Trimmed(topic) != topic || IsQuoted(topic)) return;  // the format cannot hold it
-  Require(ini::FindValue(content, kSection, channel) == std::optional<std::string>(topic),
-          "a stored topic reads back");
+  if (!IsLineTopic(topic)) return;  // removes the line
+  if (!ReadsBackWhole(topic)) {
+    Require(LoadLine(channel) == lineBefore, "a line too long to read back keeps the stored one");
+    return;
+  }
+  if (!FileCanHold(content, channel, topic)) return;
+  Require(LoadLine(channel) == topic, "a stored topic reads back, quotation marks and all");
 }
 
 }  // namespace
@@ -170,12 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CheckScanPathsAgree(content, channel);
   WriteStore(content);
+  const std::string lineBefore = distance::LoadLine(channel);
   distance::SaveTopic(channel, topic);
   const std::string after = ReadStore();
   CheckUntouchedLinesKept(content, after);
   CheckOtherKeysKept(content, after, channel);
-  CheckTopicReadsBack(after, channel, topic);
+  CheckTopicReadsBack(content, channel, topic, lineBefore);
   CheckScanPathsAgree(after, channel);
-  distance::LoadLine(channel);
   return 0;
 }

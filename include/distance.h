@@ -74,7 +74,17 @@ typedef void(DISTANCE_CALL *DistanceCommandFunction)(char *commandText,
  * leading "[" or ";", or white space at either end of the channel; CR or LF
  * in the topic) are not stored. A failed write keeps the old file intact,
  * and a completed one is flushed to disk with its folder.
+ * Quotation marks: reading a value takes one pair of matching quotation
+ * marks off it, so a line that starts and ends with the same mark (" or ')
+ * is written inside one more pair and reads back whole.
+ * Length: a line is read back through a 4096-byte buffer, so a line longer
+ * than 4095 bytes (4094 in quotation marks) is not stored; the channel
+ * keeps the line it had.
+ * On POSIX systems a distance.ini that is no regular file (a FIFO, a
+ * device, a folder), or is larger than 64 MiB, makes the store unavailable:
+ * commands read no line and Save writes nothing. See distance.ini(5).
  * Example: "gm #room A-5m-B"  -> distance.ini holds #room=A-5m-B
+ * Example: "gm #room "A"-5m-"B""  -> distance.ini holds #room=""A"-5m-"B""
  */
 DISTANCE_API void DISTANCE_CALL Save(char *commandText);
 

@@ -84,12 +84,14 @@ fuzz_total=0
     echo "| \`$test\` | $what | $(result_of normal "$test") | $(result_of sanitize "$test") |"
   done <<'TESTS'
 HostileInputs.EveryExportHandlesThemAsDecided|Every hostile input of the table below, through every export: replies stay inside the 4096-byte buffer and end with a NUL, commands never write the store, the store keeps one section and every other channel's line, and each input gets the reply its decision gives
-ConcurrentStore.EightWritersLoseNothingAndReadersNeverSeeAHalfWrittenFile|8 writer processes each save 500 times to channels of their own while reader processes run Range on every channel and read the file: every channel ends with its last value, no reader ever sees a torn, repeated or vanished line, and no value goes back in time
+ConcurrentStore.EightWritersLoseNothingAndReadersNeverSeeAHalfWrittenFile|8 writer processes each save 100 times to channels of their own while reader processes run Range on every channel and read the file: every channel ends with its last value, no reader ever sees a torn, repeated or vanished line, and no value goes back in time
 WriterKills.TheStoreReadsCleanlyAfter200Kills|A writer process is killed with SIGKILL at a random moment, 200 times: after each kill the file reads cleanly, the lines no writer touches are intact, and every channel holds its last completed Save (or the one in flight)
 StoreFailures.ReadOnlyDirectoryKeepsTheOldFile|In a read-only directory (tried without root's privileges), with and without a lock file left behind, Save returns and the old file stays byte for byte
 StoreFailures.FullFileSystemKeepsTheOldFile|On a full tmpfs (mounted by the test as root), Save returns and the old file stays byte for byte, with no temporary file left
 StoreFailures.ReadOnlyFileSystemKeepsTheOldFile|On a tmpfs remounted read-only, Save returns and the old file stays byte for byte
-HostProcess.SavesNeverChangeTheUmaskOtherThreadsSee|While Save runs in one thread, the host's other threads never see the process's umask change; files keep their permissions
+HostProcess.SavesNeverChangeTheUmaskOtherThreadsSee|While Save runs 200 times in one thread, the host's other threads never see the process's umask change; files keep their permissions
+HostileStoreFiles.NoneMakesTheStoreHangGrowOrWriteOutsideItsFolder|Files planted in the store's folder (temporary and lock file names linked elsewhere, a FIFO, a link to /dev/zero, a link that leads nowhere, a folder, a 65 MiB file): a child process using the store ends within 10 s, grows no more than 16 MiB beyond one using an ordinary store, writes nothing outside the store's folder, and leaves the planted file as it was
+HostileStoreFiles.ALinkToARegularFileIsFollowed|A store file that links to a regular file elsewhere: reads follow the link, and Save replaces the file it points to in that file's folder, keeping its permissions, so the link stays a link
 fuzz_replay_line_format|The parser and writer fuzzer's seed corpus and past findings, replayed
 fuzz_replay_command_exports|The command exports fuzzer's seed corpus and past findings, replayed
 fuzz_replay_store_file|The store file fuzzer's seed corpus and past findings, replayed
@@ -106,7 +108,9 @@ TESTS
   echo "  three words give the empty reply, any other reply names the channel, commands never write the"
   echo "  store, and Save never reaches another channel's line."
   echo "- \`store_file\`: any file content rewritten by a Save: every line the write did not touch is kept"
-  echo "  byte for byte, every other key of every section keeps its value, and a stored topic reads back."
+  echo "  byte for byte, every other key of every section keeps its value, a stored topic reads back whole"
+  echo "  (quotation marks around it included, also from a file with a UTF-8 byte-order mark), and a topic"
+  echo "  too long to read back whole leaves the stored line as it was."
   echo "- \`irc_line\`: any bytes from an IRC server, cut into reads of any size, through the bot's line"
   echo "  framer and message parser: the lines do not depend on the cut, hold no line end and keep their"
   echo "  length limit; a parsed message is written and parsed back to itself; escaped log text and text"

@@ -8,6 +8,29 @@ namespace {
 constexpr std::string_view kSection = "Distance";
 constexpr std::string_view kFileName = "distance.ini";
 constexpr std::size_t kReadBufferSize = 4096;
+
+// A value is read through a buffer of kReadBufferSize bytes with its NUL,
+// so a longer line would come back cut, its last labels lost.
+constexpr std::size_t kLongestLine = kReadBufferSize - 1;
+
+// The profile read takes one pair of matching quotation marks off a value,
+// so a line that starts and ends with the same mark ("Red"-10m-"Blue") is
+// written inside one more pair of it and read back whole.
+bool IsQuoted(std::string_view line) {
+  return line.size() > 1 && (line.front() == '"' || line.front() == '\'') &&
+         line.back() == line.front();
+}
+
+std::string ValueToStore(std::string_view line) {
+  if (!IsQuoted(line)) return std::string(line);
+  std::string value;
+  value.reserve(line.size() + 2);
+  value += line.front();
+  value += line;
+  value += line.front();
+  return value;
+}
+
 }  // namespace
 
 std::optional<std::string> IniFilePath() { return platform::PathInCurrentDirectory(kFileName); }
@@ -37,6 +60,12 @@ bool IsStorableLine(std::string_view line) {
   return line.find_first_of("\r\n") == std::string_view::npos;
 }
 
+bool ReadsBackWhole(std::string_view line) {
+  // Windows reads a quoted value that fills the whole buffer one byte short,
+  // so a line in quotes may be one byte shorter than any other.
+  return line.size() <= (IsQuoted(line) ? kLongestLine - 1 : kLongestLine);
+}
+
 std::string LoadLine(std::string_view channel) {
   if (!IsStorableChannel(channel)) return {};
   auto path = IniFilePath();
@@ -51,7 +80,10 @@ void SaveTopic(std::string_view channel, std::string_view topic) {
   auto path = IniFilePath();
   if (!path) return;
   if (IsLineTopic(topic)) {
-    platform::WriteProfileString(kSection, channel, topic, *path);
+    // A line that could not be read back whole would replace a good line
+    // with a cut one: the stored line stays as it is.
+    if (!ReadsBackWhole(topic)) return;
+    platform::WriteProfileString(kSection, channel, ValueToStore(topic), *path);
   } else {
     platform::WriteProfileString(kSection, channel, std::nullopt, *path);
   }

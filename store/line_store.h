@@ -17,7 +17,10 @@ std::optional<std::string> IniFilePath();
 std::string LoadLine(std::string_view channel);
 
 // Records a channel's topic: a topic that holds "-" or "/" is stored as the
-// line, any other topic removes the channel's line.
+// line, any other topic removes the channel's line. A line in quotation
+// marks ("A"-5m-"B") gets one more pair in the file, which the read takes
+// off again. A line that would not read back whole (ReadsBackWhole) leaves
+// the stored line as it was.
 void SaveTopic(std::string_view channel, std::string_view topic);
 
 // True when a topic is taken for a distance line: it holds "-" or "/".
@@ -30,5 +33,9 @@ bool IsStorableChannel(std::string_view channel);
 
 // True when `line` can be a value of the store (no CR or LF).
 bool IsStorableLine(std::string_view line);
+
+// True when `line` is short enough to be read back whole: at most 4095
+// bytes, or 4094 when it starts and ends with the same quotation mark.
+bool ReadsBackWhole(std::string_view line);
 
 }  // namespace distance

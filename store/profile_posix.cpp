@@ -4,6 +4,14 @@
 // rename it over the old file, so a reader sees the old or the new file and
 // a failed write leaves the old one in place. The folder is flushed after
 // the rename, so the new name is on disk too.
+//
+// The store's folder may hold files put there to turn the store against its
+// owner. Only a regular file of at most 64 MiB is read (a FIFO would block
+// every command, a link to /dev/zero never end); anything else makes the
+// store unavailable, read as holding no line and never written. A symbolic
+// link to a regular file is followed: a write replaces the file it points to,
+// in that file's folder, so the link stays. The temporary file and the lock
+// are never opened through a symbolic link.
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -12,6 +20,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -21,10 +31,15 @@
 #include "store/ini_text.h"
 #include "store/profile.h"
 #include "store/store_path.h"
+#include "store/utf8_profile_text.h"
 
 namespace distance::platform {
 
 namespace {
+
+// The largest store file read or written: far more than any number of
+// channels needs, and little enough to read on every command.
+constexpr std::size_t kLargestFile = std::size_t{64} << 20;
 
 // Closes a file descriptor when it goes out of scope.
 class FileDescriptor {
@@ -66,20 +81,22 @@ class FileBytes {
   explicit FileBytes(std::size_t capacity) { Grow(capacity); }
   std::string_view view() const { return {data_.get(), size_}; }
 
-  // Reads an open file to its end; false on a read error. A regular file
-  // has reached its end when a read returns fewer bytes than asked for, so
-  // a file that fits the buffer takes one read, not a second one that
-  // returns nothing.
-  bool ReadAll(int fd, bool regularFile) {
+  // Reads an open regular file to its end; false on a read error or when it
+  // holds more than `limit` bytes (it grew since its size was taken). It has
+  // reached its end when a read returns fewer bytes than asked for, so a
+  // file that fits the buffer takes one read, not a second one that returns
+  // nothing.
+  bool ReadAll(int fd, std::size_t limit) {
     for (;;) {
-      if (size_ == capacity_) Grow(capacity_ * 2);
+      if (size_ > limit) return false;
+      if (size_ == capacity_) Grow(std::min(capacity_ * 2, limit + 1));
       const std::size_t asked = capacity_ - size_;
       ssize_t got = ::read(fd, data_.get() + size_, asked);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return false;
       if (got == 0) return true;
       size_ += static_cast<std::size_t>(got);
-      if (regularFile && static_cast<std::size_t>(got) < asked) return true;
+      if (static_cast<std::size_t>(got) < asked) return size_ <= limit;
     }
   }
 
@@ -101,15 +118,19 @@ class FileBytes {
   std::size_t capacity_ = 0;
 };
 
-// The whole content of an open file, or nullopt on a read error. The
-// buffer is sized from the file's length (`status`, the file's fstat, or
-// nullptr when that failed), with one byte more so that reaching the end
-// needs no growth.
-std::optional<FileBytes> ReadAll(int fd, const struct stat* status) {
-  const std::size_t expected =
-      status && status->st_size > 0 ? static_cast<std::size_t>(status->st_size) : 0;
-  FileBytes bytes(expected + 1);
-  if (!bytes.ReadAll(fd, status && S_ISREG(status->st_mode))) return std::nullopt;
+// True for a file the store may read: a regular file of at most
+// kLargestFile bytes.
+bool IsUsableStoreFile(const struct stat& status) {
+  return S_ISREG(status.st_mode) && status.st_size >= 0 &&
+         static_cast<std::uintmax_t>(status.st_size) <= kLargestFile;
+}
+
+// The whole content of an open regular file, or nullopt on a read error.
+// The buffer is sized from the file's length (`status`, its fstat), with
+// one byte more so that reaching the end needs no growth.
+std::optional<FileBytes> ReadAll(int fd, const struct stat& status) {
+  FileBytes bytes(static_cast<std::size_t>(status.st_size) + 1);
+  if (!bytes.ReadAll(fd, kLargestFile)) return std::nullopt;
   return bytes;
 }
 
@@ -124,15 +145,42 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // The file's content; empty when it does not exist; nullopt when it cannot
-// be read. `mode` receives the permissions of a file that exists.
+// be read or is no usable store file. The file is looked at before it is
+// opened, since opening a FIFO blocks and opening a device may act on it,
+// and once more when open, in case it was swapped in between. `mode`
+// receives the permissions of a file that exists.
 std::optional<FileBytes> ReadFileIfPresent(const std::string& path,
                                            std::optional<mode_t>* mode) {
-  FileDescriptor file(OpenRetrying(path, O_RDONLY));
-  if (!file.valid()) return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
   struct stat status {};
-  const bool known = ::fstat(file.get(), &status) == 0;
-  if (mode && known) *mode = status.st_mode & 07777;
-  return ReadAll(file.get(), known ? &status : nullptr);
+  if (::stat(path.c_str(), &status) != 0) {
+    return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
+  }
+  if (!IsUsableStoreFile(status)) return std::nullopt;
+  FileDescriptor file(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  if (!file.valid()) return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
+  if (::fstat(file.get(), &status) != 0 || !IsUsableStoreFile(status)) return std::nullopt;
+  if (mode) *mode = status.st_mode & 07777;
+  return ReadAll(file.get(), status);
+}
+
+// The file a write replaces: the store file itself, or the regular file
+// its symbolic link leads to; nothing when the store is unavailable (a
+// link that leads nowhere, or to anything but a regular file, or a store
+// file that is no regular file). A link to a file that does not exist is
+// not followed: a planted one would have the store create a file anywhere.
+std::optional<std::string> FileToReplace(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    return errno == ENOENT ? std::optional<std::string>(path) : std::nullopt;
+  }
+  if (S_ISREG(status.st_mode)) return path;
+  if (!S_ISLNK(status.st_mode)) return std::nullopt;
+  std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr),
+                                                     &std::free);
+  if (!target || ::stat(target.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  return std::string(target.get());
 }
 
 // Flushes the directory that holds `path` to disk, so that a rename in it
@@ -153,11 +201,14 @@ void SyncDirectoryOf(const std::string& path) {
 // setting it, for every thread of the host at once).
 bool ReplaceFile(const std::string& path, std::string_view content,
                  std::optional<mode_t> oldMode) {
-  // Only the holder of the writer lock uses this name, so it cannot clash;
-  // one left behind by a killed writer is simply overwritten.
+  // Only the holder of the writer lock uses this name, so it cannot clash.
+  // Whatever stands there (one left behind by a killed writer, or a link
+  // planted to have the write go elsewhere) is removed, and the file is
+  // created new: a name that comes back in between makes the write fail.
   const std::string temporary = path + ".tmp";
-  FileDescriptor file(
-      OpenRetrying(temporary, O_WRONLY | O_CREAT | O_TRUNC, oldMode.value_or(0666)));
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+  FileDescriptor file(OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                   oldMode.value_or(0666)));
   if (!file.valid()) return false;
   if (oldMode) ::fchmod(file.get(), *oldMode);
   bool written = WriteAll(file.get(), content) && ::fsync(file.get()) == 0;
@@ -170,12 +221,17 @@ bool ReplaceFile(const std::string& path, std::string_view content,
   return true;
 }
 
-// Holds an exclusive advisory lock on `<path>.lock` for its lifetime.
+// Holds an exclusive advisory lock on `<path>.lock` for its lifetime. The
+// lock file is kept between writes and must be a regular file of its own,
+// not a link (O_NONBLOCK: a FIFO there would block the open).
 class WriterLock {
  public:
   explicit WriterLock(const std::string& path)
-      : file_(OpenRetrying(path + ".lock", O_RDWR | O_CREAT, 0666)) {
+      : file_(OpenRetrying(path + ".lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                           0666)) {
     if (!file_.valid()) return;
+    struct stat status {};
+    if (::fstat(file_.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
     int result;
     do {
       result = ::flock(file_.get(), LOCK_EX);
@@ -201,21 +257,46 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
                               const std::string& path, std::size_t bufferSize) {
   auto content = ReadFileIfPresent(path, nullptr);
   if (!content) return {};
-  std::string value = ini::FindValue(content->view(), section, key).value_or("");
+  std::string_view text = content->view();
+  std::string value;
+  if (StartsWithUtf8ByteOrderMark(text)) {
+    text.remove_prefix(kUtf8ByteOrderMark.size());
+    const auto utf8Key = Cp932ToUtf8(key);
+    if (!utf8Key) return {};
+    value = Utf8ToCp932(ini::FindValue(text, section, *utf8Key).value_or(""));
+  } else {
+    value = ini::FindValue(text, section, key).value_or("");
+  }
   if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
   return value;
 }
 
 void WriteProfileString(std::string_view section, std::string_view key,
                         const std::optional<std::string_view>& value, const std::string& path) {
-  WriterLock lock(path);
+  const auto file = FileToReplace(path);
+  if (!file) return;
+  WriterLock lock(*file);
   if (!lock.locked()) return;
   std::optional<mode_t> mode;
-  auto content = ReadFileIfPresent(path, &mode);
+  auto content = ReadFileIfPresent(*file, &mode);
   if (!content) return;
-  std::string updated = ini::SetValue(content->view(), section, key, value);
-  if (updated == content->view() && (!value || ::access(path.c_str(), F_OK) == 0)) return;
-  ReplaceFile(path, updated, mode);
+  const std::string_view text = content->view();
+  std::string updated;
+  if (StartsWithUtf8ByteOrderMark(text)) {
+    // The file keeps its mark and its UTF-8; a key or line that has no
+    // UTF-8 form is not written.
+    const auto utf8Key = Cp932ToUtf8(key);
+    const auto utf8Value = value ? Cp932ToUtf8(*value) : std::optional<std::string>();
+    if (!utf8Key || (value && !utf8Value)) return;
+    updated = std::string(kUtf8ByteOrderMark) +
+              ini::SetValue(text.substr(kUtf8ByteOrderMark.size()), section, *utf8Key,
+                            value ? std::optional<std::string_view>(*utf8Value) : std::nullopt);
+  } else {
+    updated = ini::SetValue(text, section, key, value);
+  }
+  if (updated == text && (!value || ::access(file->c_str(), F_OK) == 0)) return;
+  if (updated.size() > kLargestFile) return;  // it could not be read again
+  ReplaceFile(*file, updated, mode);
 }
 
 }  // namespace distance::platform

@@ -128,6 +128,113 @@ TEST_F(LineStore, ALongValueIsReadCutTo4095Bytes) {
             "NOTICE #room \x8B\x97\x97\xA3:1m");
 }
 
+// The profile read takes one pair of matching quotation marks off a value;
+// Save writes a quoted line inside one more pair, so it comes back whole,
+// and a file written before reads as it did.
+TEST_F(LineStore, AQuotedLineKeepsItsQuotes) {
+  const struct {
+    std::string line;
+    std::string inFile;  // the key's line in the file
+  } rows[] = {
+      {"\"Red\"-10m-\"Blue\"", "#q=\"\"Red\"-10m-\"Blue\"\""},
+      {"'A'-5m-'B'", "#q=''A'-5m-'B''"},
+      {"\"A-5m-B", "#q=\"A-5m-B"},  // one quotation mark: stored as it is
+      {"\"A-5m-B'", "#q=\"A-5m-B'"},
+      {"'A'-5m-B", "#q='A'-5m-B"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    Store("#q", row.line);
+    EXPECT_EQ(LoadLine("#q"), row.line);
+    // A zero move publishes the stored line as it is.
+    EXPECT_EQ(CallExport(Move, "gm #q go,0,Z"), "TOPIC #q " + row.line);
+    EXPECT_EQ(testing::ReadFile(IniFile()), "[Distance]\r\n" + row.inFile + "\r\n");
+  }
+  // A file written by an older build, which stored the line unquoted.
+  testing::WriteFile(IniFile(), "[Distance]\r\n#q=\"Red\"-10m-\"Blue\"\r\n");
+  EXPECT_EQ(LoadLine("#q"), "Red\"-10m-\"Blue");
+}
+
+// A line that the read would give back cut (it takes at most 4095 bytes,
+// and under Windows a quoted value one byte less) is not stored over the
+// channel's line: Save leaves that as it was.
+TEST_F(LineStore, ALineTooLongToReadBackKeepsTheStoredLine) {
+  // "A-1m-" and one label of B bytes that fills the line to `length` bytes.
+  auto lineOf = [](std::size_t length) { return "A-1m-" + std::string(length - 5, 'B'); };
+  auto quotedLineOf = [](std::size_t length) {
+    return "\"A-1m-" + std::string(length - 7, 'B') + "\"";
+  };
+  const struct {
+    std::string line;
+    bool stored;
+  } rows[] = {
+      {lineOf(4094), true},       {lineOf(4095), true},        {lineOf(4096), false},
+      {lineOf(6677), false},      {quotedLineOf(4094), true},  {quotedLineOf(4095), false},
+      {quotedLineOf(4096), false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.line.size()) + " bytes" +
+                 (row.line.front() == '"' ? ", quoted" : ""));
+    Store("#room", "Good-5m-Line");
+    Store("#room", row.line);
+    const std::string expected = row.stored ? row.line : "Good-5m-Line";
+    EXPECT_EQ(LoadLine("#room"), expected);
+    if (row.stored) {
+      // The last label comes back whole: the distance to it is known.
+      const std::size_t label = row.line.find_last_of('-') + 1;
+      const std::string last = row.line.substr(label);
+      const std::string first = row.line.substr(0, row.line.find('-'));
+      EXPECT_EQ(CallExport(Dist, "gm #room x," + first + "," + last),
+                "NOTICE #room \x8B\x97\x97\xA3:1m");
+    } else {
+      EXPECT_EQ(CallExport(Dist, "gm #room x,Good,Line"), "NOTICE #room \x8B\x97\x97\xA3:5m");
+    }
+  }
+  // A topic with no line in it still removes the line, however long.
+  Store("#room", std::string(5000, 'T'));
+  EXPECT_EQ(LoadLine("#room"), "");
+}
+
+// A file saved by a text editor with a UTF-8 byte-order mark holds UTF-8
+// text: the profile functions read and write it in UTF-8 and keep the mark,
+// and its lines reach the library in Shift-JIS.
+TEST_F(LineStore, AFileWithAUtf8ByteOrderMarkIsReadAndWrittenInUtf8) {
+  const std::string bom = "\xEF\xBB\xBF";
+  // 戦: 90 ED in Shift-JIS, E6 88 A6 in UTF-8.
+  const std::string battleCp932 = "\x90\xED", battleUtf8 = "\xE6\x88\xA6";
+  const std::string file = bom + "[Distance]\r\n#a=A-1m-B\r\n#j=" + battleUtf8 + "-1m-B\r\n";
+  testing::WriteFile(IniFile(), file);
+  EXPECT_EQ(LoadLine("#a"), "A-1m-B");
+  EXPECT_EQ(LoadLine("#j"), battleCp932 + "-1m-B");
+  EXPECT_EQ(CallExport(Dist, "gm #j x," + battleCp932 + ",B"), "NOTICE #j \x8B\x97\x97\xA3:1m");
+
+  const struct {
+    std::string name, before, channel, line, after;
+  } rows[] = {
+      {"added lines are UTF-8", file, "#s", battleCp932 + "-2m-D",
+       file + "#s=" + battleUtf8 + "-2m-D\r\n"},
+      {"a channel in Shift-JIS", file, "#" + battleCp932, "C-2m-D",
+       file + "#" + battleUtf8 + "=C-2m-D\r\n"},
+      {"no section yet", bom + "; comment\r\n", "#b", "C-2m-D",
+       bom + "; comment\r\n[Distance]\r\n#b=C-2m-D\r\n"},
+      {"the mark alone", bom, "#b", "C-2m-D", bom + "[Distance]\r\n#b=C-2m-D\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::WriteFile(IniFile(), row.before);
+    Store(row.channel, row.line);
+    EXPECT_EQ(LoadLine(row.channel), row.line);
+    EXPECT_EQ(testing::ReadFile(IniFile()), row.after);
+  }
+
+  // Bytes that are no UTF-8 read as one "?" each, a character beyond
+  // U+FFFF (here U+1F600) as two.
+  testing::WriteFile(IniFile(), bom + "[Distance]\r\n#a=" + battleCp932 +
+                                    "-1m-B\r\n#b=\xF0\x9F\x98\x80-1m-B\r\n");
+  EXPECT_EQ(LoadLine("#a"), "?" "?-1m-B");
+  EXPECT_EQ(LoadLine("#b"), "?" "?-1m-B");
+}
+
 // Channel names that would add sections or keys to the file, or reach
 // another channel's line, are never written and never read.
 TEST_F(LineStore, RefusesNamesThatWouldChangeTheFilesStructure) {

@@ -17,8 +17,10 @@
 // - a label with "-" or "/", or "[" or "]" where a character starts, is not
 //   added; every other label reads back as itself after the topic loop,
 //   except that the store's format trims white space at the end of a line
-//   and refuses lines with CR or LF, and reads a line enclosed in quotation
-//   marks without them;
+//   and refuses lines with CR or LF; a line enclosed in quotation marks
+//   keeps them;
+// - a topic line too long to be read back whole (over 4095 bytes) leaves
+//   the stored line as it was;
 // - a channel with CR, LF or "=", beginning with "[" or ";", or beginning or
 //   ending with white space is never stored (it would change the file's
 //   structure or reach another channel's line);
@@ -175,8 +177,8 @@ std::vector<Row> HugeTextRows() {
        "a topic of 1 MB",
        line,
        {SaveText("gm #ch A-1m-" + mega),
-        Command(Dist, "n #ch x,A," + mega.substr(0, 4090), Notice("#ch", kDistance + "1m"))},
-       {{"#ch", ("A-1m-" + mega).substr(0, 4095)}}},
+        Command(Dist, "n #ch x,A,B", Notice("#ch", kDistance + "5m"))},
+       {{"#ch", line}}},
       {"1 MB command text",
        "1 MB of spaces",
        line,
@@ -373,8 +375,9 @@ std::vector<Row> InvalidShiftJisRows() {
 }
 
 // The store's format reads a value enclosed in quotation marks without
-// them, as the Windows profile functions do: the labels at the two ends of
-// such a line lose their quotation marks through the topic loop.
+// them, as the Windows profile functions do; Save writes such a line inside
+// one more pair, so its labels keep their quotation marks through the topic
+// loop.
 std::vector<Row> QuotedLineRows() {
   std::vector<Row> rows;
   for (const std::string quote : {"\"", "'"}) {
@@ -384,8 +387,10 @@ std::vector<Row> QuotedLineRows() {
          "A-5m-B",
          {Command(Set, "n #ch x," + quote + "A-5m-B" + quote,
                   Topic("#ch", quote + "A-5m-B" + quote)),
-          FeedBack(), Command(Range, "n #ch x,2147483647,A", Notice("#ch", kRange + "A,B"))},
-         {{"#ch", "A-5m-B"}}});
+          FeedBack(),
+          Command(Range, "n #ch x,2147483647," + quote + "A",
+                  Notice("#ch", kRange + quote + "A," + "B" + quote))},
+         {{"#ch", quote + "A-5m-B" + quote}}});
   }
   return rows;
 }

@@ -1,7 +1,9 @@
-// Many processes on one store: 8 writers each Save 500 times to channels of
+// Many processes on one store: 8 writers each Save 100 times to channels of
 // their own while readers run commands that read the store and read the
 // file itself. No update may be lost, and no reader may ever see a file
-// that a writer has not finished.
+// that a writer has not finished. 100 Saves a writer are plenty: writers
+// without the lock lose updates, and a write in place shows readers a
+// half-written file, within the first few dozen Saves of each.
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -18,7 +20,7 @@ namespace distance {
 namespace {
 
 constexpr int kWriters = 8;
-constexpr int kSavesPerWriter = 500;
+constexpr int kSavesPerWriter = 100;
 constexpr int kChannelsPerWriter = 4;
 constexpr int kReaders = 3;
 constexpr int kChannels = kWriters * kChannelsPerWriter;

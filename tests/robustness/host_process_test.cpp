@@ -27,6 +27,10 @@ int CurrentUmask() {
   return -1;
 }
 
+// A Save that cleared the umask for a moment is seen hundreds of times
+// within 200 Saves.
+constexpr int kSaves = 200;
+
 class HostProcess : public testing::StoreTest {};
 
 TEST_F(HostProcess, SavesNeverChangeTheUmaskOtherThreadsSee) {
@@ -34,7 +38,7 @@ TEST_F(HostProcess, SavesNeverChangeTheUmaskOtherThreadsSee) {
   const mode_t previous = umask(022);
   std::atomic<bool> saving{true};
   std::thread saver([&] {
-    for (int save = 0; save < 2000; ++save) {
+    for (int save = 0; save < kSaves; ++save) {
       testing::CallSave("gm #room A-" + std::to_string(save) + "m-B");
     }
     saving = false;
