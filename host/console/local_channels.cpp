@@ -26,7 +26,8 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
                               std::string_view argumentWord) {
   // A console topic is the published line and nothing after it, so the
   // stored line stands for the whole topic.
-  const CommandResult result = roundTrip_.Run(nick, channel, argumentWord);
+  TableState* table = tables_.Table(channel);
+  const CommandResult result = roundTrip_.Run(nick, channel, argumentWord, table);
   const std::string noticeStart = "NOTICE " + std::string(channel) + " ";
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
@@ -55,12 +56,13 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
       }
       return {Outcome::Kind::Reply, result.reply.utf8, std::nullopt};
   }
-  if (!roundTrip_.Keep(nick, channel, result)) {
-    return {Outcome::Kind::Reply,
-            noticeStart + WithheldText(Withheld::OneLabel, result.reply.TextUtf8(), language_),
-            std::nullopt};
+  const KeepResult kept = roundTrip_.Keep(nick, channel, result);
+  if (!kept.stored) {
+    return {Outcome::Kind::Refused, NotStoredText(kept.cause, language_), std::nullopt};
   }
   // The server's part: the published line is at once the topic.
+  tables_.SetByOther(channel, result.topic);
+  if (table != nullptr) table->lineCp932 = std::string(result.reply.TextCp932());
   return {Outcome::Kind::Reply, "TOPIC " + std::string(channel) + " " + result.topic,
           result.topic};
 }

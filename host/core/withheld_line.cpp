@@ -26,4 +26,11 @@ std::string WithheldText(Withheld why, std::string_view lineUtf8, Language langu
                   "two, e.g. !set,A-5m-B";
 }
 
+std::string NotStoredText(std::string_view cause, Language language) {
+  std::string text = language == Language::Japanese ? "距離線を保存できませんでした"
+                                                    : "the map could not be stored";
+  if (!cause.empty()) text += " (" + std::string(cause) + ")";
+  return text;
+}
+
 }  // namespace distline

@@ -24,4 +24,9 @@ enum class Withheld {
 //          -> "Nothing changed: the map stays as it is"
 std::string WithheldText(Withheld why, std::string_view lineUtf8, Language language);
 
+// The store did not keep a line the command made, so it is not published;
+// `cause` is why, in English, "" when unknown.
+// Example: NotStoredText("", English) -> "the map could not be stored"
+std::string NotStoredText(std::string_view cause, Language language);
+
 }  // namespace distline

@@ -496,10 +496,8 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
 
 void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
                             std::string_view argumentWord, const ServerState& server) {
-  const std::optional<std::string> topic = topics_.Newest(channel.name);
   const CommandResult result =
-      topic ? roundTrip_.Run(nick, channel.name, argumentWord, *topic)
-            : roundTrip_.Run(nick, channel.name, argumentWord);
+      roundTrip_.Run(nick, channel.name, argumentWord, topics_.Table(channel.name));
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
       return;
@@ -556,12 +554,17 @@ void ChannelBot::PublishLine(std::string_view nick, const Channel& channel,
                              const CommandResult& result, const ServerState& server) {
   std::optional<std::string> wire = WireTopic(channel, result.topic, server);
   if (!wire) return;
-  if (!roundTrip_.Keep(SetterWord(nick), channel.name, result)) {
-    SendNotice(channel, WithheldText(Withheld::OneLabel, result.reply.TextUtf8(), language_),
-               server);
+  const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
+  if (!kept.stored) {
+    log_.Error(NotStoredText(kept.cause, Language::English) + " for " + channel.name + ": " +
+               std::string(result.reply.TextUtf8()));
+    SendNotice(channel, NotStoredText(kept.cause, language_), server);
     return;
   }
   log_.Info("stored the line of " + channel.name + ": " + std::string(result.reply.TextUtf8()));
+  if (TableState* table = topics_.Table(channel.name)) {
+    table->lineCp932 = std::string(result.reply.TextCp932());
+  }
   SendTopic(channel, result.topic, std::move(*wire), server);
 }
 
@@ -677,7 +680,15 @@ std::string ChannelBot::SaveTopic(std::string_view setter, const Channel& channe
     log_.Error("cannot store the topic of " + channel.name + ": " + error.what());
     return ShownMap(channel);
   }
-  std::string stored = ShownMap(channel);
+  // What the store holds now is the map the next command builds on.
+  const Reply reply = roundTrip_.StoredLine("*", channel.name);
+  std::string stored;
+  if (reply.kind == ReplyKind::Topic) {
+    stored = std::string(reply.TextUtf8());
+    if (TableState* table = topics_.Table(channel.name)) {
+      table->lineCp932 = std::string(reply.TextCp932());
+    }
+  }
   log_.Info(stored.empty() ? "no line stored for " + channel.name + ": its topic holds no map"
                            : "stored the line of " + channel.name + ": " + stored);
   return stored;

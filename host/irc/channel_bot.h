@@ -17,7 +17,7 @@
 
 #include "host/core/command_round_trip.h"
 #include "host/irc/backoff.h"
-#include "host/irc/channel_topics.h"
+#include "host/core/table_state.h"
 #include "host/irc/flood_queue.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"
@@ -167,7 +167,7 @@ class ChannelBot {
   FloodQueue& paced_;
   std::function<void(bool)> queued_;
   Clock now_;
-  ChannelTopics topics_;
+  TableStates topics_;
   std::optional<JoinRetry> joinRetry_;
   Membership membership_;
 };
