@@ -27,8 +27,7 @@ std::string TextAfterMap(std::string_view topic, bool hasMap) {
 }
 
 CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view channel,
-                                    std::string_view argumentWord,
-                                    TableState* table) const {
+                                    std::string_view argumentWord, TableState* table) const {
   CommandResult result;
   const auto action = triggers_.Find(FirstField(argumentWord));
   if (!action) return result;
@@ -36,9 +35,10 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     result.kind = CommandResult::Kind::Help;
     return result;
   }
-  if (const auto problem = StoreKeyProblem(channel)) {
+  if (const auto fault = FindChannelKeyFault(channel)) {
     result.kind = CommandResult::Kind::Unusable;
-    result.problem = "the map of " + std::string(channel) + " cannot be stored: " + *problem;
+    result.channelFault = fault;
+    result.problem = UnstorableChannelText(channel, *fault, Language::English);
     return result;
   }
   std::optional<CommandRequest> request;
@@ -76,9 +76,8 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
   }
   if (result.reply.kind == ReplyKind::Topic && result.reply.problem.empty()) {
     const bool topicKnown = table != nullptr && table->newest.has_value();
-    Decide(newest.value_or(""), topicKnown ? std::optional<std::string_view>(*table->newest)
-                                           : std::nullopt,
-           result);
+    Decide(newest.value_or(""),
+           topicKnown ? std::optional<std::string_view>(*table->newest) : std::nullopt, result);
   }
   return result;
 }

@@ -33,6 +33,7 @@
 #include "host/core/refusal.h"
 #include "host/core/reply.h"
 #include "host/core/table_state.h"
+#include "host/core/text_catalogue.h"
 #include "host/core/trigger_table.h"
 #include "host/core/withheld_line.h"
 
@@ -56,14 +57,15 @@ struct CommandResult {
   Reply reply;                                 // Replied, Publish, Withheld
   // Replied with an empty reply: why the library gave nothing.
   EmptyReplyCause emptyCause = EmptyReplyCause::NoAnswer;
-  std::optional<Refusal> refusal;              // Refused
-  EncodingProblem unmappable;                  // Unmappable
-  std::string problem;                         // Unmappable (in English), Unusable
-  std::string topic;       // Publish: the new line and the text that followed
-                           // the old map, UTF-8; the line alone, for Save,
-                           // is reply.TextCp932()
-  std::string priorLineCp932;  // Publish: the newest line before the command
-  Withheld withheld = Withheld::NoMap;  // Withheld
+  std::optional<Refusal> refusal;               // Refused
+  EncodingProblem unmappable;                   // Unmappable
+  std::string problem;                          // Unmappable (in English), Unusable (in English)
+  std::optional<ChannelKeyFault> channelFault;  // Unusable: the channel's, if it is the cause
+  std::string topic;                            // Publish: the new line and the text that followed
+                                                // the old map, UTF-8; the line alone, for Save,
+                                                // is reply.TextCp932()
+  std::string priorLineCp932;                   // Publish: the newest line before the command
+  Withheld withheld = Withheld::NoMap;          // Withheld
 };
 
 // The first word of a topic, where its map stands: the text from its first
@@ -101,8 +103,8 @@ class CommandRoundTrip {
   // Example: Run("gm", "#room", "!set,A-0m-B", table with "X-1m-Y Friday")
   //          -> Publish, "A/B Friday"
   //          Run("gm", "#room", "!del,Nobody", table) -> Refused, LabelNotOnMap
-  CommandResult Run(std::string_view nick, std::string_view channel,
-                    std::string_view argumentWord, TableState* table = nullptr) const;
+  CommandResult Run(std::string_view nick, std::string_view channel, std::string_view argumentWord,
+                    TableState* table = nullptr) const;
 
   // Hands a published line (a Publish result) to Save and reads it back.
   // When the store does not hold it afterwards, the front end must not

@@ -43,8 +43,8 @@ void TableStates::SetByOther(std::string_view channel, std::string_view topic) {
   state->awaited.clear();
 }
 
-void TableStates::Published(std::string_view channel, std::string_view topic,
-                              std::string_view echo, TimePoint now, bool replacesWaiting) {
+void TableStates::Published(std::string_view channel, std::string_view topic, std::string_view echo,
+                            TimePoint now, bool replacesWaiting) {
   State* state = Make(channel);
   if (state == nullptr) return;
   // The round trip kept the line before it was published, and the front
@@ -58,7 +58,7 @@ void TableStates::Published(std::string_view channel, std::string_view topic,
 }
 
 OwnEcho TableStates::EchoedBack(std::string_view channel, std::string_view topic,
-                                  std::string_view echo) {
+                                std::string_view echo) {
   State* state = Make(channel);
   if (state == nullptr) return OwnEcho::Unawaited;
   state->shown = std::string(topic);
@@ -84,7 +84,7 @@ void TableStates::StillWaiting(std::string_view channel, TimePoint now) {
 }
 
 std::vector<std::string> TableStates::Overdue(TimePoint now,
-                                                std::chrono::steady_clock::duration limit) const {
+                                              std::chrono::steady_clock::duration limit) const {
   std::vector<std::string> overdue;
   for (const auto& [channel, state] : channels_) {
     if (!state.awaited.empty() && now - state.awaited.front().since > limit) {

@@ -35,8 +35,8 @@ namespace distline {
 
 // What the bot should do with its own topic coming back.
 enum class OwnEcho {
-  Awaited,   // one we waited for, or an older one: the store already holds newer
-  Unawaited, // nothing of ours was awaited: the channel shows it, store it
+  Awaited,    // one we waited for, or an older one: the store already holds newer
+  Unawaited,  // nothing of ours was awaited: the channel shows it, store it
 };
 
 // One published line on its way to the channel.

@@ -8,6 +8,7 @@
 #include "host/core/channel_key.h"
 #include "host/core/charset.h"
 #include "host/core/help_text.h"
+#include "host/core/text_catalogue.h"
 #include "host/core/utf8.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/irc_settings.h"
@@ -93,9 +94,8 @@ std::vector<std::string> JoinToFit(const std::vector<std::string>& items,
 }
 
 ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
-                       const CommandRoundTrip& roundTrip, const WireCodec& codec,
-                       const Log& log, FloodQueue& paced, std::function<void(bool)> queued,
-                       Clock now)
+                       const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log,
+                       FloodQueue& paced, std::function<void(bool)> queued, Clock now)
     : language_(language),
       roundTrip_(roundTrip),
       codec_(codec),
@@ -180,8 +180,7 @@ void ChannelBot::OnJoin(const Message& message, const ServerState& server) {
 void ChannelBot::OnJoinRefused(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(1), server);
   if (channel == nullptr || channel->joined) return;
-  const std::string refusal =
-      "cannot join " + channel->name + ": " + std::string(message.Param(2));
+  const std::string refusal = "cannot join " + channel->name + ": " + std::string(message.Param(2));
   if (message.command == "474") {
     // A ban does not lift by itself; trying again would only knock.
     if (channel->banLogged) return;
@@ -272,7 +271,8 @@ void ChannelBot::OnInvite(const Message& message, const ServerState& server) {
     if (channel == nullptr) return;
   }
   // Repeated invitations while the JOIN still waits add nothing.
-  if (QueueJoin(*channel)) log_.Info("invited to " + channel->name + " by " + inviter + ", joining");
+  if (QueueJoin(*channel))
+    log_.Info("invited to " + channel->name + " by " + inviter + ", joining");
 }
 
 // A channel joined on an invitation: one the library can keep a line for,
@@ -474,10 +474,10 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     // Undecodable chat is no concern of ours, unless it was meant for us.
     try {
       if (roundTrip_.triggers().Find(codec_.Decode(FirstField(wireWord)))) {
-        SendNotice(*channel,
-                   UnmappableInputNotice(language_,
-                                         DescribeEncodingProblem(error.problem(), language_)),
-                   server);
+        SendNotice(
+            *channel,
+            UnmappableInputNotice(language_, DescribeEncodingProblem(error.problem(), language_)),
+            server);
       }
     } catch (const EncodingError&) {
     }
@@ -510,10 +510,10 @@ void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
       SendNotice(channel, RefusalText(*result.refusal, language_), server);
       return;
     case CommandResult::Kind::Unmappable:
-      SendNotice(channel,
-                 UnmappableInputNotice(language_,
-                                       DescribeEncodingProblem(result.unmappable, language_)),
-                 server);
+      SendNotice(
+          channel,
+          UnmappableInputNotice(language_, DescribeEncodingProblem(result.unmappable, language_)),
+          server);
       return;
     case CommandResult::Kind::Unusable:
       log_.Warning("ignored a command in " + channel.name + ": " + result.problem);
@@ -523,11 +523,10 @@ void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
     case CommandResult::Kind::Withheld:
       break;
   }
-  log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) +
-            " -> " + std::string(ExportName(result.command)));
+  log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) + " -> " +
+            std::string(ExportName(result.command)));
   if (result.kind == CommandResult::Kind::Withheld) {
-    SendNotice(channel, WithheldText(result.withheld, result.reply.TextUtf8(), language_),
-               server);
+    SendNotice(channel, WithheldText(result.withheld, result.reply.TextUtf8(), language_), server);
   } else if (result.kind == CommandResult::Kind::Publish) {
     PublishLine(nick, channel, result, server);
   } else {
@@ -589,8 +588,7 @@ void ChannelBot::Answer(const Channel& channel, const CommandResult& result,
                std::string(SplitReply(reply.cp932).verb));
 }
 
-std::optional<std::string> ChannelBot::WireTopic(const Channel& channel,
-                                                 std::string_view utf8Topic,
+std::optional<std::string> ChannelBot::WireTopic(const Channel& channel, std::string_view utf8Topic,
                                                  const ServerState& server) {
   std::string wireTopic;
   try {
@@ -620,8 +618,7 @@ void ChannelBot::SendTopic(const Channel& channel, std::string_view utf8Topic,
                     placed == FloodQueue::Placed::Replaced);
   queued_(placed != FloodQueue::Placed::Dropped);
   if (placed == FloodQueue::Placed::Dropped) {
-    log_.Warning("too many lines wait to be sent; the topic of " + channel.name +
-                 " was dropped");
+    log_.Warning("too many lines wait to be sent; the topic of " + channel.name + " was dropped");
     RollBack(channel, server, false);
   }
 }
@@ -632,16 +629,14 @@ void ChannelBot::SendNotice(const Channel& channel, std::string_view utf8Text,
 }
 
 // The NOTICE lines that carry `utf8Text` to the channel, cut to fit.
-std::vector<std::string> ChannelBot::NoticeLines(const Channel& channel,
-                                                 std::string_view utf8Text,
+std::vector<std::string> ChannelBot::NoticeLines(const Channel& channel, std::string_view utf8Text,
                                                  const ServerState& server) const {
   const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
   std::vector<std::string> pieces;
   try {
     pieces = SplitToFit(utf8Text, room, codec_);
   } catch (const EncodingError&) {
-    pieces = SplitToFit(UnsendableReplyNotice(language_, NameOf(codec_.encoding())), room,
-                        codec_);
+    pieces = SplitToFit(UnsendableReplyNotice(language_, NameOf(codec_.encoding())), room, codec_);
   }
   for (std::string& piece : pieces) piece.insert(0, "NOTICE " + channel.wire + " :");
   return pieces;

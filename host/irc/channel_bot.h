@@ -21,7 +21,6 @@
 #include "host/irc/flood_queue.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"
-#include "host/irc/notice_texts.h"
 #include "host/irc/server_state.h"
 #include "host/irc/wire_codec.h"
 

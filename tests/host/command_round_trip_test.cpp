@@ -41,8 +41,7 @@ TEST_F(CommandRoundTripTest, OnlyATriggerWithUsableTextReachesTheLibrary) {
     std::vector<std::string> calls;
   } rows[] = {
       {"gm", "!set,A-10m-B", Kind::Publish, {std::string(kLook), "Set gm #room !set,A-10m-B"}},
-      {"gm", "!left,5,A", Kind::Publish,
-       {std::string(kLook), "Move gm #room \x23\x8D\xB6,5,A"}},
+      {"gm", "!left,5,A", Kind::Publish, {std::string(kLook), "Move gm #room \x23\x8D\xB6,5,A"}},
       {"gm", "!left,5,Z", Kind::Refused, {std::string(kLook)}},  // Z is not on the map
       {"gm", "hello", Kind::NoTrigger, {}},
       {"gm", "!add,5,😀", Kind::Unmappable, {}},
@@ -71,8 +70,8 @@ TEST_F(CommandRoundTripTest, TheReplyComesBackTyped) {
 TEST_F(CommandRoundTripTest, SaveTopicPassesTheTopicBytesUnchanged) {
   roundTrip_.SaveTopic("gm", "#部屋", "\x83\x53-5m-B");
   roundTrip_.SaveTopic("gm", "#room", "");
-  EXPECT_EQ(library_.saves, (std::vector<std::string>{"gm #\x95\x94\x89\xAE \x83\x53-5m-B",
-                                                      "gm #room "}));
+  EXPECT_EQ(library_.saves,
+            (std::vector<std::string>{"gm #\x95\x94\x89\xAE \x83\x53-5m-B", "gm #room "}));
 }
 
 TEST_F(CommandRoundTripTest, StoredLineIsAMoveByNothing) {
@@ -88,7 +87,8 @@ TEST_F(CommandRoundTripTest, TheTableSparesTheReadBeforeEachCommand) {
   library_.reply = "NOTICE #room \x8B\x97\x97\xA3:5m";
   TableState table;
   EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,B", &table).kind, CommandResult::Kind::Replied);
-  EXPECT_EQ(library_.calls, (std::vector<std::string>{std::string(kLook), "Dist gm #room !dist,A,B"}));
+  EXPECT_EQ(library_.calls,
+            (std::vector<std::string>{std::string(kLook), "Dist gm #room !dist,A,B"}));
   EXPECT_EQ(table.lineCp932, "A-5m-B");
   EXPECT_EQ(table.newest, "A-5m-B") << "the stored line stands for an unknown topic";
   library_.calls.clear();

@@ -31,9 +31,9 @@ namespace fs = std::filesystem;
 class HostRulesContract : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("distline_contract_" + std::to_string(getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() / ("distline_contract_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     previous_ = fs::current_path();
@@ -64,8 +64,8 @@ class HostRulesContract : public testing::Test {
   // Every label Range finds on the stored line of `channel`, taken from the
   // widest window around its first label.
   std::vector<std::string> RangeLabels(std::string_view channel, std::string_view first) const {
-    const Reply reply = Call(CommandExport::Range, "gm", channel,
-                             "x,2147483647," + std::string(first));
+    const Reply reply =
+        Call(CommandExport::Range, "gm", channel, "x,2147483647," + std::string(first));
     std::string_view list = reply.TextUtf8();
     list.remove_prefix(std::min(list.find(':') + 1, list.size()));
     std::vector<std::string> labels;
@@ -94,8 +94,8 @@ TEST_F(HostRulesContract, TheStoreFileIsTheOneSaveWrites) {
 
 // A channel the host accepts is one whose line Save keeps, and no other.
 TEST_F(HostRulesContract, AChannelTheHostAcceptsIsOneSaveStores) {
-  const char* channels[] = {"#room", "#練習", "&a[b];c", "#a=b", "#a\tb", "\t#a", "#a\t",
-                            "#a\v",  "[x]",  ";x",     "#a;b", "#[b",  "#a\rb", "#a\nb"};
+  const char* channels[] = {"#room", "#練習", "&a[b];c", "#a=b", "#a\tb", "\t#a",  "#a\t",
+                            "#a\v",  "[x]",   ";x",      "#a;b", "#[b",   "#a\rb", "#a\nb"};
   for (const char* channel : channels) {
     SCOPED_TRACE(channel);
     const std::string key = Utf8ToCp932(channel);
@@ -108,15 +108,16 @@ TEST_F(HostRulesContract, AChannelTheHostAcceptsIsOneSaveStores) {
 // What the host expects the store to keep of a topic's first word is what
 // Save keeps: the file holds it afterwards, or holds no line of the channel.
 TEST_F(HostRulesContract, TheLineTheHostExpectsStoredIsTheOneSaveKeeps) {
-  const char* topics[] = {"A-5m-B", "A/B", "[A/B]", "A", "Welcome", "Welcome-back", "太郎-3m-花",
-                          "太郎",   "/",   "-",     "[A]"};
+  const char* topics[] = {"A-5m-B",     "A/B",  "[A/B]", "A", "Welcome", "Welcome-back",
+                          "太郎-3m-花", "太郎", "/",     "-", "[A]"};
   for (const char* topic : topics) {
     SCOPED_TRACE(topic);
     Save("#room", "X-1m-Y");
     Save("#room", Utf8ToCp932(topic));
     std::ifstream file(folder_ / kStoreFileName, std::ios::binary);
     const std::string content{std::istreambuf_iterator<char>(file), {}};
-    EXPECT_EQ(StoreKeepsLine(topic), content.find("#room=" + Utf8ToCp932(topic)) != std::string::npos);
+    EXPECT_EQ(StoreKeepsLine(topic),
+              content.find("#room=" + Utf8ToCp932(topic)) != std::string::npos);
     EXPECT_EQ(StoreKeepsLine(topic), content.find("#room=") != std::string::npos);
   }
 }
@@ -138,10 +139,10 @@ TEST_F(HostRulesContract, TheDefaultLabelIsTheLibrarysOwn) {
 // order. The host reads the map as a channel shows it, which is the
 // library's normal form of whatever was given.
 TEST_F(HostRulesContract, TheLabelsTheHostReadsAreTheOnesRangeFinds) {
-  const char* lines[] = {"A-5m-[B/C]-2m-D", "A/B-3m-C",    "[A/B]-3m-C",  "A/[B/C]",
-                         "A--5m-B",         "A-xm-B",      "A-5-B",       "A-5m-B-",
-                         "-A-5m-B",         "A-5m-B]",     "[A-5m-B",     "太郎-3m-[花/子]",
-                         "A-0m-B-0m-C",     "A-5m-A",      "B-3m-A-2m-C", "A-+3m-B"};
+  const char* lines[] = {"A-5m-[B/C]-2m-D", "A/B-3m-C", "[A/B]-3m-C",  "A/[B/C]",
+                         "A--5m-B",         "A-xm-B",   "A-5-B",       "A-5m-B-",
+                         "-A-5m-B",         "A-5m-B]",  "[A-5m-B",     "太郎-3m-[花/子]",
+                         "A-0m-B-0m-C",     "A-5m-A",   "B-3m-A-2m-C", "A-+3m-B"};
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     const std::string normal = Normal(Utf8ToCp932(line));
@@ -171,17 +172,14 @@ TEST_F(HostRulesContract, TheHostRefusesWhatTheLibraryWouldLeaveUndone) {
     const char* nick;
     const char* word;
   } rows[] = {
-      {"gm", "!left,5,A"},     {"gm", "!left,5,Z"},     {"gm", "!left,5"},
-      {"pc", "!left,5"},       {"gm", "!left,,A"},
-      {"gm", "!left,x,A"},     {"gm", "!right,+3m,B"},  {"gm", "!right,3,B/C"},
-      {"gm", "!add,5,Q"},      {"gm", "!del,C"},        {"gm", "!del,Z"},
-      {"gm", "!del"},          {"pc", "!del"},          {"gm", "!del,[B"},
-      {"gm", "!melee,A,B"},    {"gm", "!melee,Z,B"},    {"gm", "!melee,A,Z"},
-      {"gm", "!melee,A"},      {"gm", "!release,B"},    {"gm", "!release,Z"},
-      {"gm", "!dist,A,C"},     {"gm", "!dist,A"},       {"pc", "!dist,A"},
-      {"gm", "!dist,Z,A"},     {"gm", "!dist,A,Z"},     {"gm", "!range,5,B"},
-      {"gm", "!range,5"},      {"pc", "!range,5"},      {"gm", "!range,5,Z"}
-  };
+      {"gm", "!left,5,A"},  {"gm", "!left,5,Z"},  {"gm", "!left,5"},      {"pc", "!left,5"},
+      {"gm", "!left,,A"},   {"gm", "!left,x,A"},  {"gm", "!right,+3m,B"}, {"gm", "!right,3,B/C"},
+      {"gm", "!add,5,Q"},   {"gm", "!del,C"},     {"gm", "!del,Z"},       {"gm", "!del"},
+      {"pc", "!del"},       {"gm", "!del,[B"},    {"gm", "!melee,A,B"},   {"gm", "!melee,Z,B"},
+      {"gm", "!melee,A,Z"}, {"gm", "!melee,A"},   {"gm", "!release,B"},   {"gm", "!release,Z"},
+      {"gm", "!dist,A,C"},  {"gm", "!dist,A"},    {"pc", "!dist,A"},      {"gm", "!dist,Z,A"},
+      {"gm", "!dist,A,Z"},  {"gm", "!range,5,B"}, {"gm", "!range,5"},     {"pc", "!range,5"},
+      {"gm", "!range,5,Z"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.nick) + " " + row.word);
     const std::optional<CommandRequest> request =
