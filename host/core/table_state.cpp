@@ -104,7 +104,10 @@ std::optional<std::string> TableStates::RollBack(std::string_view channel) {
 }
 
 void TableStates::ForgetAwaited() {
-  for (auto& [channel, state] : channels_) state.awaited.clear();
+  for (auto& [channel, state] : channels_) {
+    state.awaited.clear();
+    state.topicsSent = state.topicsAnswered = state.refusalNoticeCovers = 0;
+  }
 }
 
 }  // namespace distline

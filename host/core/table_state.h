@@ -51,6 +51,12 @@ struct TableState {
   std::optional<std::string> newest;     // UTF-8; nothing when unknown
   std::optional<std::string> lineCp932;  // the map of `newest`; nothing until asked
   std::deque<AwaitedTopic> awaited;
+  // Of the lines that went out: how many the server answered so far
+  // (echoed, or refused), and up to which one the players were told of a
+  // refusal; one notice covers every line sent before it.
+  std::size_t topicsSent = 0;
+  std::size_t topicsAnswered = 0;
+  std::size_t refusalNoticeCovers = 0;
 
   // `topic` is the newest: its map is read afresh when next asked for.
   void SetNewest(std::string topic) {
@@ -109,7 +115,8 @@ class TableStates {
   // when no line was awaited.
   std::optional<std::string> RollBack(std::string_view channel);
 
-  // The connection is gone: nothing published will come back.
+  // The connection is gone: nothing published will come back, and nothing
+  // sent will be answered.
   void ForgetAwaited();
 
  private:

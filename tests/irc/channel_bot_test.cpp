@@ -342,7 +342,7 @@ TEST_F(ChannelBotTest, SomebodyElsesTopicWinsOverQueuedLines) {
   reply_ = "TOPIC #room A-9m-B";
   Receive(":alice!a@h PRIVMSG #room :!right,4,B");
   Receive(":gm!g@h TOPIC #room :C-1m-D");
-  EXPECT_FALSE(paced_.Holds("TOPIC #room :"));
+  EXPECT_FALSE(paced_.Holds({LineTag::Kind::Topic, "#room"}));
   EXPECT_EQ(saves_.back(), "gm #room C-1m-D");
   EXPECT_EQ(bot_->NewestTopic("#room"), "C-1m-D");
   SendQueued();
