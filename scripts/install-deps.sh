@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are not installed yet, from the lists
 # scripts/packages/NAME.txt named on the command line (all lists when none
-# is named). Runs apt-get as root, or through sudo for other users.
+# is named). Runs apt-get as root, or through sudo for other users, with no
+# service started (scripts/apt-install.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -20,8 +21,5 @@ for package in $wanted; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
 echo "Installing: ${missing[*]}" >&2
-"${as_root[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"$here"/apt-install.sh "${missing[@]}"
