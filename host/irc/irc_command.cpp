@@ -39,6 +39,15 @@ IrcSettings GatherSettings(const IrcCommandLine& line,
   } catch (const SettingsError& error) {
     throw CommandLineError("--" + std::string(error.what()));
   }
+  // The values the command line gave, checked on their own: a channel or
+  // nick it cannot use is its fault, as for play.
+  IrcSettings givenAlone;
+  ApplyCommandLine(givenAlone, line);
+  try {
+    CheckValues(givenAlone);
+  } catch (const SettingsError& error) {
+    throw CommandLineError(error.what());
+  }
   CheckSettings(settings);
   return settings;
 }

@@ -13,6 +13,7 @@ rm -rf "$work" && mkdir -p "$work"
 printf '[irc]\nchannels = #room\n' >"$work/no-server.ini"
 printf '[triggers]\n!x = fly\n' >"$work/bad-triggers.ini"
 printf '[irc]\nserver = irc.example.net\nchannels = #room\nlanguage = fr\n' >"$work/bad-language.ini"
+printf '[irc]\nserver = irc.example.net\nchannels = #a=b\n' >"$work/bad-channel.ini"
 
 failed=0
 expect() {
@@ -46,9 +47,12 @@ expect 2 "--port: \"0\" is not a whole number" irc --server irc.example.net --ch
 expect 2 "--nick \"Big Bob\": a nick is one word" play --lib "$library" --nick 'Big Bob'
 expect 2 "a nick cannot be empty" play --lib "$library" --nick ''
 expect 2 "cannot have its map stored" play --lib "$library" --channel '#a=b'
+expect 2 "cannot have its map stored" irc --server irc.example.net --channels '#a=b'
+expect 2 "\"Big Bob\" is no usable nick" irc --server irc.example.net --channels '#room' --nick 'Big Bob'
 # Settings and files it cannot use.
 expect 1 "distline irc: /nonexistent.ini: cannot be read" irc --config /nonexistent.ini
 expect 1 "server" irc --config "$work/no-server.ini"
+expect 1 "cannot have its map stored" irc --config "$work/bad-channel.ini"
 expect 1 "language: \"fr\" is not en or ja" irc --config "$work/bad-language.ini"
 expect 1 "distline play: missing.ini: cannot be read" play --lib "$library" --triggers missing.ini
 expect 1 "unknown action \"fly\"" script --lib "$library" --triggers "$work/bad-triggers.ini"
