@@ -28,6 +28,7 @@ esac
 
 summary=()
 failures=0
+targets=""
 skip_reasons=()
 
 # One line of the summary: stage, verdict, details.
@@ -73,7 +74,8 @@ skip_reasons_of() {
   done <<<"$skipped"
 }
 
-# Builds one suite and runs its tests (those with the label, when given);
+# Builds one suite (only the targets of $targets, when set) and runs its
+# tests (those with the label, when given);
 # --fresh: a build folder first configured with another compiler starts
 # over instead of silently keeping its old settings.
 run_suite() {
@@ -88,7 +90,7 @@ run_suite() {
     record "$name" failed "configuring $build failed"
     return
   fi
-  if ! cmake --build "$build" -j"$jobs"; then
+  if ! cmake --build "$build" -j"$jobs" ${targets:+--target $targets}; then
     record "$name" failed "the build failed ($((SECONDS - started))s)"
     return
   fi
@@ -128,6 +130,10 @@ run_stage() {
 if [[ $mode == quick ]]; then
   scripts/install-deps.sh play build irc || { record dependencies failed "install-deps.sh"; exit 1; }
   # Configured as the full run's GCC build, so either run reuses the other's build.
+  # What the unit tests run: the test programs, the library, distline and
+  # its manual page; not the end-to-end, install and robustness programs.
+  targets="distance_tests c_interface_test distance distline distline_partial_library
+           host_core_tests host_console_tests irc_unit_tests distline_man_pages"
   run_suite "unit tests (GCC)" build-test unit -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
   [[ $failures -eq 0 ]]
