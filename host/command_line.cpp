@@ -180,7 +180,9 @@ int RunChosen(const std::string& name, const std::function<int()>& run) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  CLI::App app{"distline: a battle map of distances for channel games"};
+  // Named "distline" rather than by the path it was started with, which
+  // would stretch the help's usage line past 80 columns.
+  CLI::App app{"distline: a battle map of distances for channel games", "distline"};
   app.formatter(std::make_shared<WrappingFormatter>());
   app.set_version_flag("--version", "distline " DISTLINE_VERSION);
   app.require_subcommand(1);
