@@ -17,7 +17,7 @@
 # number of processors).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cd "$root"
+cd "$root" || exit 1
 jobs=${DISTLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 mode=full
 case ${1:-} in
