@@ -18,15 +18,35 @@ target_compile_definitions(distline_host_core PRIVATE
 
 install(TARGETS distline RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT host)
 
-# Manual pages, compressed as Debian installs them.
+# Manual pages, compressed as Debian installs them. distline(1) is made
+# from its template with the bot's settings table and the exit status
+# table of docs/host.md (cmake/ManualPage.cmake); distance.ini(5) is
+# written by hand.
 find_program(GZIP_PROGRAM gzip REQUIRED)
-set(DISTLINE_MAN_PAGES distline.1 distance.ini.5)
+set(man_dir ${PROJECT_BINARY_DIR}/man)
+add_custom_command(OUTPUT ${man_dir}/irc-settings.roff
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
+  COMMAND distline_settings_manual > ${man_dir}/irc-settings.roff
+  DEPENDS distline_settings_manual
+  VERBATIM)
+add_custom_command(OUTPUT ${man_dir}/distline.1
+  COMMAND ${CMAKE_COMMAND}
+    -DTEMPLATE=${PROJECT_SOURCE_DIR}/docs/man/distline.1.in
+    -DSETTINGS=${man_dir}/irc-settings.roff
+    -DHOST_DOC=${PROJECT_SOURCE_DIR}/docs/host.md
+    -DOUTPUT=${man_dir}/distline.1
+    -P ${PROJECT_SOURCE_DIR}/cmake/ManualPage.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/distline.1.in ${man_dir}/irc-settings.roff
+    ${PROJECT_SOURCE_DIR}/docs/host.md ${PROJECT_SOURCE_DIR}/cmake/ManualPage.cmake
+  VERBATIM)
+set(DISTLINE_MAN_PAGE_SOURCES
+  ${man_dir}/distline.1 ${PROJECT_SOURCE_DIR}/docs/man/distance.ini.5)
 set(compressed_pages)
-foreach(page IN LISTS DISTLINE_MAN_PAGES)
-  set(source ${PROJECT_SOURCE_DIR}/docs/man/${page})
-  set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+foreach(source IN LISTS DISTLINE_MAN_PAGE_SOURCES)
+  get_filename_component(page ${source} NAME)
+  set(compressed ${man_dir}/${page}.gz)
   add_custom_command(OUTPUT ${compressed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
     COMMAND ${GZIP_PROGRAM} -9 -n -c ${source} > ${compressed}
     DEPENDS ${source}
     VERBATIM)

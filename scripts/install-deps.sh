@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are not installed yet, from the lists
 # scripts/packages/NAME.txt named on the command line (all lists when none
-# is named). Runs apt-get as root, or through sudo for other users.
+# is named). Runs apt-get as root, or through sudo for other users, with no
+# service started (scripts/apt-install.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -20,14 +21,13 @@ for package in $wanted; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-as_root=()
-[[ $(id -u) -eq 0 ]] || as_root=(sudo)
 echo "Installing: ${missing[*]}" >&2
 # 32-bit packages (name:i386, for 32-bit wine) need dpkg's i386
 # architecture before apt-get update fetches the package lists.
 if [[ " ${missing[*]} " == *':i386 '* ]] &&
   ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root=()
+  [[ $(id -u) -eq 0 ]] || as_root=(sudo)
   "${as_root[@]}" dpkg --add-architecture i386
 fi
-"${as_root[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"$here"/apt-install.sh "${missing[@]}"

@@ -1,18 +1,44 @@
-// `distline play` and `distline script`: the console front end's
-// subcommands of the host program.
+// `distline play` and `distline script`: what the console front end runs
+// once the command line is read (host/command_line.cpp declares the
+// options and fills these structs).
 #pragma once
 
-namespace CLI {
-class App;
-}
+#include <optional>
+#include <string>
 
 namespace distline {
 
-// Add the subcommand with its options to the program's command line; when
-// it is chosen, its callback runs it. A non-zero exit status comes back as
-// CLI::RuntimeError, which CLI::App::exit turns into that status without a
-// message.
-void AddPlayCommand(CLI::App& app);
-void AddScriptCommand(CLI::App& app);
+// Options both console commands take.
+struct ConsoleOptions {
+  std::string library;   // "" for the library of this build or installation
+  std::string store;     // "" for the current folder
+  std::string triggers;  // a settings file whose [triggers] apply; "" for none
+  std::optional<int> width;
+  std::string language = "en";
+};
+
+struct PlayCommand {
+  ConsoleOptions console;
+  std::string nick = "gm";
+  std::string channel = "#battle";
+};
+
+struct ScriptCommand {
+  ConsoleOptions console;
+  std::string file;  // "" or "-" for standard input
+  bool echo = false;
+  bool picture = false;
+};
+
+// Run the command and return its exit status (host/core/exit_status.h).
+// Throw CommandLineError for a value the command line gave that cannot be
+// used (a nick of two words, a channel the store cannot key), and other
+// exceptions for a library, file or store that cannot be used.
+int RunPlayCommand(const PlayCommand& command);
+int RunScriptCommand(const ScriptCommand& command);
+
+// Why `nick` cannot be a player's nick ("a nick is one word"), or nothing.
+// The session's `nick NAME` and --nick refuse the same nicks.
+std::optional<std::string> NickProblem(const std::string& nick);
 
 }  // namespace distline

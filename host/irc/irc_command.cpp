@@ -1,12 +1,9 @@
 #include "host/irc/irc_command.h"
 
-#include <CLI/CLI.hpp>
-
 #include <iostream>
-#include <map>
-#include <memory>
 
 #include "host/core/charset.h"
+#include "host/core/exit_status.h"
 #include "host/core/host_setup.h"
 #include "host/irc/irc_client.h"
 #include "host/irc/line_framer.h"
@@ -15,18 +12,10 @@
 namespace distline::irc {
 namespace {
 
-// What the command line gave, before it is laid over the settings file.
-struct CommandLine {
-  std::string configFile;
-  std::map<std::string, std::vector<std::string>, std::less<>> values;
-  std::map<std::string, bool, std::less<>> switchedOn;
-  std::map<std::string, bool, std::less<>> switchedOff;
-};
-
-IrcSettings GatherSettings(const CommandLine& line, const std::vector<ConfigEntry>& settingsFile) {
-  IrcSettings settings;
-  ApplyConfigEntries(settings, settingsFile);
-  // Options come second, so they win over the file.
+// Options come second, so they win over the file. A value an option
+// cannot take is a command line that cannot be read, as it is for play and
+// script; the same value in the file is a file that cannot be used.
+void ApplyCommandLine(IrcSettings& settings, const IrcCommandLine& line) {
   for (const SettingInfo& info : AllSettings()) {
     const std::string key(info.key);
     if (line.switchedOn.at(key)) ApplySetting(settings, key, "yes");
@@ -38,6 +27,26 @@ IrcSettings GatherSettings(const CommandLine& line, const std::vector<ConfigEntr
     } else {
       ApplySetting(settings, key, values.back());
     }
+  }
+}
+
+IrcSettings GatherSettings(const IrcCommandLine& line,
+                           const std::vector<ConfigEntry>& settingsFile) {
+  IrcSettings settings;
+  ApplyConfigEntries(settings, settingsFile);
+  try {
+    ApplyCommandLine(settings, line);
+  } catch (const SettingsError& error) {
+    throw CommandLineError("--" + std::string(error.what()));
+  }
+  // The values the command line gave, checked on their own: a channel or
+  // nick it cannot use is its fault, as for play.
+  IrcSettings givenAlone;
+  ApplyCommandLine(givenAlone, line);
+  try {
+    CheckValues(givenAlone);
+  } catch (const SettingsError& error) {
+    throw CommandLineError(error.what());
   }
   CheckSettings(settings);
   return settings;
@@ -101,51 +110,13 @@ int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& setti
     return client.Run();
   } catch (const std::exception& error) {
     log.Error(error.what());
-    return 1;
+    return kExitUnusable;
   }
 }
 
-CLI::App& AddIrcCommand(CLI::App& app) {
-  CLI::App* command = app.add_subcommand(
-      "irc", "Run the battle map as a bot on an IRC server (settings: --config FILE, "
-             "its [irc] section, or the options below)");
-  auto line = std::make_shared<CommandLine>();
-  command->add_option("--config", line->configFile,
-                      "settings file: an [irc] section with the keys below, and [triggers]")
-      ->type_name("FILE")
-      ->check(CLI::ExistingFile);
-  for (const SettingInfo& info : AllSettings()) {
-    const std::string key(info.key);
-    const std::string help(info.help);
-    line->values[key];
-    line->switchedOn[key] = line->switchedOff[key] = false;
-    if (info.valueName.empty()) {
-      command->add_flag("--" + key, line->switchedOn[key], help + " (--no-" + key + ": no)");
-      command->add_flag("--no-" + key, line->switchedOff[key])->group("");
-    } else if (info.isList) {
-      command->add_option("--" + key, line->values[key], help + " (comma-separated, repeatable)")
-          ->type_name(std::string(info.valueName))
-          ->delimiter(',');
-    } else {
-      command->add_option("--" + key, line->values[key], help)
-          ->type_name(std::string(info.valueName))
-          ->expected(1)
-          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    }
-  }
-  command->callback([line] {
-    int status = 0;
-    try {
-      const std::vector<ConfigEntry> settingsFile = ReadSettingsFile(line->configFile);
-      status = RunIrcBot(GatherSettings(*line, settingsFile), settingsFile);
-    } catch (const std::exception& error) {
-      // A settings file or settings the bot cannot use.
-      std::cerr << "distline irc: " << error.what() << '\n';
-      status = 1;
-    }
-    if (status != 0) throw CLI::RuntimeError(status);
-  });
-  return *command;
+int RunIrcCommand(const IrcCommandLine& line) {
+  const std::vector<ConfigEntry> settingsFile = ReadSettingsFile(line.configFile);
+  return RunIrcBot(GatherSettings(line, settingsFile), settingsFile);
 }
 
 }  // namespace distline::irc

@@ -1,22 +1,31 @@
-// `distline irc`: the IRC bot as a subcommand of the host program.
+// `distline irc`: the IRC bot as a subcommand of the host program. The
+// command line (host/command_line.cpp) declares --config FILE and one option
+// per setting of the table in irc_settings.h, and hands what it read here.
 #pragma once
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "host/core/config_file.h"
 #include "host/irc/irc_settings.h"
 
-namespace CLI {
-class App;
-}
-
 namespace distline::irc {
 
-// Adds the `irc` subcommand with --config FILE and one option per setting
-// to the program's command line. When it is chosen, its callback runs the
-// bot; a non-zero exit status comes back as CLI::RuntimeError, which
-// CLI::App::exit turns into that status without a message.
-CLI::App& AddIrcCommand(CLI::App& app);
+// What the command line gave, before it is laid over the settings file.
+// Each map holds every key of AllSettings().
+struct IrcCommandLine {
+  std::string configFile;  // "" for none
+  std::map<std::string, std::vector<std::string>, std::less<>> values;
+  std::map<std::string, bool, std::less<>> switchedOn;   // --tls
+  std::map<std::string, bool, std::less<>> switchedOff;  // --no-tls
+};
+
+// Reads the settings file, lays the options over it and runs the bot;
+// returns the exit status. Throws CommandLineError for an option value
+// the setting cannot take, and other exceptions for a settings file or
+// settings that cannot be used.
+int RunIrcCommand(const IrcCommandLine& line);
 
 // Runs the bot until a signal stops it; returns the exit status. `settingsFile`
 // holds the settings file's lines, for its [triggers] section.

@@ -257,14 +257,18 @@ void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& e
   }
 }
 
-void CheckSettings(const IrcSettings& settings) {
-  if (settings.server.empty()) throw SettingsError("no server is given (server = HOST)");
-  if (settings.channels.empty()) throw SettingsError("no channel is given (channels = #name)");
+void CheckValues(const IrcSettings& settings) {
   for (const std::string& channel : settings.channels) CheckChannel(channel);
   CheckNick(settings.nick);
   for (const std::string& nick : settings.alternateNicks) CheckNick(nick);
   if (!IsWord(settings.user)) throw SettingsError("the user name must be one word");
   if (settings.realName.empty()) throw SettingsError("the real name must not be empty");
+}
+
+void CheckSettings(const IrcSettings& settings) {
+  if (settings.server.empty()) throw SettingsError("no server is given (server = HOST)");
+  if (settings.channels.empty()) throw SettingsError("no channel is given (channels = #name)");
+  CheckValues(settings);
   if (!settings.saslUser.empty() && !settings.saslPassword.Given()) {
     throw SettingsError("sasl-user needs sasl-password-env or sasl-password-file");
   }

@@ -97,8 +97,14 @@ void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& e
 // no blank, comma or control character that would end it on the wire.
 bool IsChannelName(std::string_view name);
 
-// Throws SettingsError when something needed is missing or settings
-// contradict each other (no server, no channel, a bad channel name, ...).
+// Throws SettingsError for a value no setting may hold on its own: a
+// channel name that is none or that the store cannot key, a nick or user
+// name that is not one word, an empty real name.
+void CheckValues(const IrcSettings& settings);
+
+// Throws SettingsError when something needed is missing, a value fails
+// CheckValues, or settings contradict each other (no server, no channel,
+// a bad channel name, ...).
 void CheckSettings(const IrcSettings& settings);
 
 }  // namespace distline::irc

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The exit status of distline for command lines it cannot read (2), for
-# settings it cannot use (1), for a script whose map could not be stored
-# (1), and for a request for help (0).
+# settings or files it cannot use (1), for a script whose map could not be
+# stored (1), and for a request for help (0), the same in play, script and
+# irc (the table of docs/host.md); and the help itself: every line within
+# 80 columns, each option shown once.
 #
 # Usage: exit_status.sh DISTLINE LIBRARY WORK
 set -uo pipefail
@@ -14,6 +16,8 @@ printf '[triggers]\n!x = fly\n' >"$work/bad-triggers.ini"
 printf 'gm #room !set,A-5m-B\n' >"$work/set.txt"
 # A folder where the store file should be: no line can be written there.
 mkdir -p "$work/blocked/distance.ini"
+printf '[irc]\nserver = irc.example.net\nchannels = #room\nlanguage = fr\n' >"$work/bad-language.ini"
+printf '[irc]\nserver = irc.example.net\nchannels = #a=b\n' >"$work/bad-channel.ini"
 
 failed=0
 expect() {
@@ -31,21 +35,55 @@ expect() {
 
 # Command lines distline cannot read.
 expect 2 "" --bogus
-expect 2 "A subcommand is required"
-expect 2 "/nonexistent.ini" irc --config /nonexistent.ini
+expect 2 "a subcommand is required (subcommands: play, script, irc"
+expect 2 "unknown subcommand \"plya\" (subcommands: play, script, irc" plya
+expect 2 "unknown subcommand \"help\" (subcommands: play, script, irc" help
 expect 2 "bogus" script --bogus
 expect 2 "a picture needs 30 to 10000 columns, not 12" play --lib "$library" --width 12
 expect 2 "a picture needs 30 to 10000 columns, not 0" script --lib "$library" --width 0
 # 2^32 + 30: too large for an int, not a width of 30 columns.
 expect 2 "a picture needs 30 to 10000 columns, not 4294967326" script --lib "$library" --width 4294967326
 expect 2 "language" script --lib "$library" --language fr
-# Settings it cannot use.
+expect 2 "language" play --lib "$library" --language fr
+expect 2 "--language: \"fr\" is not en or ja" irc --server irc.example.net --channels '#room' --language fr
+expect 2 "--port: \"0\" is not a whole number" irc --server irc.example.net --channels '#room' --port 0
+# As "nick Big Bob" is refused inside a session.
+expect 2 "--nick \"Big Bob\": a nick is one word" play --lib "$library" --nick 'Big Bob'
+expect 2 "a nick cannot be empty" play --lib "$library" --nick ''
+expect 2 "cannot have its map stored" play --lib "$library" --channel '#a=b'
+expect 2 "cannot have its map stored" irc --server irc.example.net --channels '#a=b'
+expect 2 "\"Big Bob\" is no usable nick" irc --server irc.example.net --channels '#room' --nick 'Big Bob'
+# Settings and files it cannot use.
+expect 1 "distline irc: /nonexistent.ini: cannot be read" irc --config /nonexistent.ini
 expect 1 "server" irc --config "$work/no-server.ini"
+expect 1 "cannot have its map stored" irc --config "$work/bad-channel.ini"
+expect 1 "language: \"fr\" is not en or ja" irc --config "$work/bad-language.ini"
+expect 1 "distline play: missing.ini: cannot be read" play --lib "$library" --triggers missing.ini
 expect 1 "unknown action \"fly\"" script --lib "$library" --triggers "$work/bad-triggers.ini"
 expect 1 "cannot load" script --lib "$work/missing.so"
 # A map the store did not take.
 expect 1 "line 1: the map could not be stored" script --lib "$library" --store "$work/blocked" "$work/set.txt"
+expect 1 "cannot load" play --lib "$work/missing.so"
+expect 1 "cannot read" script --lib "$library" "$work/missing.script"
 # Asked for help.
 expect 0 "Usage" --help
 expect 0 "Usage" irc --help
+expect 0 "Usage" play --help
+expect 0 "Usage" script --help
+
+# The help of each subcommand: lines within 80 columns, and no option
+# shown twice (a check's own name once added ":FILE" to "--config FILE").
+for subcommand in "" play script irc; do
+  help=$("$distline" $subcommand --help)
+  long=$(awk 'length($0) > 80' <<<"$help")
+  if [[ -n $long ]]; then
+    echo "distline $subcommand --help has lines over 80 columns:" >&2
+    echo "$long" >&2
+    failed=1
+  fi
+  if grep -q 'FILE:FILE' <<<"$help"; then
+    echo "distline $subcommand --help shows a value name twice" >&2
+    failed=1
+  fi
+done
 exit $failed

@@ -16,7 +16,7 @@ set +e
 message=$(echo "gm #room !set,A-5m-B" | "$distline" script --lib "$partial" 2>&1)
 status=$?
 set -e
-expected="distline: the distance library $partial lacks the exports Move, Add, Delete, Dist, Range, Melee, Release"
+expected="distline script: the distance library $partial lacks the exports Move, Add, Delete, Dist, Range, Melee, Release"
 if [[ $status -ne 1 || $message != "$expected" ]]; then
   echo "expected status 1 and: $expected" >&2
   echo "got status $status and: $message" >&2

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian packages with cpack and checks them without installing
 # anything on this machine: their names, dependencies and files with
-# dpkg-deb, then all three unpacked into a staging root, where the unpacked
-# distline reports its version and plays a session with the unpacked
-# library, and systemd-analyze verifies the unpacked service unit.
+# dpkg-deb, lintian (Debian's package checker), distline's maintainer
+# scripts run in a sandbox (check_maintainer_scripts.sh), then all three
+# unpacked into a staging root, where the unpacked distline reports its
+# version and plays a session with the unpacked library, and
+# systemd-analyze verifies the unpacked service unit.
 #
 # Usage: check_packages.sh BUILD WORK VERSION PREFIX LIBDIR UNITDIR CONFIGDIR
 set -euo pipefail
@@ -59,7 +61,11 @@ done
 library=libdistance$soversion
 expect_entry $library ".$libdir/libdistance.so.$version"
 expect_entry $library ".$libdir/libdistance.so.$soversion -> libdistance.so.$version"
-if grep -v "^\\.$libdir/libdistance\\.so\\.$soversion" <<<"$(contents $library)" | grep -qv '/$'; then
+# Besides the library only what every package carries: its copyright file,
+# Debian changelog and lintian overrides.
+if grep -v "^\\.$libdir/libdistance\\.so\\.$soversion" <<<"$(contents $library)" |
+     grep -v "^\\./usr/share/doc/$library/\\(copyright\\|changelog\\.Debian\\.gz\\)$" |
+     grep -v "^\\./usr/share/lintian/overrides/$library$" | grep -qv '/$'; then
   fail "$library holds more than the library: $(contents $library | grep -v '/$' | tr '\n' ' ')"
 fi
 expect_depends $library 'libc6 \(>= [^)]+\)'
@@ -91,6 +97,40 @@ expect_entry distline ".$unitdir/distline-irc@.service"
 expect_entry distline ".$configdir/example.ini"
 conffiles=$(dpkg-deb --info "$(deb_of distline)" conffiles)
 [[ $conffiles == "$configdir/example.ini" ]] || fail "distline's conffiles read '$conffiles'"
+
+# What every package carries: the copyright file and the Debian changelog.
+for package in $library libdistance-dev distline; do
+  expect_entry "$package" "./usr/share/doc/$package/copyright"
+  expect_entry "$package" "./usr/share/doc/$package/changelog.Debian.gz"
+done
+# The library: ldconfig by dpkg's trigger, a symbols file of the nine exports.
+triggers=$(dpkg-deb --info "$(deb_of $library)" triggers)
+[[ $triggers == "activate-noawait ldconfig" ]] || fail "$library's triggers read '$triggers'"
+symbols=$(dpkg-deb --info "$(deb_of $library)" symbols | grep -c '@Base ')
+[[ $symbols -eq 9 ]] || fail "$library's symbols file lists $symbols exports, not 9"
+[[ $failures -eq 0 ]] || exit 1
+
+# The maintainer scripts of the bot's template unit, row by row.
+dpkg-deb --control "$(deb_of distline)" "$work/distline-control"
+"$here/check_maintainer_scripts.sh" "$work/distline-control" "$work/maintainer-scripts"
+case $? in
+  0) ;;
+  77) echo "skipped the maintainer scripts' rows: no mount namespace (needs root or user namespaces)" ;;
+  *) fail "distline's maintainer scripts do not do what the rows say" ;;
+esac
+
+# lintian, with every tag fixed or justified. Not fixed, by choice:
+#   initial-upload-closes-no-bugs  the packages are built from the project's
+#                                  sources, not uploaded to Debian, so no
+#                                  bug of Debian's is closed
+# The informational tags lintian -I adds (hardening flags, the .comment
+# section, a "spelling" in merged strings) are left to the packager's
+# dpkg-buildflags and are not errors.
+if ! lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs \
+       "$work"/packages/*.deb >"$work/lintian.log" 2>&1; then
+  grep -v 'running with root privileges' "$work/lintian.log" >&2
+  fail "lintian finds faults in the packages"
+fi
 [[ $failures -eq 0 ]] || exit 1
 
 # Unpacked together, as apt would install them, but into a staging root.
