@@ -12,6 +12,7 @@
 #include "host/core/channel_key.h"
 #include "host/core/host_setup.h"
 #include "host/console/line_picture.h"
+#include "host/web/web_thread.h"
 #include "host/console/local_channels.h"
 #include "host/console/play_session.h"
 #include "host/console/script_runner.h"
@@ -82,7 +83,24 @@ struct PlayArguments {
   ConsoleOptions console;
   std::string nick = "gm";
   std::string channel = "#battle";
+  std::string web;  // ADDR:PORT of the web page; "" for none
+  std::string webCertificate;
+  std::string webKey;
 };
+
+// The web page of the session's channel on a thread of its own, or none.
+std::unique_ptr<web::WebThread> StartWebPage(const PlayArguments& arguments) {
+  if (arguments.web.empty()) return nullptr;
+  web::WebSettings settings;
+  settings.listen = web::ReadWebAddress(arguments.web);
+  settings.certificateFile = arguments.webCertificate;
+  settings.keyFile = arguments.webKey;
+  web::CheckWebSettings(settings);
+  const auto say = [](const std::string& text) { std::cerr << "distline: " << text << "\n"; };
+  auto page = std::make_unique<web::WebThread>(settings, web::WebLog{say, say});
+  page->Show(arguments.channel);
+  return page;
+}
 
 int RunPlayCommand(const PlayArguments& arguments) {
   if (const auto problem = StoreKeyProblem(arguments.channel)) {
@@ -91,7 +109,14 @@ int RunPlayCommand(const PlayArguments& arguments) {
   }
   const Host host(arguments.console.Setup());
   PlayOptions play{arguments.nick, arguments.channel, host.EnterStoreFolder(),
-                   arguments.console.width};
+                   arguments.console.width, {}};
+  const auto webPage = StartWebPage(arguments);
+  if (webPage) {
+    play.lineChanged = [&webPage](std::string_view channel, std::string_view line,
+                                  std::string_view who, std::string_view what) {
+      webPage->Changed(channel, line, who, what);
+    };
+  }
   LocalChannels channels(host.roundTrip(), arguments.console.Chosen(), ConsoleMode::Play);
   return RunPlay(channels, play);
 }
@@ -129,6 +154,15 @@ void AddPlayCommand(CLI::App& app) {
   AddConsoleOptions(*command, arguments->console);
   command->add_option("--nick", arguments->nick, "your nick")->capture_default_str();
   command->add_option("--channel", arguments->channel, "the channel")->capture_default_str();
+  command->add_option("--web", arguments->web,
+                      "serve a live web page of the map here (127.0.0.1:8080; 0.0.0.0:8080 "
+                      "for every address)")
+      ->type_name("ADDR:PORT");
+  command->add_option("--web-certificate", arguments->webCertificate,
+                      "serve the web page with TLS: this PEM certificate chain")
+      ->type_name("FILE");
+  command->add_option("--web-key", arguments->webKey, "and this PEM private key")
+      ->type_name("FILE");
   RunOnCallback(*command, [arguments] { return RunPlayCommand(*arguments); });
 }
 

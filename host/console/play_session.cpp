@@ -58,6 +58,14 @@ class PlaySession {
               << "The line is kept in " << options_.storeFile << ".\n"
               << "Type help for the commands; Ctrl-D or Ctrl-C leaves.\n";
     ShowStoredLine();
+    if (options_.lineChanged) {
+      try {
+        options_.lineChanged(options_.channel, channels_.StoredLine(nick_, options_.channel), "",
+                             "");
+      } catch (const std::exception&) {
+        // ShowStoredLine said why already.
+      }
+    }
   }
 
   void ShowStoredLine() {
@@ -94,7 +102,9 @@ class PlaySession {
       return;
     }
     std::cout << outcome.text << "\n";
-    if (outcome.topic) Draw(*outcome.topic);
+    if (!outcome.topic) return;
+    Draw(*outcome.topic);
+    if (options_.lineChanged) options_.lineChanged(options_.channel, *outcome.topic, nick_, input.word);
   }
 
   void Draw(const std::string& line) {

@@ -531,6 +531,7 @@ void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
     SendNotice(channel, WithheldText(result.withheld, result.reply.TextUtf8(), language_),
                server);
   } else if (result.kind == CommandResult::Kind::Publish) {
+    if (publishing_) publishing_(channel.name, nick, argumentWord, result.topic);
     PublishLine(nick, channel, result, server);
   } else {
     Answer(channel, result, server);

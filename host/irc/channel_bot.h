@@ -71,6 +71,13 @@ class ChannelBot {
 
   void SetMembership(Membership membership) { membership_ = membership; }
 
+  // Told of each line a command is about to publish (channel as
+  // configured, the player's nick, the command, the topic in UTF-8), so
+  // that the topic's echo can be credited to the player.
+  using Publishing = std::function<void(std::string_view channel, std::string_view nick,
+                                        std::string_view command, std::string_view topic)>;
+  void OnPublishing(Publishing publishing) { publishing_ = std::move(publishing); }
+
   // One message from the server, after registration.
   void Receive(const Message& message, const ServerState& server);
 
@@ -170,6 +177,7 @@ class ChannelBot {
   ChannelTopics topics_;
   std::optional<JoinRetry> joinRetry_;
   Membership membership_;
+  Publishing publishing_;
 };
 
 // Cuts UTF-8 text into pieces whose encoding takes at most `maxBytes` each,
