@@ -119,7 +119,10 @@ std::string MapSvg(std::string_view line, std::string_view title) {
   std::size_t rows = 1;
   for (const auto& place : map.places) rows = std::max(rows, place.stack.labels.size());
   const double rulerY = kTop + static_cast<double>(rows) * kRowHeight + 14;
-  const double width = map.width + 2 * kMargin;
+  // The first and last places' labels stand half outside the ruler.
+  const double left = places.empty() ? kMargin : std::max(kMargin, HalfRoom(places.front()) + 12);
+  const double right = places.empty() ? kMargin : std::max(kMargin, HalfRoom(places.back()) + 12);
+  const double width = map.width + left + right;
   const double height = rulerY + 46;
 
   SvgWriter out;
@@ -131,10 +134,10 @@ std::string MapSvg(std::string_view line, std::string_view title) {
   if (map.places.empty()) {
     out.Text(width / 2, rulerY, "(the map is empty)");
   }
-  for (auto& place : map.places) place.x += kMargin;
+  for (auto& place : map.places) place.x += left;
   for (auto gap : map.gaps) {
-    gap.x1 += kMargin;
-    gap.x2 += kMargin;
+    gap.x1 += left;
+    gap.x2 += left;
     DrawGap(out, gap, rulerY);
   }
   for (const auto& place : map.places) {

@@ -25,8 +25,10 @@ constexpr auto kIdleTime = 30s;
 constexpr auto kWriteTime = 10s;
 // A comment on every live stream this often finds viewers that are gone.
 constexpr auto kHeartbeat = 15s;
-// Bytes a live viewer may leave unread before it is dropped.
-constexpr std::size_t kUnreadPerViewer = 256 * 1024;
+// Events a live viewer may leave unwritten (its connection does not take
+// them) before it is dropped. An event is built once and shared by every
+// viewer's connection, so a stuck viewer holds little of its own.
+constexpr std::size_t kUnwrittenPerViewer = 4;
 // Connections for pages beside the live viewers.
 constexpr std::size_t kPageConnections = 64;
 
@@ -70,11 +72,13 @@ using Response = restinio::response_builder_t<restinio::chunked_output_t>;
 struct Viewer {
   std::string channel;  // folded
   std::shared_ptr<Response> response;
-  std::size_t unread = 0;  // bytes handed to the connection, not yet written
+  std::size_t unwritten = 0;  // events handed to the connection, not yet written
 };
 
+using Event = std::shared_ptr<std::string>;
+
 // What a channel's live stream sends after a change.
-std::string MapEvent(const ChannelSnapshot& channel) {
+Event MapEvent(const ChannelSnapshot& channel) {
   std::string event = "event: map\n";
   std::string_view part;
   const std::string html = ChannelLivePart(channel);
@@ -85,7 +89,7 @@ std::string MapEvent(const ChannelSnapshot& channel) {
     event += "data: " + std::string(part.substr(0, end)) + "\n";
     part.remove_prefix(std::min(end + 1, part.size()));
   }
-  return event + "\n";
+  return std::make_shared<std::string>(event + "\n");
 }
 
 // A request path split into what it asks for.
@@ -273,27 +277,28 @@ class Server final : public WebServer::Impl {
         .append_header(restinio::http_field::cache_control, "no-store");
     const auto id = request->connection_id();
     viewers_[id] = Viewer{FoldChannelName(channel.name), response, 0};
-    Send(id, viewers_[id], "retry: 2000\n\n" + MapEvent(channel));
+    Send(id, viewers_[id], std::make_shared<std::string>("retry: 2000\n\n"));
+    if (viewers_.contains(id)) Send(id, viewers_[id], MapEvent(channel));
     return restinio::request_accepted();
   }
 
-  // Hands `event` to a viewer's connection, or drops a viewer that has too
-  // much unread already.
-  void Send(restinio::connection_id_t id, Viewer& viewer, const std::string& event) {
-    if (viewer.unread + event.size() > kUnreadPerViewer) {
+  // Hands `event` to a viewer's connection, or drops a viewer whose
+  // connection has not taken the events before.
+  void Send(restinio::connection_id_t id, Viewer& viewer, const Event& event) {
+    if (viewer.unwritten >= kUnwrittenPerViewer) {
       Drop(id);
       return;
     }
-    viewer.unread += event.size();
-    viewer.response->append_chunk(event);
-    viewer.response->flush([this, id, size = event.size()](const asio::error_code& error) {
+    ++viewer.unwritten;
+    viewer.response->append_chunk(restinio::writable_item_t(event));
+    viewer.response->flush([this, id](const asio::error_code& error) {
       const auto found = viewers_.find(id);
       if (found == viewers_.end()) return;
       if (error) {
         viewers_.erase(found);
         return;
       }
-      found->second.unread -= std::min(found->second.unread, size);
+      --found->second.unwritten;
     });
   }
 
@@ -308,13 +313,14 @@ class Server final : public WebServer::Impl {
 
   void Changed(const ChannelSnapshot& channel) {
     const auto key = FoldChannelName(channel.name);
-    const std::string event = channel.hidden ? "event: gone\ndata: \n\n" : MapEvent(channel);
+    const Event event = channel.hidden ? std::make_shared<std::string>("event: gone\ndata: \n\n")
+                                       : MapEvent(channel);
     std::vector<restinio::connection_id_t> watching;
     for (const auto& [id, viewer] : viewers_) {
       if (viewer.channel == key) watching.push_back(id);
     }
     for (const auto id : watching) {
-      Send(id, viewers_.at(id), event);
+      if (const auto found = viewers_.find(id); found != viewers_.end()) Send(id, found->second, event);
       if (channel.hidden) Drop(id);
     }
   }
@@ -325,9 +331,10 @@ class Server final : public WebServer::Impl {
       if (error) return;
       std::vector<restinio::connection_id_t> ids;
       for (const auto& [id, viewer] : viewers_) ids.push_back(id);
+      const auto beat = std::make_shared<std::string>(": still here\n\n");
       for (const auto id : ids) {
         const auto found = viewers_.find(id);
-        if (found != viewers_.end()) Send(id, found->second, ": still here\n\n");
+        if (found != viewers_.end()) Send(id, found->second, beat);
       }
       Beat();
     });
