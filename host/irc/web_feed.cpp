@@ -1,5 +1,6 @@
 #include "host/irc/web_feed.h"
 
+#include "host/core/charset.h"
 #include "host/core/command_round_trip.h"
 
 namespace distline::irc {
@@ -31,6 +32,15 @@ void WebFeed::Publishing(std::string_view channel, std::string_view nick,
 }
 
 void WebFeed::Receive(const Message& message, const ServerState& server) {
+  try {
+    Follow(message, server);
+  } catch (const EncodingError&) {
+    // A name or topic the network's encoding cannot read: the bot cannot
+    // play there either, and the page shows what it showed.
+  }
+}
+
+void WebFeed::Follow(const Message& message, const ServerState& server) {
   const auto& command = message.command;
   if (command == "JOIN" && server.IsMe(message.prefix)) {
     // :bot!u@h JOIN #room  ->  MODE #room, answered by 324

@@ -60,6 +60,7 @@ class WebFeed {
     bool known = false;  // the 324 answer came
   };
 
+  void Follow(const Message& message, const ServerState& server);
   void OnTopic(std::string_view channel, std::string_view wireTopic, std::string_view setter,
                bool byUs, std::string_view ourNick);
   void OnModes(std::string_view channel, std::string_view changes, bool replaceAll);

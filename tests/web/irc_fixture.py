@@ -144,8 +144,12 @@ class Network:
                       % (self.irc_port, BOT, ", ".join(channels), self.web_port, extra))
         self.bot_log = os.path.join(self.path, "bot.log")
         log = open(self.bot_log, "w")
+        # A small quarantine, so that the sanitizer build's memory shows
+        # what the bot keeps rather than what the allocator holds back.
+        environment = dict(os.environ, ASAN_OPTIONS="quarantine_size_mb=8")
         self.bot = subprocess.Popen([distline, "irc", "--config", config, "--store", self.path],
-                                    stdout=log, stderr=subprocess.STDOUT, cwd=self.path)
+                                    stdout=log, stderr=subprocess.STDOUT, cwd=self.path,
+                                    env=environment)
         self.processes.append(self.bot)
 
     def url(self, path):
