@@ -24,7 +24,10 @@ using namespace std::chrono_literals;
 constexpr auto kIdleTime = 30s;
 constexpr auto kWriteTime = 10s;
 // A comment on every live stream this often finds viewers that are gone.
+// A live stream is a request whose answer never ends: between two writes
+// it may stay quiet for longer than a heartbeat, never much longer.
 constexpr auto kHeartbeat = 15s;
+constexpr auto kQuietStream = 2 * kHeartbeat;
 // Events a live viewer may leave unwritten (its connection does not take
 // them) before it is dropped. An event is built once and shared by every
 // viewer's connection, so a stuck viewer holds little of its own.
@@ -183,7 +186,7 @@ class Server final : public WebServer::Impl {
         .port(settings_.listen.port)
         .read_next_http_message_timelimit(kIdleTime)
         .write_http_response_timelimit(kWriteTime)
-        .handle_request_timeout(kWriteTime)
+        .handle_request_timeout(kQuietStream)
         .max_pipelined_requests(4)
         .buffer_size(4096)
         .incoming_http_msg_limits(RequestLimits())
