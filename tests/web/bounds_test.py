@@ -69,7 +69,9 @@ def huge_headers(port, one_field):
 
 def main():
     distline, output = sys.argv[1], sys.argv[2]
-    network = Network(distline, [ROOM])
+    # The sanitizer build keeps freed memory back for a while; with the
+    # least quarantine its figures come near what the bot itself keeps.
+    network = Network(distline, [ROOM], quarantine_mb=1)
     viewers = []
     try:
         line = "-1m-".join(LABELS)

@@ -101,7 +101,8 @@ def topic_by_bot(channel, text=None):
 class Network:
     """ngIRCd, the player "tester" and the bot with `web` on loopback."""
 
-    def __init__(self, distline, channels, extra=""):
+    def __init__(self, distline, channels, extra="", quarantine_mb=8):
+        self.quarantine_mb = quarantine_mb
         self.folder = tempfile.TemporaryDirectory(prefix="distline-web-")
         self.path = self.folder.name
         self.irc_port = free_port()
@@ -146,7 +147,8 @@ class Network:
         log = open(self.bot_log, "w")
         # A small quarantine, so that the sanitizer build's memory shows
         # what the bot keeps rather than what the allocator holds back.
-        environment = dict(os.environ, ASAN_OPTIONS="quarantine_size_mb=8")
+        environment = dict(os.environ,
+                           ASAN_OPTIONS="quarantine_size_mb=%d" % self.quarantine_mb)
         self.bot = subprocess.Popen([distline, "irc", "--config", config, "--store", self.path],
                                     stdout=log, stderr=subprocess.STDOUT, cwd=self.path,
                                     env=environment)
