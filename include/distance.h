@@ -51,6 +51,10 @@
 #define DISTANCE_REPLY_TOPIC "TOPIC"
 #define DISTANCE_REPLY_NOTICE "NOTICE"
 
+/* The file, in the host's current directory, where Save keeps each
+ * channel's line and every command but Set reads it from. */
+#define DISTANCE_STORE_FILE "distance.ini"
+
 /* The direction word Move reads as "towards the start of the line": "#左"
  * in Shift-JIS. Any other word moves towards the end. */
 #define DISTANCE_LEFT_WORD "\x23\x8D\xB6"

@@ -97,9 +97,7 @@ std::unique_ptr<web::WebThread> StartWebPage(const PlayArguments& arguments) {
   settings.keyFile = arguments.webKey;
   web::CheckWebSettings(settings);
   const auto say = [](const std::string& text) { std::cerr << "distline: " << text << "\n"; };
-  auto page = std::make_unique<web::WebThread>(settings, web::WebLog{say, say});
-  page->Show(arguments.channel);
-  return page;
+  return std::make_unique<web::WebThread>(settings, web::WebLog{say, say});
 }
 
 int RunPlayCommand(const PlayArguments& arguments) {
@@ -114,6 +112,8 @@ int RunPlayCommand(const PlayArguments& arguments) {
   if (webPage) {
     play.lineChanged = [&webPage](std::string_view channel, std::string_view line,
                                   std::string_view who, std::string_view what) {
+      // Every channel of the console may be shown (it has no secret ones).
+      webPage->Show(channel);
       webPage->Changed(channel, line, who, what);
     };
   }

@@ -4,29 +4,26 @@
 
 namespace distline {
 
-LocalChannels::LocalChannels(const CommandRoundTrip& roundTrip, Language language,
-                             ConsoleMode mode)
+LocalChannels::LocalChannels(const CommandRoundTrip& roundTrip, Language language, ConsoleMode mode)
     : roundTrip_(roundTrip), language_(language), mode_(mode) {}
 
 // A session has its own help word; a script can only ask the table's.
 std::string LocalChannels::UnknownTriggerHint(std::string_view argumentWord) const {
-  const bool ja = language_ == Language::Japanese;
-  std::string hint = "\"" + std::string(FirstField(argumentWord)) + "\"" +
-                     (ja ? " はコマンドではありません" : " is no command");
+  std::string helpWord;
   if (mode_ == ConsoleMode::Play) {
-    return hint + (ja ? "。help で一覧を出せます" : "; type help to see them");
+    helpWord = SessionWords().front().words.front();
+  } else if (const auto words = triggers().WordsFor(Action::Help); !words.empty()) {
+    helpWord = words.front();
   }
-  const auto helpWords = triggers().WordsFor(Action::Help);
-  if (helpWords.empty()) return hint;
-  return hint + (ja ? "。" + helpWords.front() + " で一覧を出せます"
-                    : "; " + helpWords.front() + " lists them");
+  return NoCommandText(FirstField(argumentWord), helpWord, language_);
 }
 
 Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
                               std::string_view argumentWord) {
   // A console topic is the published line and nothing after it, so the
   // stored line stands for the whole topic.
-  const CommandResult result = roundTrip_.Run(nick, channel, argumentWord);
+  TableState* table = tables_.Table(channel);
+  const CommandResult result = roundTrip_.Run(nick, channel, argumentWord, table);
   const std::string noticeStart = "NOTICE " + std::string(channel) + " ";
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
@@ -37,11 +34,15 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
       return {Outcome::Kind::Refused, RefusalText(*result.refusal, language_), std::nullopt};
     case CommandResult::Kind::Unmappable:
       return {Outcome::Kind::Refused,
-              (language_ == Language::Japanese ? "送りません: " : "not sent: ") +
-                  DescribeEncodingProblem(result.unmappable, language_),
+              NotSentText(DescribeEncodingProblem(result.unmappable, language_), language_),
               std::nullopt};
     case CommandResult::Kind::Unusable:
-      return {Outcome::Kind::Refused, "not sent: " + result.problem, std::nullopt};
+      return {Outcome::Kind::Refused,
+              NotSentText(result.channelFault
+                              ? UnstorableChannelText(channel, *result.channelFault, language_)
+                              : UnusableWordText(result.problem, language_),
+                          language_),
+              std::nullopt};
     case CommandResult::Kind::Withheld:
       return {Outcome::Kind::Reply,
               noticeStart + WithheldText(result.withheld, result.reply.TextUtf8(), language_),
@@ -55,18 +56,17 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
       }
       return {Outcome::Kind::Reply, result.reply.utf8, std::nullopt};
   }
-  if (!roundTrip_.Keep(nick, channel, result)) {
-    return {Outcome::Kind::Reply,
-            noticeStart + WithheldText(Withheld::OneLabel, result.reply.TextUtf8(), language_),
-            std::nullopt};
+  const KeepResult kept = roundTrip_.Keep(nick, channel, result);
+  if (!kept.stored) {
+    return {Outcome::Kind::Refused, NotStoredText(kept.cause, language_), std::nullopt};
   }
   // The server's part: the published line is at once the topic.
-  return {Outcome::Kind::Reply, "TOPIC " + std::string(channel) + " " + result.topic,
-          result.topic};
+  tables_.SetByOther(channel, result.topic);
+  if (table != nullptr) table->lineCp932 = std::string(result.reply.TextCp932());
+  return {Outcome::Kind::Reply, "TOPIC " + std::string(channel) + " " + result.topic, result.topic};
 }
 
-std::string LocalChannels::StoredLine(std::string_view nick,
-                                      std::string_view channel) const {
+std::string LocalChannels::StoredLine(std::string_view nick, std::string_view channel) const {
   const Reply reply = roundTrip_.StoredLine(nick, channel);
   return reply.kind == ReplyKind::Topic ? std::string(reply.TextUtf8()) : std::string();
 }

@@ -61,6 +61,7 @@ class LocalChannels {
   const CommandRoundTrip& roundTrip_;
   Language language_;
   ConsoleMode mode_;
+  TableStates tables_;
 };
 
 }  // namespace distline

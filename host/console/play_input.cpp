@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "host/core/ascii.h"
+#include "host/core/trigger_table.h"
 
 namespace distline {
 namespace {
@@ -36,12 +37,20 @@ PlayInput ReadPlayInput(std::string_view line) {
   if (line.empty()) return {PlayInput::Kind::Nothing, "", ""};
   auto [word, rest] = SplitFirstWord(line);
   const std::string_view name = word.starts_with('/') ? word.substr(1) : word;
-  if (name == "help" || name == "?") return {PlayInput::Kind::Help, "", ""};
-  if (name == "show" || name == "look") return {PlayInput::Kind::Show, "", ""};
-  if (name == "quit" || name == "exit") return {PlayInput::Kind::Quit, "", ""};
-  if (name == "nick") {
-    const auto [nick, after] = SplitFirstWord(rest);
-    return {PlayInput::Kind::Nick, std::string(nick), std::string(after)};
+  if (const auto action = FindSessionWord(name)) {
+    const auto [given, after] = SplitFirstWord(rest);
+    switch (*action) {
+      case SessionAction::Help:
+        return {PlayInput::Kind::Help, "", ""};
+      case SessionAction::Show:
+        return {PlayInput::Kind::Show, "", ""};
+      case SessionAction::Quit:
+        return {PlayInput::Kind::Quit, "", ""};
+      case SessionAction::Nick:
+        return {PlayInput::Kind::Nick, std::string(given), std::string(after)};
+      case SessionAction::Channel:
+        return {PlayInput::Kind::Channel, std::string(given), std::string(after)};
+    }
   }
   const std::string closed = CloseUpCommas(line);
   const auto [message, ignored] = SplitFirstWord(closed);

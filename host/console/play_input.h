@@ -1,6 +1,7 @@
 // What a line typed in an interactive session asks for: a word of the
-// session itself (help, show, nick NAME, quit; a leading "/" is allowed as
-// in IRC clients) or a message for the channel.
+// session itself (the session words of the trigger table: help, show,
+// nick NAME, channel NAME, quit; a leading "/" is allowed as in IRC
+// clients) or a message for the channel.
 #pragma once
 
 #include <string>
@@ -9,13 +10,13 @@
 namespace distline {
 
 struct PlayInput {
-  enum class Kind { Nothing, Help, Show, Nick, Quit, Message };
+  enum class Kind { Nothing, Help, Show, Nick, Channel, Quit, Message };
   Kind kind;
   // Message: the argument word, with blanks around its commas taken out
-  // ("!left, 5, Bob" -> "!left,5,Bob"). Nick: the new nick.
+  // ("!left, 5, Bob" -> "!left,5,Bob"). Nick, Channel: the new name.
   std::string word;
   // Message: text after the argument word, which a channel would ignore
-  // too. Nick: anything after the nick.
+  // too. Nick, Channel: anything after the name.
   std::string ignored;
 };
 

@@ -8,7 +8,9 @@
 #include "host/console/line_picture.h"
 #include "host/console/play_input.h"
 #include "host/console/terminal_width.h"
+#include "host/core/channel_key.h"
 #include "host/core/help_text.h"
+#include "host/core/text_catalogue.h"
 
 namespace distline {
 namespace {
@@ -16,16 +18,20 @@ namespace {
 class PlaySession {
  public:
   PlaySession(LocalChannels& channels, const PlayOptions& options)
-      : channels_(channels), options_(options), nick_(options.nick) {}
+      : channels_(channels),
+        options_(options),
+        language_(channels.language()),
+        nick_(options.nick),
+        channel_(options.channel) {}
 
   int Run() {
     Greet();
     LineEditor editor("distline");
-    while (const auto line = editor.ReadLine(nick_ + "@" + options_.channel + "> ")) {
+    while (const auto line = editor.ReadLine(nick_ + "@" + channel_ + "> ")) {
       if (!Handle(ReadPlayInput(*line))) break;
     }
     // Ctrl-C or Ctrl-D leave the cursor behind the prompt.
-    std::cout << (isatty(STDIN_FILENO) ? "\n" : "") << "bye\n";
+    std::cout << (isatty(STDIN_FILENO) ? "\n" : "") << ByeText(language_) << "\n";
     return 0;
   }
 
@@ -36,13 +42,16 @@ class PlaySession {
       case PlayInput::Kind::Nothing:
         return true;
       case PlayInput::Kind::Help:
-        std::cout << PlayHelp(channels_.triggers(), channels_.language());
+        std::cout << PlayHelp(channels_.triggers(), language_);
         return true;
       case PlayInput::Kind::Show:
         ShowStoredLine();
         return true;
       case PlayInput::Kind::Nick:
         ChangeNick(input);
+        return true;
+      case PlayInput::Kind::Channel:
+        ChangeChannel(input);
         return true;
       case PlayInput::Kind::Quit:
         return false;
@@ -54,25 +63,26 @@ class PlaySession {
   }
 
   void Greet() {
-    std::cout << "distline: you play in " << options_.channel << " as " << nick_ << ".\n"
-              << "The line is kept in " << options_.storeFile << ".\n"
-              << "Type help for the commands; Ctrl-D or Ctrl-C leaves.\n";
+    std::cout << BannerText(channel_, nick_, options_.storeFile, language_);
     ShowStoredLine();
-    if (options_.lineChanged) {
-      try {
-        options_.lineChanged(options_.channel, channels_.StoredLine(nick_, options_.channel), "",
-                             "");
-      } catch (const std::exception&) {
-        // ShowStoredLine said why already.
-      }
+    TellStoredLine();
+  }
+
+  // The web page learns the line a channel has before anybody moves.
+  void TellStoredLine() {
+    if (!options_.lineChanged) return;
+    try {
+      options_.lineChanged(channel_, channels_.StoredLine(nick_, channel_), "", "");
+    } catch (const std::exception&) {
+      // ShowStoredLine said why already.
     }
   }
 
   void ShowStoredLine() {
     try {
-      Draw(channels_.StoredLine(nick_, options_.channel));
+      Draw(channels_.StoredLine(nick_, channel_));
     } catch (const std::exception& error) {
-      std::cout << "cannot show the line: " << error.what() << "\n";
+      std::cout << CannotShowText(error.what(), language_) << "\n";
     }
   }
 
@@ -81,79 +91,81 @@ class PlaySession {
     if (!input.ignored.empty()) {
       // A nick is one word on IRC; cutting "nick Big Bob" to "Big" would
       // make a player someone they did not ask to be.
-      std::cout << "a nick is one word; you are still " << nick_ << "\n";
+      std::cout << NickNotOneWordText(nick_, language_) << "\n";
       return;
     }
     if (nick.empty()) {
-      std::cout << "you are " << nick_ << "; nick NAME changes that\n";
+      std::cout << NickIsText(nick_, language_) << "\n";
       return;
     }
     nick_ = nick;
-    std::cout << "you are now " << nick_ << "\n";
+    std::cout << NickChangedText(nick_, language_) << "\n";
+  }
+
+  // Like a nick, a channel is one word; one whose line the store cannot
+  // keep is refused, as at start-up.
+  void ChangeChannel(const PlayInput& input) {
+    const std::string& channel = input.word;
+    if (channel.empty() || !input.ignored.empty()) {
+      std::cout << ChannelIsText(channel_, language_) << "\n";
+      return;
+    }
+    if (const auto fault = FindChannelKeyFault(channel)) {
+      std::cout << ChannelRefusedText(channel, *fault, language_) << "\n";
+      return;
+    }
+    channel_ = channel;
+    std::cout << ChannelChangedText(channel_, language_) << "\n";
+    ShowStoredLine();
+    TellStoredLine();
   }
 
   void Send(const PlayInput& input) {
     if (!input.ignored.empty()) {
-      std::cout << "(a command is one word; ignored: " << input.ignored << ")\n";
+      std::cout << IgnoredTextText(input.ignored, language_) << "\n";
     }
-    const Outcome outcome = channels_.Submit(nick_, options_.channel, input.word);
+    const Outcome outcome = channels_.Submit(nick_, channel_, input.word);
     if (outcome.kind == Outcome::Kind::Help) {
-      std::cout << PlayHelp(channels_.triggers(), channels_.language());
+      std::cout << PlayHelp(channels_.triggers(), language_);
       return;
     }
     std::cout << outcome.text << "\n";
     if (!outcome.topic) return;
     Draw(*outcome.topic);
-    if (options_.lineChanged) options_.lineChanged(options_.channel, *outcome.topic, nick_, input.word);
+    if (options_.lineChanged) options_.lineChanged(channel_, *outcome.topic, nick_, input.word);
   }
 
   void Draw(const std::string& line) {
     if (ReadLinePlaces(line).empty()) {
-      std::cout << "\n(the line is empty" << StartHint() << ")\n\n";
+      std::cout << "\n" << EmptyLineText(StartWord(), language_) << "\n\n";
       return;
     }
     const int width = options_.pictureWidth.value_or(TerminalWidth(STDOUT_FILENO));
     if (width < kNarrowestPicture) {
       // Drawn wider than the terminal, every row would wrap into the next.
-      std::cout << "(the terminal has " << width << " columns, too few for the picture, which needs "
-                << kNarrowestPicture << ")\n";
+      std::cout << TooNarrowText(width, kNarrowestPicture, language_) << "\n";
       return;
     }
     std::cout << "\n" << DrawLine(line, width) << "\n";
   }
 
-  std::string StartHint() const {
+  std::string StartWord() const {
     const auto words = channels_.triggers().WordsFor(Action::Set);
-    return words.empty() ? "" : "; start one with " + words.front() + ",Goblin-10m-Bob";
+    return words.empty() ? "" : words.front();
   }
 
   LocalChannels& channels_;
   const PlayOptions& options_;
+  Language language_;
   std::string nick_;
+  std::string channel_;
 };
 
 }  // namespace
 
 std::string PlayHelp(const TriggerTable& triggers, Language language) {
-  if (language == Language::Japanese) {
-    return "チャンネルのコマンド。ラベルを省くとニックの先頭2バイトになります\n"
-           "(Bob なら Bo、太郎 なら 太):\n" +
-           HelpLines(triggers, language) +
-           "この画面だけの言葉:\n"
-           "  help                      この一覧\n"
-           "  show                      保存された距離線をもう一度描く\n"
-           "  nick NAME                 別のニックで遊ぶ\n"
-           "  quit                      終わる (Ctrl-D か Ctrl-C でも)\n";
-  }
-  return "Commands for the channel; a label left out is your nick's first two\n"
-         "bytes (Bo for Bob, 太 for 太郎):\n" +
-         HelpLines(triggers, language) +
-         "Words of the session:\n"
-         "  help                      this list\n"
-         "  show                      draw the stored line again\n"
-         "  nick NAME                 play as another nick\n"
-         "  quit                      leave (also Ctrl-D or Ctrl-C)\n"
-         "Example: !set,Goblin-10m-Bob  then  !left,4,Bob  then  !dist,Goblin,Bob\n";
+  return PlayHelpHeading(language) + HelpLines(triggers, language) + SessionWordsHeading(language) +
+         SessionHelpLines(language) + PlayHelpExample(language);
 }
 
 int RunPlay(LocalChannels& channels, const PlayOptions& options) {

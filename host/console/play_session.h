@@ -17,8 +17,9 @@ struct PlayOptions {
   std::string channel;
   std::string storeFile;            // shown in the greeting
   std::optional<int> pictureWidth;  // the terminal's width when unset
-  // Told of the stored line at the start and of the line after each
-  // change (UTF-8), with the nick and the command that made it.
+  // Told of the stored line of each channel the session enters and of
+  // the line after each change (UTF-8), with the nick and the command that
+  // made it.
   std::function<void(std::string_view channel, std::string_view line, std::string_view who,
                      std::string_view what)>
       lineChanged;

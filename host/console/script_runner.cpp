@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/console/line_picture.h"
+#include "host/core/text_catalogue.h"
 
 namespace distline {
 namespace {
@@ -40,11 +41,11 @@ int RunScript(LocalChannels& channels, std::istream& in, std::ostream& out,
     if (options.echo) out << "> " << line << "\n";
     const auto fail = [&](const std::string& why) {
       out.flush();
-      errors << "line " << lineNumber << ": " << why << std::endl;
+      errors << ScriptLineText(lineNumber, why, channels.language()) << std::endl;
       ++failures;
     };
     if (words.size() < 3) {
-      fail("expected three words: nick channel command");
+      fail(NotThreeWordsText(channels.language()));
       continue;
     }
     const Outcome outcome = channels.Submit(words[0], words[1], words[2]);

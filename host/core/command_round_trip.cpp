@@ -6,6 +6,7 @@
 #include "host/core/charset.h"
 #include "host/core/channel_key.h"
 #include "host/core/command_text.h"
+#include "host/core/store_rules.h"
 
 namespace distline {
 
@@ -26,8 +27,7 @@ std::string TextAfterMap(std::string_view topic, bool hasMap) {
 }
 
 CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view channel,
-                                    std::string_view argumentWord,
-                                    std::optional<std::string_view> topic) const {
+                                    std::string_view argumentWord, TableState* table) const {
   CommandResult result;
   const auto action = triggers_.Find(FirstField(argumentWord));
   if (!action) return result;
@@ -35,9 +35,10 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     result.kind = CommandResult::Kind::Help;
     return result;
   }
-  if (const auto problem = StoreKeyProblem(channel)) {
+  if (const auto fault = FindChannelKeyFault(channel)) {
     result.kind = CommandResult::Kind::Unusable;
-    result.problem = "the map of " + std::string(channel) + " cannot be stored: " + *problem;
+    result.channelFault = fault;
+    result.problem = UnstorableChannelText(channel, *fault, Language::English);
     return result;
   }
   std::optional<CommandRequest> request;
@@ -54,14 +55,15 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     return result;
   }
   if (!request) return result;
-  // Set brings its own line; every other command works on the stored one.
-  const Reply stored = StoredLine(nick, channel);
-  const Reply map = *action == Action::Set ? Reply{} : stored;
-  // A stored line too long to come back whole cannot be checked against;
-  // the library then answers for itself.
-  const bool mapKnown = *action == Action::Set || stored.kind == ReplyKind::Topic;
-  if (auto refusal = CheckCommand(*action, nick, argumentWord,
-                                  mapKnown ? std::optional(map.TextUtf8()) : std::nullopt)) {
+  const std::optional<std::string> newest = NewestLine(nick, channel, table);
+  // Set brings its own line; every other command works on the newest one,
+  // unless that is too long to come back whole: then the library answers
+  // for itself.
+  const bool isSet = *action == Action::Set;
+  const std::string map = isSet ? std::string() : newest.value_or("");
+  if (auto refusal =
+          CheckCommand(*action, nick, argumentWord,
+                       isSet || newest ? std::optional(Cp932ToUtf8(map)) : std::nullopt)) {
     result.kind = CommandResult::Kind::Refused;
     result.refusal = std::move(refusal);
     return result;
@@ -70,18 +72,35 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
   result.command = request->command;
   result.reply = ReadReply(library_.Call(request->command, request->commandText));
   if (result.reply.kind == ReplyKind::Nothing) {
-    result.emptyCause = FindEmptyReplyCause(request->commandText, map.TextCp932().size());
+    result.emptyCause = FindEmptyReplyCause(request->commandText, map.size());
   }
   if (result.reply.kind == ReplyKind::Topic && result.reply.problem.empty()) {
-    Decide(stored, topic, result);
+    const bool topicKnown = table != nullptr && table->newest.has_value();
+    Decide(newest.value_or(""),
+           topicKnown ? std::optional<std::string_view>(*table->newest) : std::nullopt, result);
   }
   return result;
 }
 
-void CommandRoundTrip::Decide(const Reply& prior, std::optional<std::string_view> topic,
+std::optional<std::string> CommandRoundTrip::NewestLine(std::string_view nick,
+                                                        std::string_view channel,
+                                                        TableState* table) const {
+  if (table != nullptr && table->lineCp932) return table->lineCp932;
+  // Once per channel, or after a topic whose map the store was not asked
+  // for: a move by 0 metres gives the stored line in normal form.
+  const Reply stored = StoredLine(nick, channel);
+  if (stored.kind != ReplyKind::Topic) return std::nullopt;
+  std::string line(stored.TextCp932());
+  if (table != nullptr) {
+    // Without a topic seen, the stored line stands for it.
+    if (!table->newest) table->newest = std::string(stored.TextUtf8());
+    table->lineCp932 = line;
+  }
+  return line;
+}
+
+void CommandRoundTrip::Decide(std::string_view priorLine, std::optional<std::string_view> topic,
                               CommandResult& result) const {
-  const std::string_view priorLine =
-      prior.kind == ReplyKind::Topic ? prior.TextCp932() : std::string_view();
   const bool hadMap = !priorLine.empty();
   const std::string_view line = result.reply.TextCp932();
   result.kind = CommandResult::Kind::Withheld;
@@ -91,21 +110,23 @@ void CommandRoundTrip::Decide(const Reply& prior, std::optional<std::string_view
     result.withheld = Withheld::NoMap;
   } else if (line == priorLine) {
     result.withheld = Withheld::Unchanged;
+  } else if (!StoreKeepsLine(line)) {
+    result.withheld = Withheld::OneLabel;
   } else {
     result.kind = CommandResult::Kind::Publish;
     result.priorLineCp932 = std::string(priorLine);
-    const std::string known = topic ? std::string(*topic) : std::string(prior.TextUtf8());
+    const std::string known = topic ? std::string(*topic) : Cp932ToUtf8(priorLine);
     result.topic = std::string(result.reply.TextUtf8()) + TextAfterMap(known, hadMap);
   }
 }
 
-bool CommandRoundTrip::Keep(std::string_view nick, std::string_view channel,
-                            const CommandResult& result) const {
-  SaveTopic(nick, channel, result.reply.TextCp932());
+KeepResult CommandRoundTrip::Keep(std::string_view nick, std::string_view channel,
+                                  const CommandResult& result) const {
+  const std::string_view line = result.reply.TextCp932();
+  SaveTopic(nick, channel, line);
   const Reply stored = StoredLine(nick, channel);
-  if (stored.kind == ReplyKind::Topic && !stored.TextCp932().empty()) return true;
-  SaveTopic(nick, channel, result.priorLineCp932);
-  return false;
+  if (stored.kind == ReplyKind::Topic && stored.TextCp932() == line) return {true, {}};
+  return {false, StoreWriteProblem()};
 }
 
 void CommandRoundTrip::SaveTopic(std::string_view setter, std::string_view channel,

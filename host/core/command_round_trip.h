@@ -13,6 +13,10 @@
 // is seen (SaveTopic). Where the reply goes (an IRC server, a terminal) is
 // the front end's business.
 //
+// The channel's table state knows its newest map, so a command reads the
+// store once: in the export itself. A published move adds Save and one
+// read that confirms the write.
+//
 // A command never removes text it did not make: a line that comes out
 // empty, unchanged, of a channel without a map, or of one label is not
 // published (the result says why), and whatever followed the map in the
@@ -28,6 +32,8 @@
 #include "host/core/empty_reply.h"
 #include "host/core/refusal.h"
 #include "host/core/reply.h"
+#include "host/core/table_state.h"
+#include "host/core/text_catalogue.h"
 #include "host/core/trigger_table.h"
 #include "host/core/withheld_line.h"
 
@@ -51,14 +57,15 @@ struct CommandResult {
   Reply reply;                                 // Replied, Publish, Withheld
   // Replied with an empty reply: why the library gave nothing.
   EmptyReplyCause emptyCause = EmptyReplyCause::NoAnswer;
-  std::optional<Refusal> refusal;              // Refused
-  EncodingProblem unmappable;                  // Unmappable
-  std::string problem;                         // Unmappable (in English), Unusable
-  std::string topic;       // Publish: the new line and the text that followed
-                           // the old map, UTF-8; the line alone, for Save,
-                           // is reply.TextCp932()
-  std::string priorLineCp932;  // Publish: the line stored before the command
-  Withheld withheld = Withheld::NoMap;  // Withheld
+  std::optional<Refusal> refusal;               // Refused
+  EncodingProblem unmappable;                   // Unmappable
+  std::string problem;                          // Unmappable (in English), Unusable (in English)
+  std::optional<ChannelKeyFault> channelFault;  // Unusable: the channel's, if it is the cause
+  std::string topic;                            // Publish: the new line and the text that followed
+                                                // the old map, UTF-8; the line alone, for Save,
+                                                // is reply.TextCp932()
+  std::string priorLineCp932;                   // Publish: the newest line before the command
+  Withheld withheld = Withheld::NoMap;          // Withheld
 };
 
 // The first word of a topic, where its map stands: the text from its first
@@ -75,28 +82,37 @@ std::string_view MapWord(std::string_view topic);
 //          TextAfterMap("Welcome all", false)    -> " Welcome all"
 std::string TextAfterMap(std::string_view topic, bool hasMap);
 
+// What came of handing a published line to Save.
+struct KeepResult {
+  bool stored = false;  // the store reads back the line it was given
+  std::string cause;    // when not stored: why, in English, when known
+};
+
 class CommandRoundTrip {
  public:
   // Both must outlive the round trip.
   CommandRoundTrip(const DistanceCalls& library, const TriggerTable& triggers);
 
   // Runs one message ("!left,5,Bob", UTF-8) from `nick` in `channel`: every
-  // command but set is first checked against the channel's stored line,
-  // which is its newest (a front end hands each line it publishes to Save
-  // at once). `topic` is the channel's newest whole topic (UTF-8), whose
-  // text after the map a new map keeps; nothing when the front end does
-  // not know it (then the stored line stands for it).
-  // Example: Run("gm", "#room", "!set,A-0m-B", "Friday") -> Publish, "A/B Friday"
-  //          Run("gm", "#room", "!del,Nobody") -> Refused, LabelNotOnMap
-  CommandResult Run(std::string_view nick, std::string_view channel,
-                    std::string_view argumentWord,
-                    std::optional<std::string_view> topic = std::nullopt) const;
+  // command but set is first checked against the channel's newest map.
+  // `table` is the channel's state: its newest whole topic, whose text
+  // after the map a new map keeps, and the map as the library reads it.
+  // What the table does not know yet is asked of the library once and
+  // noted there (the stored line stands for an unknown topic); without a
+  // table the store is asked every time.
+  // Example: Run("gm", "#room", "!set,A-0m-B", table with "X-1m-Y Friday")
+  //          -> Publish, "A/B Friday"
+  //          Run("gm", "#room", "!del,Nobody", table) -> Refused, LabelNotOnMap
+  CommandResult Run(std::string_view nick, std::string_view channel, std::string_view argumentWord,
+                    TableState* table = nullptr) const;
 
-  // Hands a published line (a Publish result) to Save, so the next command
-  // builds on it. False when the store does not keep it (a map of one
-  // label): then the line stored before stays, and the front end must not
-  // publish it (Withheld::OneLabel).
-  bool Keep(std::string_view nick, std::string_view channel, const CommandResult& result) const;
+  // Hands a published line (a Publish result) to Save and reads it back.
+  // When the store does not hold it afterwards, the front end must not
+  // publish it: the players would see a map the next command does not
+  // build on. When it does, the front end notes the line in the channel's
+  // table, beside the new topic.
+  KeepResult Keep(std::string_view nick, std::string_view channel,
+                  const CommandResult& result) const;
 
   // Records `topicCp932` as the channel's line (an empty topic removes it).
   // `setter` and `channel` are UTF-8; throws CommandTextError or
@@ -112,9 +128,14 @@ class CommandRoundTrip {
 
  private:
   // Whether the new line of a TOPIC reply may be published, and the topic;
-  // `prior` is the stored line the command worked on.
-  void Decide(const Reply& prior, std::optional<std::string_view> topic,
+  // `priorLine` is the map the command worked on (CP932, normal form).
+  void Decide(std::string_view priorLine, std::optional<std::string_view> topic,
               CommandResult& result) const;
+
+  // The channel's newest map in CP932, normal form, "" for none; nothing
+  // when it cannot be known (a stored line too long to come back whole).
+  std::optional<std::string> NewestLine(std::string_view nick, std::string_view channel,
+                                        TableState* table) const;
 
   const DistanceCalls& library_;
   const TriggerTable& triggers_;

@@ -28,21 +28,4 @@ EmptyReplyCause FindEmptyReplyCause(std::string_view commandText, std::size_t ma
                                              : EmptyReplyCause::NoAnswer;
 }
 
-std::string EmptyReplyText(EmptyReplyCause cause, Language language) {
-  const bool ja = language == Language::Japanese;
-  const std::string limit = std::to_string(DISTANCE_REPLY_SIZE - 1);
-  switch (cause) {
-    case EmptyReplyCause::TextTooShort:
-      return ja ? "結果がありません: コマンドの文が短すぎます (ニック、チャンネル、コマンドの三語が要ります)"
-                : "No result: the command text is too short (it needs nick, channel and command)";
-    case EmptyReplyCause::ResultTooLong:
-      return ja ? "結果がありません: 長すぎてライブラリの返答 (" + limit + " バイト) に収まりません"
-                : "No result: it would not fit the library's reply of " + limit + " bytes";
-    case EmptyReplyCause::NoAnswer:
-      break;
-  }
-  return ja ? "結果がありません: ライブラリが何も答えませんでした"
-            : "No result: the library gave no answer";
-}
-
 }  // namespace distline

@@ -6,10 +6,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
-
-#include "host/core/language.h"
 
 namespace distline {
 
@@ -22,9 +19,5 @@ enum class EmptyReplyCause {
 // The cause for `commandText` (CP932, as sent) on a channel whose map took
 // `mapBytes` bytes in CP932.
 EmptyReplyCause FindEmptyReplyCause(std::string_view commandText, std::size_t mapBytes);
-
-// What the player is told.
-// Example: "No result: it would not fit the library's reply of 4095 bytes"
-std::string EmptyReplyText(EmptyReplyCause cause, Language language);
 
 }  // namespace distline

@@ -52,7 +52,9 @@ std::string HelpLines(const TriggerTable& triggers, Language language) {
   for (const auto& info : AllActions()) {
     const auto words = WordsInLanguage(triggers, info.action, language);
     if (words.empty()) continue;
-    std::string line = "  " + words.front() + std::string(info.arguments);
+    std::string line =
+        "  " + words.front() +
+        std::string(language == Language::Japanese ? info.argumentsJapanese : info.arguments);
     line.append(static_cast<std::size_t>(std::max(1, kHelpColumn - DisplayWidth(line))), ' ');
     line += SummaryOf(info, language);
     if (!info.example.empty()) {
@@ -60,6 +62,17 @@ std::string HelpLines(const TriggerTable& triggers, Language language) {
               std::string(info.example);
     }
     help += line + OtherWords(words, language) + "\n";
+  }
+  return help;
+}
+
+std::string SessionHelpLines(Language language) {
+  std::string help;
+  for (const auto& info : SessionWords()) {
+    std::string line = "  " + std::string(info.words.front()) + std::string(info.arguments);
+    line.append(static_cast<std::size_t>(std::max(1, kHelpColumn - DisplayWidth(line))), ' ');
+    line += language == Language::Japanese ? info.summaryJapanese : info.summary;
+    help += line + "\n";
   }
   return help;
 }

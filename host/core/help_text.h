@@ -26,6 +26,10 @@ std::string HelpLines(const TriggerTable& triggers, Language language);
 // Nothing when the table has no word at all.
 std::vector<std::string> HelpItems(const TriggerTable& triggers, Language language);
 
+// One line per session word of the console, lined up like HelpLines.
+// Example: "  nick NAME                 play as another nick\n"
+std::string SessionHelpLines(Language language);
+
 // The first words of the table's help (the heading of HelpItems).
 std::string HelpHeading(Language language);
 

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/core/store_rules.h"
+
 namespace distline {
 namespace {
 
@@ -42,7 +44,7 @@ std::string Host::EnterStoreFolder() const {
       throw std::runtime_error("cannot keep the line in " + store_ + ": " + error.message());
     }
   }
-  return (std::filesystem::current_path() / "distance.ini").string();
+  return (std::filesystem::current_path() / kStoreFileName).string();
 }
 
 }  // namespace distline

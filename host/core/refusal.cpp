@@ -129,32 +129,4 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
   return std::nullopt;
 }
 
-std::string RefusalText(const Refusal& refusal, Language language) {
-  const bool ja = language == Language::Japanese;
-  const std::string example = refusal.word + std::string(InfoOf(refusal.action).example);
-  const std::string subject = "\"" + refusal.subject + "\"";
-  const std::string start = ja ? "実行しません: " : "Not run: ";
-  switch (refusal.reason) {
-    case Refusal::Reason::MissingNumber:
-      return start + (ja ? refusal.word + " にはメートル数が要ります (例 " + example + ")"
-                         : refusal.word + " needs a number of metres (e.g. " + example + ")");
-    case Refusal::Reason::NotANumber:
-      return start + (ja ? subject + " はメートル数 (整数) ではありません (例 " + example + ")"
-                         : subject + " is not a whole number of metres (e.g. " + example + ")");
-    case Refusal::Reason::MissingLabel:
-      return start + (ja ? refusal.word + " にはラベルが要ります (例 " + example + ")"
-                         : refusal.word + " needs a label (e.g. " + example + ")");
-    case Refusal::Reason::LabelNotOnMap:
-      return start + (ja ? subject + " は距離線にいません" : subject + " is not on the map");
-    case Refusal::Reason::DefaultLabelNotOnMap:
-      break;
-  }
-  return start + (ja ? "ラベルが省かれたのでニックの先頭2バイト " + subject +
-                           " を使いましたが、距離線にいません。ラベルを書いてください (例 " +
-                           example + ")"
-                     : "no label was given, so your nick's first two bytes " + subject +
-                           " were used, and they are not on the map; name a label (e.g. " +
-                           example + ")");
-}
-
 }  // namespace distline

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "host/core/language.h"
 #include "host/core/trigger_table.h"
 
 namespace distline {
@@ -46,9 +45,5 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
 // first two bytes in Shift-JIS, never half a character ("Bo" for "Bob",
 // "太" for "太郎", "a" for "a太"). UTF-8 in and out.
 std::string DefaultLabel(std::string_view nick);
-
-// The refusal as the player reads it.
-// Example: "Not run: \"Nobody\" is not on the map"
-std::string RefusalText(const Refusal& refusal, Language language);
 
 }  // namespace distline

@@ -24,33 +24,65 @@ ConfigError BadLine(const ConfigEntry& entry, const std::string& problem) {
 
 const std::vector<ActionInfo>& AllActions() {
   static const std::vector<ActionInfo> actions = {
-      {Action::Set, "set", CommandExport::Set, ",line", ",Orc-5m-[Bob/Ann]-2m-Eve",
+      {Action::Set, "set", CommandExport::Set, ",line", ",距離線", ",Orc-5m-[Bob/Ann]-2m-Eve",
        "set the whole line", "距離線を丸ごと設定する"},
-      {Action::Left, "left", CommandExport::Move, ",metres[,label]", ",5,Bob",
+      {Action::Left, "left", CommandExport::Move, ",metres[,label]", ",メートル[,ラベル]", ",5,Bob",
        "move a label towards the start of the line", "ラベルを線の始まりの方へ動かす"},
-      {Action::Right, "right", CommandExport::Move, ",metres[,label]", ",5,Bob",
-       "move a label towards the end of the line", "ラベルを線の終わりの方へ動かす"},
-      {Action::Add, "add", CommandExport::Add, ",position[,label]", ",10,Orc",
+      {Action::Right, "right", CommandExport::Move, ",metres[,label]", ",メートル[,ラベル]",
+       ",5,Bob", "move a label towards the end of the line", "ラベルを線の終わりの方へ動かす"},
+      {Action::Add, "add", CommandExport::Add, ",position[,label]", ",位置[,ラベル]", ",10,Orc",
        "add a label that many metres from the first", "先頭から指定の距離にラベルを置く"},
-      {Action::Delete, "delete", CommandExport::Delete, "[,label]", ",Orc",
+      {Action::Delete, "delete", CommandExport::Delete, "[,label]", "[,ラベル]", ",Orc",
        "take a label off the line", "ラベルを線から外す"},
-      {Action::Dist, "dist", CommandExport::Dist, ",label[,label]", ",Bob,Orc",
+      {Action::Dist, "dist", CommandExport::Dist, ",label[,label]", ",ラベル[,ラベル]", ",Bob,Orc",
        "tell the distance between two labels", "二つのラベルの距離を答える"},
-      {Action::Range, "range", CommandExport::Range, ",metres[,label]", ",10,Bob",
-       "list the labels within metres of a label", "ラベルから指定の距離内にいるラベルを挙げる"},
-      {Action::Melee, "melee", CommandExport::Melee, ",target[,label]", ",Orc,Bob",
-       "put a label and its group in melee with the target", "ラベルを仲間ごと相手と接敵させる"},
-      {Action::Release, "release", CommandExport::Release, "[,label]", ",Bob",
+      {Action::Range, "range", CommandExport::Range, ",metres[,label]", ",メートル[,ラベル]",
+       ",10,Bob", "list the labels within metres of a label",
+       "ラベルから指定の距離内にいるラベルを挙げる"},
+      {Action::Melee, "melee", CommandExport::Melee, ",target[,label]", ",相手[,ラベル]",
+       ",Orc,Bob", "put a label and its group in melee with the target",
+       "ラベルを仲間ごと相手と接敵させる"},
+      {Action::Release, "release", CommandExport::Release, "[,label]", "[,ラベル]", ",Bob",
        "break up the melee group of the label", "ラベルのいる接敵グループを解く"},
-      {Action::Help, "help", std::nullopt, "", "", "list these commands",
+      {Action::Help, "help", std::nullopt, "", "", "", "list these commands",
        "このコマンド一覧を出す"},
   };
   return actions;
 }
 
-const ActionInfo& InfoOf(Action action) {
-  return AllActions()[static_cast<std::size_t>(action)];
+const std::vector<SessionWordInfo>& SessionWords() {
+  static const std::vector<SessionWordInfo> words = {
+      {SessionAction::Help, {"help", "?"}, "", "this list", "この一覧"},
+      {SessionAction::Show,
+       {"show", "look"},
+       "",
+       "draw the stored line again",
+       "保存された距離線をもう一度描く"},
+      {SessionAction::Nick, {"nick"}, " NAME", "play as another nick", "別のニックで遊ぶ"},
+      {SessionAction::Channel,
+       {"channel"},
+       " NAME",
+       "play in another channel",
+       "別のチャンネルで遊ぶ"},
+      {SessionAction::Quit,
+       {"quit", "exit"},
+       "",
+       "leave (also Ctrl-D or Ctrl-C)",
+       "終わる (Ctrl-D か Ctrl-C でも)"},
+  };
+  return words;
 }
+
+std::optional<SessionAction> FindSessionWord(std::string_view word) {
+  for (const auto& info : SessionWords()) {
+    for (const std::string_view each : info.words) {
+      if (each == word) return info.action;
+    }
+  }
+  return std::nullopt;
+}
+
+const ActionInfo& InfoOf(Action action) { return AllActions()[static_cast<std::size_t>(action)]; }
 
 std::optional<Action> ActionNamed(std::string_view name) {
   for (const auto& info : AllActions()) {
@@ -62,16 +94,13 @@ std::optional<Action> ActionNamed(std::string_view name) {
 TriggerTable TriggerTable::Defaults() {
   TriggerTable table;
   const std::pair<std::string_view, Action> words[] = {
-      {"!set", Action::Set},         {"!left", Action::Left},
-      {"!right", Action::Right},     {"!add", Action::Add},
-      {"!del", Action::Delete},      {"!dist", Action::Dist},
-      {"!range", Action::Range},     {"!melee", Action::Melee},
-      {"!release", Action::Release}, {"#設定", Action::Set},
-      {"#左", Action::Left},         {"#右", Action::Right},
-      {"#追加", Action::Add},        {"#削除", Action::Delete},
-      {"#距離", Action::Dist},       {"#範囲", Action::Range},
-      {"#接敵", Action::Melee},      {"#離脱", Action::Release},
-      {"!help", Action::Help},       {"#ヘルプ", Action::Help},
+      {"!set", Action::Set},     {"!left", Action::Left},   {"!right", Action::Right},
+      {"!add", Action::Add},     {"!del", Action::Delete},  {"!dist", Action::Dist},
+      {"!range", Action::Range}, {"!melee", Action::Melee}, {"!release", Action::Release},
+      {"#設定", Action::Set},    {"#左", Action::Left},     {"#右", Action::Right},
+      {"#追加", Action::Add},    {"#削除", Action::Delete}, {"#距離", Action::Dist},
+      {"#範囲", Action::Range},  {"#接敵", Action::Melee},  {"#離脱", Action::Release},
+      {"!help", Action::Help},   {"#ヘルプ", Action::Help},
   };
   for (const auto& [word, action] : words) table.Bind(word, action);
   return table;
@@ -81,8 +110,7 @@ void TriggerTable::Apply(const std::vector<ConfigEntry>& entries) {
   for (const auto& entry : entries) {
     if (entry.section != kTriggerSection) continue;
     if (!IsUsableWord(entry.key)) {
-      throw BadLine(entry, "the trigger word \"" + entry.key +
-                               "\" may hold no comma or blank");
+      throw BadLine(entry, "the trigger word \"" + entry.key + "\" may hold no comma or blank");
     }
     if (EqualIgnoringAsciiCase(entry.value, kNoAction)) {
       Unbind(entry.key);
@@ -102,9 +130,8 @@ void TriggerTable::Bind(std::string_view word, Action action) {
 }
 
 void TriggerTable::Unbind(std::string_view word) {
-  std::erase_if(triggers_, [&](const Trigger& trigger) {
-    return EqualIgnoringAsciiCase(trigger.word, word);
-  });
+  std::erase_if(triggers_,
+                [&](const Trigger& trigger) { return EqualIgnoringAsciiCase(trigger.word, word); });
 }
 
 std::optional<Action> TriggerTable::Find(std::string_view word) const {
@@ -114,8 +141,7 @@ std::optional<Action> TriggerTable::Find(std::string_view word) const {
   return std::nullopt;
 }
 
-std::optional<TriggeredCall> TriggerTable::Resolve(
-    std::string_view argumentWord) const {
+std::optional<TriggeredCall> TriggerTable::Resolve(std::string_view argumentWord) const {
   const auto action = Find(FirstField(argumentWord));
   if (!action || !InfoOf(*action).command) return std::nullopt;
   return TriggeredCall{*action, *InfoOf(*action).command};

@@ -25,6 +25,7 @@ struct ActionInfo {
   std::string_view name;                 // "left"
   std::optional<CommandExport> command;  // CommandExport::Move; none for help
   std::string_view arguments;            // ",metres[,label]"
+  std::string_view argumentsJapanese;    // ",メートル[,ラベル]"
   std::string_view example;              // ",5,Bob"
   std::string_view summary;              // "move a label towards the start"
   std::string_view summaryJapanese;      // the same in Japanese
@@ -85,6 +86,26 @@ class TriggerTable {
  private:
   std::vector<Trigger> triggers_;
 };
+
+// The console's own words: what a player types in an interactive session
+// that never reaches a channel ("nick Bob", "/quit"). They sit beside the
+// trigger words so that the session's help is made from them the same way.
+enum class SessionAction { Help, Show, Nick, Channel, Quit };
+
+struct SessionWordInfo {
+  SessionAction action;
+  std::vector<std::string_view> words;  // the first is the one the help shows
+  std::string_view arguments;           // " NAME"
+  std::string_view summary;             // "play as another nick"
+  std::string_view summaryJapanese;     // the same in Japanese
+};
+
+// Every session word, in the order the help lists them.
+const std::vector<SessionWordInfo>& SessionWords();
+
+// The session action of a typed word ("quit", "exit"; a leading "/" as in
+// IRC clients is taken off by the caller); nullopt for any other word.
+std::optional<SessionAction> FindSessionWord(std::string_view word);
 
 // Field 0 of an argument word: everything before its first comma.
 std::string_view FirstField(std::string_view argumentWord);

@@ -4,11 +4,6 @@
 // notice that says why, and the topic stays as it is.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include "host/core/language.h"
-
 namespace distline {
 
 enum class Withheld {
@@ -18,10 +13,5 @@ enum class Withheld {
   OneLabel,   // a map of one label: the store keeps no such line, so the
               // next command would start from nothing
 };
-
-// What the players read; `lineUtf8` is the line the command made.
-// Example: WithheldText(Withheld::Unchanged, English, "A-5m-B")
-//          -> "Nothing changed: the map stays as it is"
-std::string WithheldText(Withheld why, std::string_view lineUtf8, Language language);
 
 }  // namespace distline

@@ -15,33 +15,32 @@ FloodQueue::FloodQueue(FloodSettings settings, Clock now)
   }
 }
 
-bool FloodQueue::Push(std::string line) {
+bool FloodQueue::Push(std::string line, LineTag tag) {
   if (lines_.size() >= settings_.capacity) return false;
-  lines_.push_back(std::move(line));
+  lines_.push_back({std::move(line), std::move(tag)});
   return true;
 }
 
-FloodQueue::Placed FloodQueue::Replace(std::string_view prefix, std::string line) {
-  const auto older = std::find_if(lines_.begin(), lines_.end(), [prefix](const std::string& queued) {
-    return queued.starts_with(prefix);
-  });
-  if (older == lines_.end()) return Push(std::move(line)) ? Placed::Queued : Placed::Dropped;
-  *older = std::move(line);
+FloodQueue::Placed FloodQueue::Replace(const LineTag& tag, std::string line) {
+  const auto older = std::find_if(lines_.begin(), lines_.end(),
+                                  [&tag](const Queued& queued) { return queued.tag == tag; });
+  if (older == lines_.end()) return Push(std::move(line), tag) ? Placed::Queued : Placed::Dropped;
+  older->line = std::move(line);
   return Placed::Replaced;
 }
 
-std::size_t FloodQueue::Withdraw(std::string_view prefix) {
-  return std::erase_if(lines_,
-                       [prefix](const std::string& queued) { return queued.starts_with(prefix); });
+std::size_t FloodQueue::Withdraw(const LineTag& tag) {
+  return std::erase_if(lines_, [&tag](const Queued& queued) { return queued.tag == tag; });
 }
 
-bool FloodQueue::Holds(std::string_view prefix) const {
+bool FloodQueue::Holds(const LineTag& tag) const {
   return std::any_of(lines_.begin(), lines_.end(),
-                     [prefix](const std::string& queued) { return queued.starts_with(prefix); });
+                     [&tag](const Queued& queued) { return queued.tag == tag; });
 }
 
 bool FloodQueue::HoldsLine(std::string_view line) const {
-  return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+  return std::any_of(lines_.begin(), lines_.end(),
+                     [line](const Queued& queued) { return queued.line == line; });
 }
 
 void FloodQueue::Refill(TimePoint now) {
@@ -67,10 +66,10 @@ std::optional<std::string> FloodQueue::PopReady() {
   Refill(now_());
   if (tokens_ == 0) return std::nullopt;
   --tokens_;
-  std::string line = std::move(lines_.front());
+  Queued departing = std::move(lines_.front());
   lines_.pop_front();
-  if (departures_) departures_(line);
-  return line;
+  if (departures_) departures_(departing.line, departing.tag);
+  return std::move(departing.line);
 }
 
 std::optional<FloodQueue::TimePoint> FloodQueue::NextReadyTime() {

@@ -14,9 +14,18 @@
 namespace distline::irc {
 
 struct FloodSettings {
-  std::size_t burst = 4;                         // lines that may go at once
-  std::chrono::milliseconds interval{2000};      // then one line per interval
-  std::size_t capacity = 64;                     // lines waiting at most
+  std::size_t burst = 4;                     // lines that may go at once
+  std::chrono::milliseconds interval{2000};  // then one line per interval
+  std::size_t capacity = 64;                 // lines waiting at most
+};
+
+// What a queued line is, so that the bot can find its lines again without
+// reading them: a channel's TOPIC in flight, its help, or anything else.
+struct LineTag {
+  enum class Kind { Other, Topic, Help };
+  Kind kind = Kind::Other;
+  std::string channel;  // as sent to the server; "" for no channel
+  bool operator==(const LineTag&) const = default;
 };
 
 class FloodQueue {
@@ -28,26 +37,26 @@ class FloodQueue {
   FloodQueue(FloodSettings settings, Clock now);
 
   // Queues a line; false (and the line dropped) when the queue is full.
-  bool Push(std::string line);
+  bool Push(std::string line, LineTag tag = {});
 
-  // Puts `line` in the place of the first queued line that starts with
-  // `prefix`, which then never goes out; queues it when there is none.
-  // A newer topic of a channel replaces the older one still waiting, so a
-  // burst of moves costs one TOPIC.
+  // Puts `line` in the place of the first queued line tagged `tag`, which
+  // then never goes out; queues it when there is none. A newer topic of a
+  // channel replaces the older one still waiting, so a burst of moves
+  // costs one TOPIC.
   enum class Placed { Replaced, Queued, Dropped };
-  Placed Replace(std::string_view prefix, std::string line);
+  Placed Replace(const LineTag& tag, std::string line);
 
-  // Takes back every queued line that starts with `prefix`; how many.
-  std::size_t Withdraw(std::string_view prefix);
+  // Takes back every queued line tagged `tag`; how many.
+  std::size_t Withdraw(const LineTag& tag);
 
-  // Whether a queued line starts with `prefix`.
-  bool Holds(std::string_view prefix) const;
+  // Whether a queued line is tagged `tag`.
+  bool Holds(const LineTag& tag) const;
 
   // Whether `line` itself is queued.
   bool HoldsLine(std::string_view line) const;
 
-  // `watcher` is told of every line that leaves the queue.
-  void WatchDepartures(std::function<void(std::string_view line)> watcher) {
+  // `watcher` is told of every line that leaves the queue, with its tag.
+  void WatchDepartures(std::function<void(std::string_view line, const LineTag& tag)> watcher) {
     departures_ = std::move(watcher);
   }
 
@@ -65,8 +74,12 @@ class FloodQueue {
 
   FloodSettings settings_;
   Clock now_;
-  std::deque<std::string> lines_;
-  std::function<void(std::string_view)> departures_;
+  struct Queued {
+    std::string line;
+    LineTag tag;
+  };
+  std::deque<Queued> lines_;
+  std::function<void(std::string_view, const LineTag&)> departures_;
   std::size_t tokens_;
   TimePoint lastRefill_;  // the moment the bucket last gained a token
 };

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "host/core/config_file.h"
+#include "host/core/language.h"
 #include "host/irc/backoff.h"
 #include "host/irc/flood_queue.h"
 #include "host/irc/keepalive.h"
-#include "host/irc/notice_texts.h"
 #include "host/irc/secret_source.h"
 #include "host/irc/wire_codec.h"
 #include "host/web/web_settings.h"

@@ -41,8 +41,7 @@ TEST_F(CommandRoundTripTest, OnlyATriggerWithUsableTextReachesTheLibrary) {
     std::vector<std::string> calls;
   } rows[] = {
       {"gm", "!set,A-10m-B", Kind::Publish, {std::string(kLook), "Set gm #room !set,A-10m-B"}},
-      {"gm", "!left,5,A", Kind::Publish,
-       {std::string(kLook), "Move gm #room \x23\x8D\xB6,5,A"}},
+      {"gm", "!left,5,A", Kind::Publish, {std::string(kLook), "Move gm #room \x23\x8D\xB6,5,A"}},
       {"gm", "!left,5,Z", Kind::Refused, {std::string(kLook)}},  // Z is not on the map
       {"gm", "hello", Kind::NoTrigger, {}},
       {"gm", "!add,5,😀", Kind::Unmappable, {}},
@@ -71,14 +70,53 @@ TEST_F(CommandRoundTripTest, TheReplyComesBackTyped) {
 TEST_F(CommandRoundTripTest, SaveTopicPassesTheTopicBytesUnchanged) {
   roundTrip_.SaveTopic("gm", "#部屋", "\x83\x53-5m-B");
   roundTrip_.SaveTopic("gm", "#room", "");
-  EXPECT_EQ(library_.saves, (std::vector<std::string>{"gm #\x95\x94\x89\xAE \x83\x53-5m-B",
-                                                      "gm #room "}));
+  EXPECT_EQ(library_.saves,
+            (std::vector<std::string>{"gm #\x95\x94\x89\xAE \x83\x53-5m-B", "gm #room "}));
 }
 
 TEST_F(CommandRoundTripTest, StoredLineIsAMoveByNothing) {
   const Reply reply = roundTrip_.StoredLine("gm", "#room");
   EXPECT_EQ(library_.calls, std::vector<std::string>{std::string(kLook)});
   EXPECT_EQ(reply.TextUtf8(), "A-5m-B");
+}
+
+// With the channel's table, the store is asked for the newest map once;
+// after that a command is checked against the table and crosses into the
+// library only for itself.
+TEST_F(CommandRoundTripTest, TheTableSparesTheReadBeforeEachCommand) {
+  library_.reply = "NOTICE #room \x8B\x97\x97\xA3:5m";
+  TableState table;
+  EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,B", &table).kind, CommandResult::Kind::Replied);
+  EXPECT_EQ(library_.calls,
+            (std::vector<std::string>{std::string(kLook), "Dist gm #room !dist,A,B"}));
+  EXPECT_EQ(table.lineCp932, "A-5m-B");
+  EXPECT_EQ(table.newest, "A-5m-B") << "the stored line stands for an unknown topic";
+  library_.calls.clear();
+  EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,B", &table).kind, CommandResult::Kind::Replied);
+  EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,Z", &table).kind, CommandResult::Kind::Refused);
+  EXPECT_EQ(library_.calls, std::vector<std::string>{"Dist gm #room !dist,A,B"});
+}
+
+// A published line is saved and read back once; when the store does not
+// give back what it was given, the line must not be published.
+TEST_F(CommandRoundTripTest, KeepConfirmsTheWriteByReadingItBack) {
+  const CommandResult result = roundTrip_.Run("gm", "#room", "!left,5,A");
+  ASSERT_EQ(result.kind, CommandResult::Kind::Publish);
+  library_.calls.clear();
+  const KeepResult lost = roundTrip_.Keep("gm", "#room", result);  // the fake store keeps A-5m-B
+  EXPECT_FALSE(lost.stored);
+  EXPECT_EQ(library_.saves, std::vector<std::string>{"gm #room A-10m-B"});
+  EXPECT_EQ(library_.calls, std::vector<std::string>{std::string(kLook)});
+  library_.stored = "A-10m-B";
+  EXPECT_TRUE(roundTrip_.Keep("gm", "#room", result).stored);
+}
+
+// A map of one label is never handed to Save: the store would drop it.
+TEST_F(CommandRoundTripTest, AMapOfOneLabelIsWithheldBeforeSave) {
+  library_.reply = "TOPIC #room A";
+  const CommandResult result = roundTrip_.Run("gm", "#room", "!del,B");
+  EXPECT_EQ(result.kind, CommandResult::Kind::Withheld);
+  EXPECT_EQ(result.withheld, Withheld::OneLabel);
 }
 
 // The map is the topic's first word between spaces; what follows it is

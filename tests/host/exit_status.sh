@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The exit status of distline for command lines it cannot read (2), for
-# settings it cannot use (1), and for a request for help (0).
+# settings it cannot use (1), for a script whose map could not be stored
+# (1), and for a request for help (0).
 #
 # Usage: exit_status.sh DISTLINE LIBRARY WORK
 set -uo pipefail
@@ -10,6 +11,9 @@ work=$3
 rm -rf "$work" && mkdir -p "$work"
 printf '[irc]\nchannels = #room\n' >"$work/no-server.ini"
 printf '[triggers]\n!x = fly\n' >"$work/bad-triggers.ini"
+printf 'gm #room !set,A-5m-B\n' >"$work/set.txt"
+# A folder where the store file should be: no line can be written there.
+mkdir -p "$work/blocked/distance.ini"
 
 failed=0
 expect() {
@@ -39,6 +43,8 @@ expect 2 "language" script --lib "$library" --language fr
 expect 1 "server" irc --config "$work/no-server.ini"
 expect 1 "unknown action \"fly\"" script --lib "$library" --triggers "$work/bad-triggers.ini"
 expect 1 "cannot load" script --lib "$work/missing.so"
+# A map the store did not take.
+expect 1 "line 1: the map could not be stored" script --lib "$library" --store "$work/blocked" "$work/set.txt"
 # Asked for help.
 expect 0 "Usage" --help
 expect 0 "Usage" irc --help

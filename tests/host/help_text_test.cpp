@@ -18,7 +18,8 @@ TEST(HelpText, ConsoleLinesListEveryActionWithAnExample) {
     EXPECT_NE(help.find(info.summary), std::string::npos) << info.name;
   }
   const std::string japanese = HelpLines(TriggerTable::Defaults(), Language::Japanese);
-  EXPECT_NE(japanese.find("  #左,metres[,label]        ラベルを線の始まりの方へ動かす、例 #左,5,Bob "
+  // A Japanese help names the fields in Japanese too.
+  EXPECT_NE(japanese.find("  #左,メートル[,ラベル]     ラベルを線の始まりの方へ動かす、例 #左,5,Bob "
                           "(別名 !left)\n"),
             std::string::npos)
       << japanese;

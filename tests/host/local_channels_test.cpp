@@ -10,8 +10,8 @@ namespace {
 
 // A store of one channel's line: Save keeps the line, a move by 0 metres
 // gives it back, and set answers with the map it was given. `nextLook`
-// stands in once for the store's answer, as when distance.ini is removed
-// between two commands.
+// stands in once for the store's answer until the next Save, as when
+// distance.ini is removed between two commands.
 class OneLineLibrary : public DistanceCalls {
  public:
   std::string Call(CommandExport command, std::string_view text) const override {
@@ -25,6 +25,7 @@ class OneLineLibrary : public DistanceCalls {
   }
   void Save(std::string_view text) const override {
     stored = std::string(text.substr(text.rfind(' ') + 1));
+    nextLook.reset();  // the store is written afresh
   }
 
   mutable std::string stored;
@@ -54,6 +55,28 @@ TEST(LocalChannels, ANewMapReplacesTheOldOneWhenTheStoredLineIsGone) {
     EXPECT_EQ(outcome.text, "TOPIC #r C-1m-D");
     EXPECT_EQ(outcome.topic, "C-1m-D");
     EXPECT_EQ(library.stored, "C-1m-D");
+  }
+}
+
+// A store that does not take the line: nothing is published, and the
+// player reads why instead of a map the next command would not build on.
+TEST(LocalChannels, ALineTheStoreDidNotTakeIsNotPublished) {
+  class ForgetfulLibrary : public OneLineLibrary {
+   public:
+    void Save(std::string_view) const override {}
+  };
+  ForgetfulLibrary library;
+  const TriggerTable triggers = TriggerTable::Defaults();
+  const CommandRoundTrip roundTrip(library, triggers);
+  for (const Language language : {Language::English, Language::Japanese}) {
+    LocalChannels channels(roundTrip, language, ConsoleMode::Script);
+    const Outcome outcome = channels.Submit("gm", "#r", "!set,A-5m-B");
+    EXPECT_EQ(outcome.kind, Outcome::Kind::Refused);
+    EXPECT_EQ(outcome.topic, std::nullopt);
+    EXPECT_TRUE(outcome.text.starts_with(language == Language::English
+                                             ? "the map could not be stored"
+                                             : "距離線を保存できませんでした"))
+        << outcome.text;
   }
 }
 

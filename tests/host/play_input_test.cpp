@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/console/play_session.h"
+
 namespace distline {
 namespace {
 
@@ -22,6 +24,8 @@ TEST(PlayInput, TellsSessionWordsFromMessages) {
       {"/exit", Kind::Quit, "", ""},
       {"nick Carol", Kind::Nick, "Carol", ""},
       {"nick", Kind::Nick, "", ""},
+      {"channel #hall", Kind::Channel, "#hall", ""},
+      {"/channel #a b", Kind::Channel, "#a", "b"},
       {"!set,A-10m-B", Kind::Message, "!set,A-10m-B", ""},
       {"  !left,5,Bob  ", Kind::Message, "!left,5,Bob", ""},
       {"!left, 5 ,  Bob", Kind::Message, "!left,5,Bob", ""},
@@ -36,6 +40,22 @@ TEST(PlayInput, TellsSessionWordsFromMessages) {
     EXPECT_EQ(input.kind, row.kind);
     EXPECT_EQ(input.word, row.word);
     EXPECT_EQ(input.ignored, row.ignored);
+  }
+}
+
+// The session's help lists its words from the table of session words, in
+// both languages, and every word it lists is read as that word.
+TEST(PlayInput, TheHelpListsTheSessionWordsOfTheTable) {
+  for (const Language language : {Language::English, Language::Japanese}) {
+    const std::string help = PlayHelp(TriggerTable::Defaults(), language);
+    for (const auto& info : SessionWords()) {
+      const std::string word(info.words.front());
+      SCOPED_TRACE(word);
+      EXPECT_NE(help.find("  " + word + std::string(info.arguments)), std::string::npos) << help;
+      EXPECT_NE(help.find(language == Language::English ? info.summary : info.summaryJapanese),
+                std::string::npos);
+      EXPECT_NE(ReadPlayInput(word).kind, PlayInput::Kind::Message);
+    }
   }
 }
 

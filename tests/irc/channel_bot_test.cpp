@@ -262,7 +262,7 @@ TEST_F(ChannelBotTest, TopicThatWouldComeBackCutIsNotSent) {
 TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
   Receive(":irc.test 005 distbot TOPICLEN=100 :are supported");
   Join();
-  reply_ = "TOPIC #room " + std::string(101, 'a');
+  reply_ = "TOPIC #room " + std::string(96, 'a') + "-1m-b";  // 101 bytes
   Receive(":alice!a@h PRIVMSG #room :!set,x");
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0], "NOTICE #room :The map is too long for the topic, so it is not published "
@@ -342,7 +342,7 @@ TEST_F(ChannelBotTest, SomebodyElsesTopicWinsOverQueuedLines) {
   reply_ = "TOPIC #room A-9m-B";
   Receive(":alice!a@h PRIVMSG #room :!right,4,B");
   Receive(":gm!g@h TOPIC #room :C-1m-D");
-  EXPECT_FALSE(paced_.Holds("TOPIC #room :"));
+  EXPECT_FALSE(paced_.Holds({LineTag::Kind::Topic, "#room"}));
   EXPECT_EQ(saves_.back(), "gm #room C-1m-D");
   EXPECT_EQ(bot_->NewestTopic("#room"), "C-1m-D");
   SendQueued();

@@ -84,18 +84,21 @@ TEST_F(FloodQueueTest, ClearKeepsTheBucketSpent) {
   EXPECT_EQ(queue.PopReady(), "c");
 }
 
+LineTag Topic(std::string channel) { return {LineTag::Kind::Topic, std::move(channel)}; }
+
 TEST_F(FloodQueueTest, NewerTopicTakesTheWaitingOnesPlace) {
   FloodQueue queue = MakeQueue(1, 2000ms, 3);
   std::vector<std::string> departed;
-  queue.WatchDepartures([&departed](std::string_view line) { departed.emplace_back(line); });
-  EXPECT_EQ(queue.Replace("TOPIC #a :", "TOPIC #a :1"), FloodQueue::Placed::Queued);
-  EXPECT_EQ(queue.Replace("TOPIC #b :", "TOPIC #b :1"), FloodQueue::Placed::Queued);
+  queue.WatchDepartures(
+      [&departed](std::string_view line, const LineTag&) { departed.emplace_back(line); });
+  EXPECT_EQ(queue.Replace(Topic("#a"), "TOPIC #a :1"), FloodQueue::Placed::Queued);
+  EXPECT_EQ(queue.Replace(Topic("#b"), "TOPIC #b :1"), FloodQueue::Placed::Queued);
   EXPECT_TRUE(queue.Push("NOTICE #a :hi"));
-  EXPECT_EQ(queue.Replace("TOPIC #a :", "TOPIC #a :2"), FloodQueue::Placed::Replaced);
-  EXPECT_EQ(queue.Replace("TOPIC #c :", "TOPIC #c :1"), FloodQueue::Placed::Dropped);
-  EXPECT_TRUE(queue.Holds("TOPIC #b :"));
-  EXPECT_EQ(queue.Withdraw("TOPIC #b :"), 1u);
-  EXPECT_FALSE(queue.Holds("TOPIC #b :"));
+  EXPECT_EQ(queue.Replace(Topic("#a"), "TOPIC #a :2"), FloodQueue::Placed::Replaced);
+  EXPECT_EQ(queue.Replace(Topic("#c"), "TOPIC #c :1"), FloodQueue::Placed::Dropped);
+  EXPECT_TRUE(queue.Holds(Topic("#b")));
+  EXPECT_EQ(queue.Withdraw(Topic("#b")), 1u);
+  EXPECT_FALSE(queue.Holds(Topic("#b")));
   Advance(10s);
   EXPECT_EQ(PopAllReady(queue), (std::vector<std::string>{"TOPIC #a :2"}));
   Advance(2s);

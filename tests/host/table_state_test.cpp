@@ -1,24 +1,24 @@
-#include "host/irc/channel_topics.h"
+#include "host/core/table_state.h"
 
 #include <gtest/gtest.h>
 
-namespace distline::irc {
+namespace distline {
 namespace {
 
 using namespace std::chrono_literals;
-using TimePoint = ChannelTopics::TimePoint;
+using TimePoint = TableStates::TimePoint;
 
 constexpr auto kLimit = 30s;
 
-TEST(ChannelTopics, UnknownChannelHasNoTopic) {
-  const ChannelTopics topics;
+TEST(TableStates, UnknownChannelHasNoTopic) {
+  const TableStates topics;
   EXPECT_EQ(topics.Newest("#room"), std::nullopt);
   EXPECT_EQ(topics.Shown("#room"), std::nullopt);
   EXPECT_FALSE(topics.Awaits("#room"));
 }
 
-TEST(ChannelTopics, PublishedLineIsNewestBeforeItIsShown) {
-  ChannelTopics topics;
+TEST(TableStates, PublishedLineIsNewestBeforeItIsShown) {
+  TableStates topics;
   topics.SetByOther("#room", "A-5m-B | Friday");
   topics.Published("#room", "A-4m-B | Friday", "wire 1", TimePoint{}, false);
   EXPECT_EQ(topics.Newest("#room"), "A-4m-B | Friday");
@@ -27,7 +27,7 @@ TEST(ChannelTopics, PublishedLineIsNewestBeforeItIsShown) {
   EXPECT_EQ(topics.Newest("#hall"), std::nullopt) << "channels are apart";
 }
 
-TEST(ChannelTopics, OwnEchoes) {
+TEST(TableStates, OwnEchoes) {
   struct Row {
     const char* name;
     std::vector<std::string> published;  // echo texts, in order
@@ -48,7 +48,7 @@ TEST(ChannelTopics, OwnEchoes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    ChannelTopics topics;
+    TableStates topics;
     topics.SetByOther("#room", "0");
     for (std::size_t i = 0; i < row.published.size(); ++i) {
       const bool replaces = row.lastReplacedWaiting && i + 1 == row.published.size();
@@ -61,8 +61,8 @@ TEST(ChannelTopics, OwnEchoes) {
   }
 }
 
-TEST(ChannelTopics, SomebodyElsesTopicWins) {
-  ChannelTopics topics;
+TEST(TableStates, SomebodyElsesTopicWins) {
+  TableStates topics;
   topics.Published("#room", "A-4m-B", "A-4m-B", TimePoint{}, false);
   topics.SetByOther("#room", "C-1m-D");
   EXPECT_FALSE(topics.Awaits("#room"));
@@ -73,8 +73,8 @@ TEST(ChannelTopics, SomebodyElsesTopicWins) {
   EXPECT_EQ(topics.Newest("#room"), "A-4m-B");
 }
 
-TEST(ChannelTopics, OverdueCountsFromPublishingOrLeavingTheQueue) {
-  ChannelTopics topics;
+TEST(TableStates, OverdueCountsFromPublishingOrLeavingTheQueue) {
+  TableStates topics;
   const TimePoint start{};
   topics.Published("#room", "1", "1", start, false);
   topics.Published("#hall", "1", "1", start, false);
@@ -84,8 +84,8 @@ TEST(ChannelTopics, OverdueCountsFromPublishingOrLeavingTheQueue) {
   EXPECT_EQ(topics.Overdue(start + 81s, kLimit), (std::vector<std::string>{"#hall", "#room"}));
 }
 
-TEST(ChannelTopics, RollBackReturnsToWhatTheChannelShows) {
-  ChannelTopics topics;
+TEST(TableStates, RollBackReturnsToWhatTheChannelShows) {
+  TableStates topics;
   EXPECT_EQ(topics.RollBack("#room"), std::nullopt) << "nothing awaited";
   topics.SetByOther("#room", "A-5m-B");
   topics.Published("#room", "A-4m-B", "A-4m-B", TimePoint{}, false);
@@ -95,8 +95,8 @@ TEST(ChannelTopics, RollBackReturnsToWhatTheChannelShows) {
   EXPECT_EQ(topics.RollBack("#room"), std::nullopt) << "told once";
 }
 
-TEST(ChannelTopics, ForgetAwaitedKeepsTheTopics) {
-  ChannelTopics topics;
+TEST(TableStates, ForgetAwaitedKeepsTheTopics) {
+  TableStates topics;
   topics.Published("#room", "A-4m-B", "A-4m-B", TimePoint{}, false);
   topics.ForgetAwaited();
   EXPECT_FALSE(topics.Awaits("#room"));
@@ -104,14 +104,14 @@ TEST(ChannelTopics, ForgetAwaitedKeepsTheTopics) {
   EXPECT_TRUE(topics.Overdue(TimePoint{} + 1h, kLimit).empty());
 }
 
-TEST(ChannelTopics, BoundedInChannelsAndAwaitedLines) {
-  ChannelTopics topics;
-  for (std::size_t i = 0; i < ChannelTopics::kMaxChannels + 10; ++i) {
+TEST(TableStates, BoundedInChannelsAndAwaitedLines) {
+  TableStates topics;
+  for (std::size_t i = 0; i < TableStates::kMaxChannels + 10; ++i) {
     topics.SetByOther("#c" + std::to_string(i), "A-1m-B");
   }
   EXPECT_EQ(topics.Newest("#c0"), "A-1m-B");
-  EXPECT_EQ(topics.Newest("#c" + std::to_string(ChannelTopics::kMaxChannels)), std::nullopt);
-  for (std::size_t i = 0; i < ChannelTopics::kMaxAwaited + 10; ++i) {
+  EXPECT_EQ(topics.Newest("#c" + std::to_string(TableStates::kMaxChannels)), std::nullopt);
+  for (std::size_t i = 0; i < TableStates::kMaxAwaited + 10; ++i) {
     topics.Published("#c0", std::to_string(i), std::to_string(i), TimePoint{}, false);
   }
   // The oldest awaited lines were let go: their echoes count as older ones.
@@ -120,4 +120,4 @@ TEST(ChannelTopics, BoundedInChannelsAndAwaitedLines) {
 }
 
 }  // namespace
-}  // namespace distline::irc
+}  // namespace distline

@@ -1,51 +1,54 @@
-#include "host/irc/channel_topics.h"
+#include "host/core/table_state.h"
 
 #include <algorithm>
 
-namespace distline::irc {
+namespace distline {
 
-ChannelTopics::State* ChannelTopics::Find(std::string_view channel) {
+TableState* TableStates::Find(std::string_view channel) {
   const auto found = channels_.find(channel);
   return found == channels_.end() ? nullptr : &found->second;
 }
 
-const ChannelTopics::State* ChannelTopics::Find(std::string_view channel) const {
+const TableState* TableStates::Find(std::string_view channel) const {
   const auto found = channels_.find(channel);
   return found == channels_.end() ? nullptr : &found->second;
 }
 
-ChannelTopics::State* ChannelTopics::Make(std::string_view channel) {
+TableState* TableStates::Make(std::string_view channel) {
   if (State* state = Find(channel)) return state;
   if (channels_.size() >= kMaxChannels) return nullptr;
   return &channels_.emplace(std::string(channel), State{}).first->second;
 }
 
-std::optional<std::string> ChannelTopics::Newest(std::string_view channel) const {
+std::optional<std::string> TableStates::Newest(std::string_view channel) const {
   const State* state = Find(channel);
   return state == nullptr ? std::nullopt : state->newest;
 }
 
-std::optional<std::string> ChannelTopics::Shown(std::string_view channel) const {
+std::optional<std::string> TableStates::Shown(std::string_view channel) const {
   const State* state = Find(channel);
   return state == nullptr ? std::nullopt : state->shown;
 }
 
-bool ChannelTopics::Awaits(std::string_view channel) const {
+bool TableStates::Awaits(std::string_view channel) const {
   const State* state = Find(channel);
   return state != nullptr && !state->awaited.empty();
 }
 
-void ChannelTopics::SetByOther(std::string_view channel, std::string_view topic) {
+void TableStates::SetByOther(std::string_view channel, std::string_view topic) {
   State* state = Make(channel);
   if (state == nullptr) return;
-  state->shown = state->newest = std::string(topic);
+  state->shown = std::string(topic);
+  state->SetNewest(std::string(topic));
   state->awaited.clear();
 }
 
-void ChannelTopics::Published(std::string_view channel, std::string_view topic,
-                              std::string_view echo, TimePoint now, bool replacesWaiting) {
+void TableStates::Published(std::string_view channel, std::string_view topic, std::string_view echo,
+                            TimePoint now, bool replacesWaiting) {
   State* state = Make(channel);
   if (state == nullptr) return;
+  // The round trip kept the line before it was published, and the front
+  // end noted its map.
   state->newest = std::string(topic);
   if (replacesWaiting && !state->awaited.empty()) state->awaited.pop_back();
   // Beyond the bound the oldest awaited line is let go; its echo then
@@ -54,13 +57,13 @@ void ChannelTopics::Published(std::string_view channel, std::string_view topic,
   state->awaited.push_back({std::string(echo), now});
 }
 
-OwnEcho ChannelTopics::EchoedBack(std::string_view channel, std::string_view topic,
-                                  std::string_view echo) {
+OwnEcho TableStates::EchoedBack(std::string_view channel, std::string_view topic,
+                                std::string_view echo) {
   State* state = Make(channel);
   if (state == nullptr) return OwnEcho::Unawaited;
   state->shown = std::string(topic);
   const auto match = std::find_if(state->awaited.begin(), state->awaited.end(),
-                                  [echo](const Awaited& line) { return line.echo == echo; });
+                                  [echo](const AwaitedTopic& line) { return line.echo == echo; });
   if (match != state->awaited.end()) {
     // Lines published before it went out before it: their echoes are lost
     // or already seen.
@@ -71,17 +74,17 @@ OwnEcho ChannelTopics::EchoedBack(std::string_view channel, std::string_view top
   // else's topic, which the server then took after it. With nothing newer
   // on its way it is what the channel shows.
   if (!state->awaited.empty()) return OwnEcho::Awaited;
-  state->newest = std::string(topic);
+  state->SetNewest(std::string(topic));
   return OwnEcho::Unawaited;
 }
 
-void ChannelTopics::StillWaiting(std::string_view channel, TimePoint now) {
+void TableStates::StillWaiting(std::string_view channel, TimePoint now) {
   State* state = Find(channel);
   if (state != nullptr && !state->awaited.empty()) state->awaited.back().since = now;
 }
 
-std::vector<std::string> ChannelTopics::Overdue(TimePoint now,
-                                                std::chrono::steady_clock::duration limit) const {
+std::vector<std::string> TableStates::Overdue(TimePoint now,
+                                              std::chrono::steady_clock::duration limit) const {
   std::vector<std::string> overdue;
   for (const auto& [channel, state] : channels_) {
     if (!state.awaited.empty() && now - state.awaited.front().since > limit) {
@@ -91,16 +94,20 @@ std::vector<std::string> ChannelTopics::Overdue(TimePoint now,
   return overdue;
 }
 
-std::optional<std::string> ChannelTopics::RollBack(std::string_view channel) {
+std::optional<std::string> TableStates::RollBack(std::string_view channel) {
   State* state = Find(channel);
   if (state == nullptr || state->awaited.empty()) return std::nullopt;
   state->awaited.clear();
   state->newest = state->shown;
+  state->lineCp932.reset();
   return state->shown.value_or("");
 }
 
-void ChannelTopics::ForgetAwaited() {
-  for (auto& [channel, state] : channels_) state.awaited.clear();
+void TableStates::ForgetAwaited() {
+  for (auto& [channel, state] : channels_) {
+    state.awaited.clear();
+    state.topicsSent = state.topicsAnswered = state.refusalNoticeCovers = 0;
+  }
 }
 
-}  // namespace distline::irc
+}  // namespace distline

@@ -1,19 +1,25 @@
-// What each channel's topic is, and what it is about to become.
+// What the host knows of each channel's table between two commands, the
+// same for every front end.
 //
-// The bot publishes a new line long before the channel shows it: the TOPIC
+// A bot publishes a new line long before the channel shows it: the TOPIC
 // waits in the flood queue, and the server echoes it back later.
 // Meanwhile the next command must build on the newest line, not on the one
 // the channel still shows, and the echo of an older line must not take the
-// store back. So per channel three things are kept:
+// store back. So per channel these are kept:
 //
 //   shown    the last topic the channel was seen to hold
 //   newest   the topic the next command builds on: the last one published,
-//            or the last one somebody else set
+//            or the last one somebody else set; its first word is the map,
+//            the rest is the text after the map
+//   line     the newest map as the library reads it (CP932, normal form),
+//            once asked for, so that a command is checked without reading
+//            the store
 //   awaited  the lines published and not yet seen come back, oldest first
 //
-// A topic somebody else sets wins over every awaited line. (The console
-// needs none of this: it plays the server itself, so its topic is always
-// the stored line.)
+// A topic somebody else sets wins over every awaited line. The console
+// plays the server itself: what it publishes is shown at once, and it
+// awaits nothing. A channel's history and the labels its players chose
+// belong here too, beside its newest line.
 #pragma once
 
 #include <chrono>
@@ -25,15 +31,41 @@
 #include <string_view>
 #include <vector>
 
-namespace distline::irc {
+namespace distline {
 
 // What the bot should do with its own topic coming back.
 enum class OwnEcho {
-  Awaited,   // one we waited for, or an older one: the store already holds newer
-  Unawaited, // nothing of ours was awaited: the channel shows it, store it
+  Awaited,    // one we waited for, or an older one: the store already holds newer
+  Unawaited,  // nothing of ours was awaited: the channel shows it, store it
 };
 
-class ChannelTopics {
+// One published line on its way to the channel.
+struct AwaitedTopic {
+  std::string echo;  // the topic as the server will show it back
+  std::chrono::steady_clock::time_point since;
+};
+
+// One channel's table.
+struct TableState {
+  std::optional<std::string> shown;      // UTF-8; nothing when unknown
+  std::optional<std::string> newest;     // UTF-8; nothing when unknown
+  std::optional<std::string> lineCp932;  // the map of `newest`; nothing until asked
+  std::deque<AwaitedTopic> awaited;
+  // Of the lines that went out: how many the server answered so far
+  // (echoed, or refused), and up to which one the players were told of a
+  // refusal; one notice covers every line sent before it.
+  std::size_t topicsSent = 0;
+  std::size_t topicsAnswered = 0;
+  std::size_t refusalNoticeCovers = 0;
+
+  // `topic` is the newest: its map is read afresh when next asked for.
+  void SetNewest(std::string topic) {
+    newest = std::move(topic);
+    lineCp932.reset();
+  }
+};
+
+class TableStates {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -49,6 +81,10 @@ class ChannelTopics {
 
   // The topic `channel` was last seen to hold; nothing when unknown.
   std::optional<std::string> Shown(std::string_view channel) const;
+
+  // The table of `channel`, made when there is room; nothing when the
+  // table is full (then the store is the only memory of the channel).
+  TableState* Table(std::string_view channel) { return Make(channel); }
 
   // Whether a published line of `channel` has not come back yet.
   bool Awaits(std::string_view channel) const;
@@ -79,19 +115,12 @@ class ChannelTopics {
   // when no line was awaited.
   std::optional<std::string> RollBack(std::string_view channel);
 
-  // The connection is gone: nothing published will come back.
+  // The connection is gone: nothing published will come back, and nothing
+  // sent will be answered.
   void ForgetAwaited();
 
  private:
-  struct Awaited {
-    std::string echo;
-    TimePoint since;
-  };
-  struct State {
-    std::optional<std::string> shown;
-    std::optional<std::string> newest;
-    std::deque<Awaited> awaited;
-  };
+  using State = TableState;
 
   State* Find(std::string_view channel);
   const State* Find(std::string_view channel) const;
@@ -101,4 +130,4 @@ class ChannelTopics {
   std::map<std::string, State, std::less<>> channels_;
 };
 
-}  // namespace distline::irc
+}  // namespace distline

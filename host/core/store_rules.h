@@ -1,0 +1,30 @@
+// What the store keeps of a topic. Save looks only at the topic's first
+// word: one that holds "-" or "/" is kept as it is, anything else (a lone
+// label, ordinary text, nothing) removes the channel's line. A host needs
+// the rule before it hands a line over, so that a map of one label is
+// withheld instead of published and then lost.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "distance.h"
+
+namespace distline {
+
+// The store's file in the folder the host keeps it in.
+inline constexpr std::string_view kStoreFileName = DISTANCE_STORE_FILE;
+
+// Whether Save keeps `mapWord` (the topic's first word) as the channel's
+// line. UTF-8 and CP932 give the same answer: "-" and "/" are never a byte
+// of a multi-byte character in either.
+// Example: StoreKeepsLine("A-5m-B") -> true, StoreKeepsLine("A") -> false
+bool StoreKeepsLine(std::string_view mapWord);
+
+// Why Save cannot write the store in the current folder, as far as the
+// host can tell ("" when it cannot): the store writes a new file beside
+// the old one and renames it over, so the folder must take new files.
+// Example: "distance.ini: Permission denied"
+std::string StoreWriteProblem();
+
+}  // namespace distline

@@ -1,0 +1,139 @@
+// Every text the host says to players and operators, in English and in
+// Japanese, chosen per call by language. A front end only chooses where a
+// text goes (a channel NOTICE, a terminal, standard error); the wording
+// lives here once. The library's own replies (距離:5m) are the library's,
+// and lines for the log only stay with the code that logs them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "host/core/channel_key.h"
+#include "host/core/empty_reply.h"
+#include "host/core/language.h"
+#include "host/core/refusal.h"
+#include "host/core/withheld_line.h"
+
+namespace distline {
+
+// ---- What came of a command, for every front end -------------------------
+
+// The refusal as the player reads it.
+// Example: "Not run: \"Nobody\" is not on the map"
+std::string RefusalText(const Refusal& refusal, Language language);
+
+// Why a line the command made is not published; `lineUtf8` is that line.
+// Example: WithheldText(Withheld::Unchanged, "A-5m-B", English)
+//          -> "Nothing changed: the map stays as it is"
+std::string WithheldText(Withheld why, std::string_view lineUtf8, Language language);
+
+// The store did not keep a line the command made, so it is not published;
+// `cause` is why, in English, "" when unknown.
+// Example: NotStoredText("", English) -> "the map could not be stored"
+std::string NotStoredText(std::string_view cause, Language language);
+
+// Why the library answered nothing.
+// Example: "No result: it would not fit the library's reply of 4095 bytes"
+std::string EmptyReplyText(EmptyReplyCause cause, Language language);
+
+// What the user typed holds text CP932 cannot hold; `detail` says which.
+std::string UnmappableInputNotice(Language language, std::string_view detail);
+
+// Why the store cannot keep a line for a channel.
+// Example: ChannelKeyText(HoldsEquals, English) -> "it holds \"=\""
+std::string ChannelKeyText(ChannelKeyFault fault, Language language);
+
+// The channel's map cannot be stored.
+// Example: "the map of #a=b cannot be stored: it holds \"=\""
+std::string UnstorableChannelText(std::string_view channel, ChannelKeyFault fault,
+                                  Language language);
+
+// A word of the command cannot stand in a command text (empty, or with a
+// blank in it); `englishDetail` says which, for English.
+std::string UnusableWordText(std::string_view englishDetail, Language language);
+
+// A command the console did not send, and why.
+// Example: "not sent: the map of #a=b cannot be stored: it holds \"=\""
+std::string NotSentText(std::string_view why, Language language);
+
+// ---- The IRC bot's notices ---------------------------------------------
+
+// The map would come back cut from the server, so it is not published.
+std::string TopicTooLongNotice(Language language, std::size_t bytes, std::size_t limit);
+
+// The server refused our TOPIC (482).
+std::string NeedsOpsNotice(Language language);
+
+// The command holds a control character (`shown` as "\x1B"), so it is not run.
+std::string ControlCharacterNotice(Language language, std::string_view shown);
+
+// The library's answer holds text the network's encoding cannot carry.
+std::string UnsendableReplyNotice(Language language, std::string_view encodingName);
+
+// The server refused our topic (482): the store is back to the map the
+// channel shows, `shownMapUtf8` ("" for none), and the moves since are lost.
+std::string RefusedTopicNotice(Language language, std::string_view shownMapUtf8);
+
+// Our topic did not come back in time: the store is back to the map the
+// channel shows, and the moves since are lost.
+std::string UnechoedTopicNotice(Language language, std::string_view shownMapUtf8);
+
+// Somebody else set the topic while moves of ours waited to go out: they
+// were made on the older map and are dropped.
+std::string OverriddenNotice(Language language, std::string_view setter);
+
+// ---- The console --------------------------------------------------------
+
+// The first lines of an interactive session.
+std::string BannerText(std::string_view channel, std::string_view nick, std::string_view storeFile,
+                       Language language);
+
+// The last line of an interactive session.
+std::string ByeText(Language language);
+
+// The first field of a message is no trigger word. `helpWord` is the word
+// that lists them: a session word in play, a trigger word in a script ("" when
+// the table has none).
+std::string NoCommandText(std::string_view field, std::string_view helpWord, Language language);
+
+// The line is empty; `setWord` starts one ("" when the table has no set word).
+std::string EmptyLineText(std::string_view setWord, Language language);
+
+// The terminal is narrower than the narrowest picture.
+std::string TooNarrowText(int columns, int narrowest, Language language);
+
+// The stored line cannot be shown; `why` is the error.
+std::string CannotShowText(std::string_view why, Language language);
+
+// A command is one word: the rest of what was typed is left out.
+std::string IgnoredTextText(std::string_view ignored, Language language);
+
+// The session's nick: asked for, changed, or kept because the new one was
+// more than one word.
+std::string NickIsText(std::string_view nick, Language language);
+std::string NickChangedText(std::string_view nick, Language language);
+std::string NickNotOneWordText(std::string_view nick, Language language);
+
+// The session's channel: asked for, changed, or kept because the store
+// cannot keep a line for the new one.
+std::string ChannelIsText(std::string_view channel, Language language);
+std::string ChannelChangedText(std::string_view channel, Language language);
+std::string ChannelRefusedText(std::string_view channel, ChannelKeyFault fault, Language language);
+
+// The heading of the session's help, before the commands, and before its
+// own words.
+std::string PlayHelpHeading(Language language);
+std::string SessionWordsHeading(Language language);
+// The example that ends the English help.
+std::string PlayHelpExample(Language language);
+
+// A script's complaint about its line `number`.
+// Example: ScriptLineText(3, "expected three words: nick channel command", English)
+//          -> "line 3: expected three words: nick channel command"
+std::string ScriptLineText(int number, std::string_view why, Language language);
+
+// A script line that is not "nick channel command".
+std::string NotThreeWordsText(Language language);
+
+}  // namespace distline

@@ -1,0 +1,111 @@
+// Which channels the bot is in: the JOINs after registration, a refused
+// JOIN tried again after a growing wait, a kick followed by a rejoin, an
+// invitation followed when the settings allow it, and the names list of a
+// channel just joined (whether the bot is alone there).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/irc/backoff.h"
+#include "host/irc/channel_output.h"
+#include "host/irc/log.h"
+#include "host/irc/message.h"
+#include "host/irc/server_state.h"
+
+namespace distline::irc {
+
+// How a refused JOIN is tried again: after a wait that grows like the
+// reconnect's, `runLater` runs the retry (for as long as the connection lasts).
+struct JoinRetry {
+  BackoffSettings waits;
+  std::function<double()> random;  // in [0, 1), for the jitter
+  std::function<void(std::chrono::milliseconds, std::function<void()>)> runLater;
+};
+
+// What the bot does when it is kicked out of a channel or invited to one.
+struct Membership {
+  std::chrono::milliseconds rejoinAfter{30000};  // after a kick; 0: stay out
+  bool acceptInvites = false;  // join channels that are not configured when invited
+};
+
+// How many channels the bot joins on invitations in one connection.
+inline constexpr std::size_t kMaxInvitedChannels = 20;
+
+// One channel the bot serves.
+struct BotChannel : ChannelNames {
+  bool joined = false;
+  bool awaitingTopic = false;     // joined, and no 332 seen yet
+  bool invited = false;           // joined on an invitation, for this connection only
+  std::size_t othersInNames = 0;  // nicks but ours in the names list, while awaitingTopic
+
+  // Refused JOINs: the growing wait, and whether a ban was logged (once
+  // per connection; a ban is not retried).
+  std::optional<Backoff> joinWaits;
+  bool banLogged = false;
+  // A JOIN waits for its time (a retry after a refusal, a rejoin after a kick).
+  bool joinScheduled = false;
+
+  void Reset();
+};
+
+class ChannelMembership {
+ public:
+  // `channels` in UTF-8 as configured. `output`, `log` and the codec of
+  // `output` must outlive the membership.
+  ChannelMembership(std::vector<std::string> channels, ChannelOutput& output, const Log& log);
+
+  // JOIN lines for every channel, after registration.
+  std::vector<std::string> JoinLines() const;
+
+  // Without this, a refused JOIN is logged and not tried again, and a kick
+  // is not followed by a JOIN.
+  void RetryJoins(JoinRetry retry) { joinRetry_ = std::move(retry); }
+  void SetMembership(Membership membership) { membership_ = membership; }
+
+  // JOIN, PART, KICK, INVITE, the names list (353) and the refusals of a
+  // JOIN; false for any other message.
+  bool Receive(const Message& message, const ServerState& server);
+
+  // The channel `wireName` names, or nullptr when the bot does not serve it.
+  BotChannel* Find(std::string_view wireName, const ServerState& server);
+
+  // 332 for a channel: its topic was shown. The channel, or nullptr.
+  BotChannel* TopicShown(std::string_view wireName, const ServerState& server);
+
+  // 366 for a channel still awaiting its topic: the join found none. The
+  // channel, or nullptr when it is not ours or its topic was shown.
+  BotChannel* NoTopicShown(std::string_view wireName, const ServerState& server);
+
+  const std::vector<BotChannel>& channels() const { return channels_; }
+
+  // The connection is gone: every channel has to be joined again, and the
+  // invitations end with it.
+  void Disconnected();
+
+ private:
+  void OnJoin(const Message& message, const ServerState& server);
+  void OnLeave(const Message& message, const ServerState& server);
+  void OnNames(const Message& message, const ServerState& server);
+  void OnJoinRefused(const Message& message, const ServerState& server);
+  void OnKicked(BotChannel& channel, const Message& message);
+  void OnInvite(const Message& message, const ServerState& server);
+  BotChannel* AddInvitedChannel(std::string_view wireName, std::string_view inviter);
+  void RunLater(BotChannel& channel, std::chrono::milliseconds wait,
+                std::function<void(BotChannel&)> action);
+  void ScheduleJoin(BotChannel& channel, std::chrono::milliseconds wait);
+  bool QueueJoin(const BotChannel& channel);
+
+  std::vector<BotChannel> channels_;
+  ChannelOutput& output_;
+  const Log& log_;
+  std::optional<JoinRetry> joinRetry_;
+  Membership membership_;
+};
+
+}  // namespace distline::irc

@@ -1,0 +1,244 @@
+#include "host/irc/topic_publisher.h"
+
+#include <algorithm>
+
+#include "host/core/charset.h"
+#include "host/core/text_catalogue.h"
+#include "host/irc/line_budget.h"
+
+namespace distline::irc {
+
+std::string SetterWord(std::string_view nick) {
+  const bool plain = !nick.empty() && std::all_of(nick.begin(), nick.end(), [](char byte) {
+    return byte > 0x20 && byte < 0x7F;
+  });
+  return plain ? std::string(nick) : "*";
+}
+
+TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput& output,
+                               const Log& log, FloodQueue::Clock now)
+    : roundTrip_(roundTrip), output_(output), log_(log), now_(std::move(now)) {}
+
+void TopicPublisher::Publish(std::string_view nick, const BotChannel& channel,
+                             const CommandResult& result, const ServerState& server) {
+  std::optional<std::string> wire = WireTopic(channel, result.topic, server);
+  if (!wire) return;
+  const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
+  const Language language = output_.language();
+  if (!kept.stored) {
+    log_.Error(NotStoredText(kept.cause, Language::English) + " for " + channel.name + ": " +
+               std::string(result.reply.TextUtf8()));
+    output_.SendNotice(channel, NotStoredText(kept.cause, language), server);
+    return;
+  }
+  log_.Info("stored the line of " + channel.name + ": " + std::string(result.reply.TextUtf8()));
+  if (TableState* table = Table(channel)) {
+    table->lineCp932 = std::string(result.reply.TextCp932());
+  }
+  SendTopic(channel, result.topic, std::move(*wire), server);
+}
+
+// :irc.example.net 332 distbot #room :A-5m-B
+void TopicPublisher::OnTopicShown(const BotChannel& channel, const Message& message) {
+  tables_.SetByOther(channel.name, DecodedTopic(message.Param(2)));
+  SaveTopic(PrefixNick(message.prefix), channel, message.Param(2));
+}
+
+// :irc.example.net 366 distbot #room :End of NAMES list
+// A join that ends its names list without a 332 found no topic. When the bot
+// is alone there, the server has made the channel afresh (after a restart,
+// say): it gets its map back. With other people in it, the channel really
+// has no map, and the store forgets its line as well.
+void TopicPublisher::OnNoTopic(const BotChannel& channel, const Message& message,
+                               const ServerState& server) {
+  if (channel.othersInNames == 0 && Restore(channel, server)) return;
+  tables_.SetByOther(channel.name, "");
+  SaveTopic(PrefixNick(message.prefix), channel, "");
+}
+
+bool TopicPublisher::Restore(const BotChannel& channel, const ServerState& server) {
+  const std::string line = StoredMap(channel);
+  if (line.empty()) return false;
+  // The topic last known in full keeps the text that followed its map.
+  const std::optional<std::string> known = tables_.Newest(channel.name);
+  const std::string topic = known && MapWord(*known) == line ? *known : line;
+  tables_.SetByOther(channel.name, "");
+  std::optional<std::string> wire = WireTopic(channel, topic, server);
+  if (!wire) return true;  // the channel was told why; the store keeps the line
+  log_.Info("the channel " + channel.name + " was made afresh; its map comes back: " + topic);
+  SendTopic(channel, topic, std::move(*wire), server);
+  return true;
+}
+
+// :alice!al@example.net TOPIC #room :A-5m-B
+// :alice!al@example.net TOPIC #room :        (topic removed)
+void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
+                             const ServerState& server) {
+  const std::string_view wireTopic = message.Param(1);
+  const std::string topic = DecodedTopic(wireTopic);
+  if (server.IsMe(message.prefix)) {
+    if (TableState* table = Table(channel); table && table->topicsAnswered < table->topicsSent) {
+      ++table->topicsAnswered;
+    }
+    // Our own line back: an older one must not take the store back.
+    if (tables_.EchoedBack(channel.name, topic, wireTopic) == OwnEcho::Awaited) return;
+    SaveTopic(PrefixNick(message.prefix), channel, wireTopic);
+    return;
+  }
+  // Somebody else's topic wins over every line of ours still waiting.
+  const std::size_t dropped = output_.paced().Withdraw(TopicTag(channel));
+  tables_.SetByOther(channel.name, topic);
+  SaveTopic(PrefixNick(message.prefix), channel, wireTopic);
+  if (dropped > 0) {
+    log_.Info(std::string(PrefixNick(message.prefix)) + " set the topic of " + channel.name +
+              "; the map waiting to be published was dropped");
+    std::string setter;
+    try {
+      setter = output_.codec().Decode(PrefixNick(message.prefix));
+    } catch (const EncodingError&) {
+      setter = "*";
+    }
+    output_.SendNotice(channel, OverriddenNotice(output_.language(), setter), server);
+  }
+}
+
+// :irc.example.net 482 distbot #room :You are not channel operator
+// The TOPICs sent before the first refusal are refused one by one; the
+// players hear of it once: the lines still awaited are given up, and the
+// store goes back to the topic the channel shows.
+void TopicPublisher::OnNeedsOps(const BotChannel& channel, const ServerState& server) {
+  TableState* table = Table(channel);
+  if (table != nullptr) {
+    const bool answersOurTopic = table->topicsAnswered < table->topicsSent;
+    if (answersOurTopic) ++table->topicsAnswered;
+    if (answersOurTopic && table->topicsAnswered <= table->refusalNoticeCovers) return;
+    table->refusalNoticeCovers = table->topicsSent;
+  }
+  log_.Warning("no channel-operator status in " + channel.name + ", the topic stays");
+  if (tables_.Awaits(channel.name)) {
+    RollBack(channel, server, true);
+  } else {
+    output_.SendNotice(channel, NeedsOpsNotice(output_.language()), server);
+  }
+}
+
+void TopicPublisher::OnDeparture(const LineTag& tag) {
+  if (tag.kind != LineTag::Kind::Topic) return;
+  if (TableState* table = tables_.Table(tag.channel)) ++table->topicsSent;
+  tables_.StillWaiting(tag.channel, now_());
+}
+
+// A topic that does not come back in time was lost or refused without a
+// word: the store goes back to what the channel shows. The time counts from
+// when the line left the flood queue.
+void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
+                                 const ServerState& server) {
+  for (const std::string& name : tables_.Overdue(now_(), kEchoTimeLimit)) {
+    const auto channel =
+        std::find_if(channels.begin(), channels.end(),
+                     [&name](const BotChannel& each) { return each.name == name; });
+    if (channel == channels.end() || output_.paced().Holds(TopicTag(*channel))) continue;
+    log_.Warning("the server did not show the topic of " + name + " within " +
+                 std::to_string(kEchoTimeLimit.count()) + " s");
+    RollBack(*channel, server, false);
+  }
+}
+
+void TopicPublisher::RollBack(const BotChannel& channel, const ServerState& server, bool refused) {
+  output_.paced().Withdraw(TopicTag(channel));
+  const std::optional<std::string> shown = tables_.RollBack(channel.name);
+  if (!shown) return;
+  std::string wireShown;
+  try {
+    wireShown = output_.codec().Encode(*shown);
+  } catch (const EncodingError&) {
+  }
+  const std::string map = SaveTopic("*", channel, wireShown);
+  const Language language = output_.language();
+  output_.SendNotice(
+      channel, refused ? RefusedTopicNotice(language, map) : UnechoedTopicNotice(language, map),
+      server);
+}
+
+std::string TopicPublisher::StoredMap(const BotChannel& channel) const {
+  const Reply stored = roundTrip_.StoredLine("*", channel.name);
+  return stored.kind == ReplyKind::Topic ? std::string(stored.TextUtf8()) : std::string();
+}
+
+std::optional<std::string> TopicPublisher::WireTopic(const BotChannel& channel,
+                                                     std::string_view utf8Topic,
+                                                     const ServerState& server) {
+  std::string wireTopic;
+  try {
+    wireTopic = output_.codec().Encode(utf8Topic);
+  } catch (const EncodingError&) {
+    output_.SendNotice(
+        channel, UnsendableReplyNotice(output_.language(), NameOf(output_.codec().encoding())),
+        server);
+    return std::nullopt;
+  }
+  // The whole topic counts, the text kept behind the map included.
+  const std::size_t limit = MaxTopicBytes(server.Echo(), channel.wire);
+  if (wireTopic.size() > limit) {
+    log_.Info("the topic of " + channel.name + " takes " + std::to_string(wireTopic.size()) +
+              " bytes, more than the " + std::to_string(limit) + " it holds");
+    output_.SendNotice(channel, TopicTooLongNotice(output_.language(), wireTopic.size(), limit),
+                       server);
+    return std::nullopt;
+  }
+  return wireTopic;
+}
+
+// Queues the TOPIC in the place of an older one of the channel still
+// waiting, and notes what the server will show back.
+void TopicPublisher::SendTopic(const BotChannel& channel, std::string_view utf8Topic,
+                               std::string wireTopic, const ServerState& server) {
+  const FloodQueue::Placed placed =
+      output_.paced().Replace(TopicTag(channel), "TOPIC " + channel.wire + " :" + wireTopic);
+  tables_.Published(channel.name, utf8Topic, wireTopic, now_(),
+                    placed == FloodQueue::Placed::Replaced);
+  output_.Counted(placed != FloodQueue::Placed::Dropped);
+  if (placed == FloodQueue::Placed::Dropped) {
+    log_.Warning("too many lines wait to be sent; the topic of " + channel.name + " was dropped");
+    RollBack(channel, server, false);
+  }
+}
+
+std::string TopicPublisher::DecodedTopic(std::string_view wireTopic) const {
+  try {
+    return output_.codec().Decode(wireTopic);
+  } catch (const EncodingError&) {
+    return {};
+  }
+}
+
+std::string TopicPublisher::SaveTopic(std::string_view setter, const BotChannel& channel,
+                                      std::string_view wireTopic) {
+  // Save reads only the topic's first word, so only that must be convertible.
+  std::string topicCp932;
+  try {
+    topicCp932 = Utf8ToCp932(output_.codec().Decode(MapWord(wireTopic)));
+  } catch (const EncodingError& error) {
+    log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
+                 "), so its line is removed");
+    topicCp932.clear();
+  }
+  try {
+    roundTrip_.SaveTopic(SetterWord(setter), channel.name, topicCp932);
+  } catch (const std::exception& error) {
+    log_.Error("cannot store the topic of " + channel.name + ": " + error.what());
+    return StoredMap(channel);
+  }
+  // What the store holds now is the map the next command builds on.
+  const Reply reply = roundTrip_.StoredLine("*", channel.name);
+  std::string stored;
+  if (reply.kind == ReplyKind::Topic) {
+    stored = std::string(reply.TextUtf8());
+    if (TableState* table = Table(channel)) table->lineCp932 = std::string(reply.TextCp932());
+  }
+  log_.Info(stored.empty() ? "no line stored for " + channel.name + ": its topic holds no map"
+                           : "stored the line of " + channel.name + ": " + stored);
+  return stored;
+}
+
+}  // namespace distline::irc
