@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/core/text_catalogue.h"
 #include "host/core/utf8.h"
 
 namespace distline {
@@ -15,18 +16,6 @@ const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 
 bool IsUtf8Name(std::string_view name) {
   return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
-}
-
-std::string HexByte(unsigned char byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
-}
-
-std::string CodePointName(char32_t codePoint) {
-  char text[16];
-  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
-  return text;
 }
 
 // What could not be converted at `offset`.
@@ -150,27 +139,6 @@ const Converter& Cp932ToUtf8Converter() {
 }
 
 }  // namespace
-
-std::string DescribeEncodingProblem(const EncodingProblem& problem, Language language) {
-  const bool japanese = language == Language::Japanese;
-  switch (problem.kind) {
-    case EncodingProblem::Kind::Unwritable: {
-      const std::string character =
-          "\"" + problem.character + "\" (" + CodePointName(problem.codePoint) + ")";
-      return japanese ? character + " は " + problem.to + " で書けない文字です"
-                      : character + " cannot be written in " + problem.to;
-    }
-    case EncodingProblem::Kind::InvalidUtf8:
-      return japanese ? "バイト " + HexByte(problem.byte) + " は UTF-8 として正しくありません"
-                      : "the byte " + HexByte(problem.byte) + " is not valid UTF-8";
-    case EncodingProblem::Kind::Unconvertible:
-      break;
-  }
-  return japanese ? "バイト " + HexByte(problem.byte) + " 以降を " + problem.from + " から " +
-                        problem.to + " に変換できません"
-                  : "the bytes from " + HexByte(problem.byte) + " on cannot be converted from " +
-                        problem.from + " to " + problem.to;
-}
 
 EncodingError::EncodingError(EncodingProblem problem)
     : std::runtime_error(DescribeEncodingProblem(problem, Language::English)),

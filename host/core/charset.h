@@ -32,10 +32,7 @@ struct EncodingProblem {
   std::string to;
 };
 
-// The problem as a sentence a user can act on.
-// Example: "😀" (U+1F600) cannot be written in CP932
-//          "😀" (U+1F600) は CP932 で書けない文字です
-std::string DescribeEncodingProblem(const EncodingProblem& problem, Language language);
+// DescribeEncodingProblem (host/core/text_catalogue.h) words it for a user.
 
 // Thrown when text holds something the target encoding cannot hold, or
 // bytes that are not valid in the source encoding. what() is the English

@@ -135,7 +135,7 @@ void CommandRoundTrip::SaveTopic(std::string_view setter, std::string_view chann
 }
 
 Reply CommandRoundTrip::StoredLine(std::string_view nick, std::string_view channel) const {
-  return ReadReply(library_.Call(CommandExport::Move, MakeCommandText(nick, channel, "look,0")));
+  return ReadReply(library_.Call(CommandExport::Move, MakeCommandText(nick, channel, kStoredLineQuery)));
 }
 
 }  // namespace distline

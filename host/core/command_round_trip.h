@@ -88,6 +88,11 @@ struct KeepResult {
   std::string cause;    // when not stored: why, in English, when known
 };
 
+// The argument word of the round trip's read of a stored line: a move by 0
+// metres, which changes nothing and saves nothing, and whose TOPIC reply is
+// the stored line in normal form.
+inline constexpr std::string_view kStoredLineQuery = "look,0";
+
 class CommandRoundTrip {
  public:
   // Both must outlive the round trip.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/display_width.h"
+#include "host/core/text_catalogue.h"
 
 namespace distline {
 namespace {
@@ -39,13 +40,6 @@ std::vector<std::string> WordsInLanguage(const TriggerTable& triggers, Action ac
 }
 
 }  // namespace
-
-std::string HelpHeading(Language language) {
-  if (language == Language::Japanese) {
-    return "コマンド一覧 (ラベルを省くとニックの先頭2バイトになります)";
-  }
-  return "Commands (a label left out is your nick's first two bytes)";
-}
 
 std::string HelpLines(const TriggerTable& triggers, Language language) {
   std::string help;

@@ -30,7 +30,6 @@ std::vector<std::string> HelpItems(const TriggerTable& triggers, Language langua
 // Example: "  nick NAME                 play as another nick\n"
 std::string SessionHelpLines(Language language);
 
-// The first words of the table's help (the heading of HelpItems).
-std::string HelpHeading(Language language);
+// HelpHeading (host/core/text_catalogue.h) heads the items.
 
 }  // namespace distline

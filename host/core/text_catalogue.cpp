@@ -1,5 +1,7 @@
 #include "host/core/text_catalogue.h"
 
+#include <cstdio>
+
 #include "distance.h"
 #include "host/core/trigger_table.h"
 
@@ -14,6 +16,18 @@ std::string TheMapIs(Language language, std::string_view mapUtf8) {
     return mapUtf8.empty() ? "距離線はありません" : "現在の距離線: " + std::string(mapUtf8);
   }
   return mapUtf8.empty() ? "the channel has no map" : "the map is " + std::string(mapUtf8);
+}
+
+std::string HexByte(unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+std::string CodePointName(char32_t codePoint) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(codePoint));
+  return text;
 }
 
 }  // namespace
@@ -94,6 +108,27 @@ std::string EmptyReplyText(EmptyReplyCause cause, Language language) {
   }
   return ja ? "結果がありません: ライブラリが何も答えませんでした"
             : "No result: the library gave no answer";
+}
+
+std::string DescribeEncodingProblem(const EncodingProblem& problem, Language language) {
+  const bool japanese = language == Language::Japanese;
+  switch (problem.kind) {
+    case EncodingProblem::Kind::Unwritable: {
+      const std::string character =
+          "\"" + problem.character + "\" (" + CodePointName(problem.codePoint) + ")";
+      return japanese ? character + " は " + problem.to + " で書けない文字です"
+                      : character + " cannot be written in " + problem.to;
+    }
+    case EncodingProblem::Kind::InvalidUtf8:
+      return japanese ? "バイト " + HexByte(problem.byte) + " は UTF-8 として正しくありません"
+                      : "the byte " + HexByte(problem.byte) + " is not valid UTF-8";
+    case EncodingProblem::Kind::Unconvertible:
+      break;
+  }
+  return japanese ? "バイト " + HexByte(problem.byte) + " 以降を " + problem.from + " から " +
+                        problem.to + " に変換できません"
+                  : "the bytes from " + HexByte(problem.byte) + " on cannot be converted from " +
+                        problem.from + " to " + problem.to;
 }
 
 std::string UnmappableInputNotice(Language language, std::string_view detail) {
@@ -290,6 +325,13 @@ std::string ChannelRefusedText(std::string_view channel, ChannelKeyFault fault, 
   return InJapanese(language)
              ? c + " の距離線は保存できないため、チャンネルは変えません (" + w + ")"
              : "the map of " + c + " cannot be stored (" + w + "), so the channel stays";
+}
+
+std::string HelpHeading(Language language) {
+  if (language == Language::Japanese) {
+    return "コマンド一覧 (ラベルを省くとニックの先頭2バイトになります)";
+  }
+  return "Commands (a label left out is your nick's first two bytes)";
 }
 
 std::string PlayHelpHeading(Language language) {

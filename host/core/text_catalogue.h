@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/core/channel_key.h"
+#include "host/core/charset.h"
 #include "host/core/empty_reply.h"
 #include "host/core/language.h"
 #include "host/core/refusal.h"
@@ -36,6 +37,11 @@ std::string NotStoredText(std::string_view cause, Language language);
 // Why the library answered nothing.
 // Example: "No result: it would not fit the library's reply of 4095 bytes"
 std::string EmptyReplyText(EmptyReplyCause cause, Language language);
+
+// A conversion's problem as a sentence a user can act on.
+// Example: "😀" (U+1F600) cannot be written in CP932
+//          "😀" (U+1F600) は CP932 で書けない文字です
+std::string DescribeEncodingProblem(const EncodingProblem& problem, Language language);
 
 // What the user typed holds text CP932 cannot hold; `detail` says which.
 std::string UnmappableInputNotice(Language language, std::string_view detail);
@@ -120,6 +126,9 @@ std::string NickNotOneWordText(std::string_view nick, Language language);
 std::string ChannelIsText(std::string_view channel, Language language);
 std::string ChannelChangedText(std::string_view channel, Language language);
 std::string ChannelRefusedText(std::string_view channel, ChannelKeyFault fault, Language language);
+
+// The first words of the channel's help (the heading of HelpItems).
+std::string HelpHeading(Language language);
 
 // The heading of the session's help, before the commands, and before its
 // own words.

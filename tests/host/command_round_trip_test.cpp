@@ -4,30 +4,27 @@
 
 #include <vector>
 
+#include "tests/host/fake_library.h"
+
 namespace distline {
 namespace {
 
-constexpr std::string_view kLook = "Move gm #room look,0";
+const std::string kLook = "Move gm #room " + std::string(kStoredLineQuery);
 
-// A library that records every call and answers with `reply`; a move by 0
-// metres, which asks for the stored line, it answers with `stored`.
-class RecordingLibrary : public DistanceCalls {
- public:
-  std::string Call(CommandExport command, std::string_view text) const override {
-    calls.emplace_back(std::string(ExportName(command)) + " " + std::string(text));
-    return text.ends_with(" look,0") ? "TOPIC #room " + stored : reply;
-  }
-  void Save(std::string_view text) const override { saves.emplace_back(text); }
-
-  std::string stored = "A-5m-B";
-  std::string reply = "TOPIC #room A-10m-B";
-  mutable std::vector<std::string> calls;
-  mutable std::vector<std::string> saves;
-};
-
+// The store holds A-5m-B for #room and keeps nothing it is given; every
+// command answers A-10m-B.
 class CommandRoundTripTest : public testing::Test {
  protected:
-  RecordingLibrary library_;
+  CommandRoundTripTest() {
+    library_.stored["#room"] = "A-5m-B";
+    library_.reply = "TOPIC #room A-10m-B";
+    library_.forgetful = true;
+  }
+
+  // Every call, reads of the stored line among them.
+  std::vector<std::string> Calls() const { return library_.Written(true); }
+
+  FakeLibrary library_;
   TriggerTable triggers_ = TriggerTable::Defaults();
   CommandRoundTrip roundTrip_{library_, triggers_};
 };
@@ -49,11 +46,11 @@ TEST_F(CommandRoundTripTest, OnlyATriggerWithUsableTextReachesTheLibrary) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.word);
-    library_.calls.clear();
+    library_.all.clear();
     const CommandResult result = roundTrip_.Run(row.nick, "#room", row.word);
     EXPECT_EQ(result.kind, row.kind);
     EXPECT_EQ(result.problem.empty(), row.kind != Kind::Unmappable && row.kind != Kind::Unusable);
-    EXPECT_EQ(library_.calls, row.calls);
+    EXPECT_EQ(Calls(), row.calls);
   }
   EXPECT_TRUE(library_.saves.empty());
 }
@@ -76,7 +73,7 @@ TEST_F(CommandRoundTripTest, SaveTopicPassesTheTopicBytesUnchanged) {
 
 TEST_F(CommandRoundTripTest, StoredLineIsAMoveByNothing) {
   const Reply reply = roundTrip_.StoredLine("gm", "#room");
-  EXPECT_EQ(library_.calls, std::vector<std::string>{std::string(kLook)});
+  EXPECT_EQ(Calls(), std::vector<std::string>{std::string(kLook)});
   EXPECT_EQ(reply.TextUtf8(), "A-5m-B");
 }
 
@@ -87,14 +84,13 @@ TEST_F(CommandRoundTripTest, TheTableSparesTheReadBeforeEachCommand) {
   library_.reply = "NOTICE #room \x8B\x97\x97\xA3:5m";
   TableState table;
   EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,B", &table).kind, CommandResult::Kind::Replied);
-  EXPECT_EQ(library_.calls,
-            (std::vector<std::string>{std::string(kLook), "Dist gm #room !dist,A,B"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{std::string(kLook), "Dist gm #room !dist,A,B"}));
   EXPECT_EQ(table.lineCp932, "A-5m-B");
   EXPECT_EQ(table.newest, "A-5m-B") << "the stored line stands for an unknown topic";
-  library_.calls.clear();
+  library_.all.clear();
   EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,B", &table).kind, CommandResult::Kind::Replied);
   EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,Z", &table).kind, CommandResult::Kind::Refused);
-  EXPECT_EQ(library_.calls, std::vector<std::string>{"Dist gm #room !dist,A,B"});
+  EXPECT_EQ(Calls(), std::vector<std::string>{"Dist gm #room !dist,A,B"});
 }
 
 // A published line is saved and read back once; when the store does not
@@ -102,12 +98,12 @@ TEST_F(CommandRoundTripTest, TheTableSparesTheReadBeforeEachCommand) {
 TEST_F(CommandRoundTripTest, KeepConfirmsTheWriteByReadingItBack) {
   const CommandResult result = roundTrip_.Run("gm", "#room", "!left,5,A");
   ASSERT_EQ(result.kind, CommandResult::Kind::Publish);
-  library_.calls.clear();
+  library_.all.clear();
   const KeepResult lost = roundTrip_.Keep("gm", "#room", result);  // the fake store keeps A-5m-B
   EXPECT_FALSE(lost.stored);
   EXPECT_EQ(library_.saves, std::vector<std::string>{"gm #room A-10m-B"});
-  EXPECT_EQ(library_.calls, std::vector<std::string>{std::string(kLook)});
-  library_.stored = "A-10m-B";
+  EXPECT_EQ(Calls(), std::vector<std::string>{std::string(kLook)});
+  library_.stored["#room"] = "A-10m-B";
   EXPECT_TRUE(roundTrip_.Keep("gm", "#room", result).stored);
 }
 

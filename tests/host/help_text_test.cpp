@@ -1,4 +1,5 @@
 #include "host/core/help_text.h"
+#include "host/core/text_catalogue.h"
 
 #include <gtest/gtest.h>
 

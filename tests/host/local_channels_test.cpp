@@ -5,32 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "tests/host/fake_library.h"
+
 namespace distline {
 namespace {
-
-// A store of one channel's line: Save keeps the line, a move by 0 metres
-// gives it back, and set answers with the map it was given. `nextLook`
-// stands in once for the store's answer until the next Save, as when
-// distance.ini is removed between two commands.
-class OneLineLibrary : public DistanceCalls {
- public:
-  std::string Call(CommandExport command, std::string_view text) const override {
-    if (text.ends_with(" look,0")) {
-      const std::string answer = nextLook.value_or("TOPIC #r " + stored);
-      nextLook.reset();
-      return answer;
-    }
-    if (command != CommandExport::Set) return "";
-    return "TOPIC #r " + std::string(text.substr(text.find(",") + 1));
-  }
-  void Save(std::string_view text) const override {
-    stored = std::string(text.substr(text.rfind(' ') + 1));
-    nextLook.reset();  // the store is written afresh
-  }
-
-  mutable std::string stored;
-  mutable std::optional<std::string> nextLook;
-};
 
 // The console's topic is the published line alone: a map set after the
 // stored line went away replaces the old map instead of keeping it as text
@@ -45,27 +23,27 @@ TEST(LocalChannels, ANewMapReplacesTheOldOneWhenTheStoredLineIsGone) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
-    OneLineLibrary library;
+    FakeLibrary library;
     const TriggerTable triggers = TriggerTable::Defaults();
     const CommandRoundTrip roundTrip(library, triggers);
     LocalChannels channels(roundTrip, Language::English, ConsoleMode::Script);
+    library.reply = "TOPIC #r A-5m-B";
     EXPECT_EQ(channels.Submit("gm", "#r", "!set,A-5m-B").text, "TOPIC #r A-5m-B");
-    library.nextLook = row.look;
+    library.readAnswer = row.look;
+    library.reply = "TOPIC #r C-1m-D";
     const Outcome outcome = channels.Submit("gm", "#r", "!set,C-1m-D");
     EXPECT_EQ(outcome.text, "TOPIC #r C-1m-D");
     EXPECT_EQ(outcome.topic, "C-1m-D");
-    EXPECT_EQ(library.stored, "C-1m-D");
+    EXPECT_EQ(library.stored["#r"], "C-1m-D");
   }
 }
 
 // A store that does not take the line: nothing is published, and the
 // player reads why instead of a map the next command would not build on.
 TEST(LocalChannels, ALineTheStoreDidNotTakeIsNotPublished) {
-  class ForgetfulLibrary : public OneLineLibrary {
-   public:
-    void Save(std::string_view) const override {}
-  };
-  ForgetfulLibrary library;
+  FakeLibrary library;
+  library.forgetful = true;
+  library.reply = "TOPIC #r A-5m-B";
   const TriggerTable triggers = TriggerTable::Defaults();
   const CommandRoundTrip roundTrip(library, triggers);
   for (const Language language : {Language::English, Language::Japanese}) {

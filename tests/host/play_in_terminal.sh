@@ -83,6 +83,19 @@ type_line 'nick Big Bob'
 wait_for "a nick is one word; you are still Bob"
 type_line 'help'
 wait_for "!help                     list these commands (also #ヘルプ)"
+wait_for "channel NAME              play in another channel"
+
+# Another channel has a map of its own; a channel the store cannot key is
+# refused, and the session stays where it was.
+type_line 'channel #a=b'
+wait_for 'the map of #a=b cannot be stored (it holds "="), so the channel stays'
+type_line 'channel #hall'
+wait_for "you play in #hall now"
+wait_for "Bob@#hall> "
+type_line '!left,1,Bob'
+wait_for "NOTICE #hall No map here"
+type_line 'channel #test'
+wait_for "Bob@#test> "
 
 # Ctrl-C ends the session cleanly.
 session send-keys -t play C-c

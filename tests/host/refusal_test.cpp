@@ -5,28 +5,10 @@
 #include "host/core/charset.h"
 #include "host/core/command_round_trip.h"
 #include "host/core/empty_reply.h"
+#include "tests/host/fake_library.h"
 
 namespace distline {
 namespace {
-
-// A library whose stored line is `map` (UTF-8): the round trip's look at the line
-// (a move by 0) answers it, and every other call is recorded.
-class MapLibrary : public DistanceCalls {
- public:
-  std::string Call(CommandExport command, std::string_view text) const override {
-    if (command == CommandExport::Move && text.ends_with(" look,0")) {
-      return unreadable ? "" : "TOPIC #room " + Utf8ToCp932(map);
-    }
-    calls.emplace_back(text);
-    return reply;
-  }
-  void Save(std::string_view) const override {}
-
-  std::string map;
-  bool unreadable = false;  // the look answers nothing, as for a map too long
-  std::string reply = "TOPIC #room A-5m-B";
-  mutable std::vector<std::string> calls;
-};
 
 class RefusalTest : public testing::Test {
  protected:
@@ -34,7 +16,10 @@ class RefusalTest : public testing::Test {
     return roundTrip_.Run(nick, "#room", word);
   }
 
-  MapLibrary library_;
+  // The stored line of #room, UTF-8.
+  void SetMap(std::string_view map) { library_.stored["#room"] = Utf8ToCp932(map); }
+
+  FakeLibrary library_;
   TriggerTable triggers_ = TriggerTable::Defaults();
   CommandRoundTrip roundTrip_{library_, triggers_};
 };
@@ -97,8 +82,7 @@ TEST_F(RefusalTest, CommandsThatCannotWorkAreRefusedBeforeTheCall) {
        "実行しません: \"abc\" はメートル数 (整数) ではありません (例 !add,10,Orc)"},
       {"gm", "!left,x,A", "Not run: \"x\" is not a whole number of metres (e.g. !left,5,Bob)",
        "実行しません: \"x\" はメートル数 (整数) ではありません (例 !left,5,Bob)"},
-      {"gm", "!right,5.5,A",
-       "Not run: \"5.5\" is not a whole number of metres (e.g. !right,5,Bob)",
+      {"gm", "!right,5.5,A", "Not run: \"5.5\" is not a whole number of metres (e.g. !right,5,Bob)",
        "実行しません: \"5.5\" はメートル数 (整数) ではありません (例 !right,5,Bob)"},
       {"gm", "!range,,A", "Not run: !range needs a number of metres (e.g. !range,10,Bob)",
        "実行しません: !range にはメートル数が要ります (例 !range,10,Bob)"},
@@ -108,7 +92,7 @@ TEST_F(RefusalTest, CommandsThatCannotWorkAreRefusedBeforeTheCall) {
       {"gm", "!Add,x,Z", "Not run: \"x\" is not a whole number of metres (e.g. !Add,10,Orc)",
        "実行しません: \"x\" はメートル数 (整数) ではありません (例 !Add,10,Orc)"},
   };
-  library_.map = "A-5m-[B/C]-2m-D";
+  SetMap("A-5m-[B/C]-2m-D");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.word);
     const CommandResult result = Run(row.nick, row.word);
@@ -145,7 +129,7 @@ TEST_F(RefusalTest, CommandsThatCanWorkAreCalled) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.word);
-    library_.map = row.map;
+    SetMap(row.map);
     library_.calls.clear();
     EXPECT_NE(Run(row.nick, row.word).kind, CommandResult::Kind::Refused);
     EXPECT_EQ(library_.calls.size(), 1u);
@@ -153,7 +137,7 @@ TEST_F(RefusalTest, CommandsThatCanWorkAreCalled) {
 }
 
 TEST_F(RefusalTest, AMapThatCannotBeReadIsNotCheckedAgainst) {
-  library_.unreadable = true;
+  library_.readAnswer = "";  // as for a map too long to come back
   library_.reply = "NOTICE #room \x8B\x97\x97\xA3:0m";
   EXPECT_EQ(Run("gm", "!dist,Nobody,A").kind, CommandResult::Kind::Replied);
   EXPECT_EQ(library_.calls.size(), 1u);
@@ -162,7 +146,7 @@ TEST_F(RefusalTest, AMapThatCannotBeReadIsNotCheckedAgainst) {
 }
 
 TEST_F(RefusalTest, QueriesOnAChannelWithoutAMapNameTheLabel) {
-  library_.map = "";
+  SetMap("");
   const CommandResult result = Run("gm", "!dist,Nobody,Carol");
   ASSERT_EQ(result.kind, CommandResult::Kind::Refused);
   EXPECT_EQ(RefusalText(*result.refusal, Language::English),
@@ -193,7 +177,7 @@ TEST(EmptyReply, NamesItsCause) {
 }
 
 TEST_F(RefusalTest, AnEmptyReplyCarriesItsCause) {
-  library_.map = std::string(2100, 'A');
+  SetMap(std::string(2100, 'A'));
   library_.reply = "";
   const CommandResult result = Run("gm", "!add,5,B");
   ASSERT_EQ(result.kind, CommandResult::Kind::Replied);

@@ -7,6 +7,7 @@
 
 #include "host/core/ascii.h"
 #include "host/core/help_text.h"
+#include "tests/host/fake_library.h"
 
 namespace distline::irc {
 namespace {
@@ -16,48 +17,7 @@ const std::string kAliceBobCp932 = "\x83\x41\x83\x8A\x83\x58-5m-\x83\x7B\x83\x75
 const std::string kAliceBobJis = "\x1B$B%\"%j%9\x1B(B-5m-\x1B$B%\\%V\x1B(B";
 const std::string kDistanceCp932 = "\x8B\x97\x97\xA3";  // 距離
 
-struct Call {
-  CommandExport command;
-  std::string text;
-  bool operator==(const Call&) const = default;
-};
-
-using RecordedCall = Call;
-
-// A library that records every call and answers with a given reply, and
-// keeps the lines Save is given as the store does: a topic whose first word
-// holds "-" is the channel's line, any other removes it. The round trip's
-// look at the stored line (a move by 0) is answered from there and not
-// recorded.
-class RecordingLibrary : public DistanceCalls {
- public:
-  std::string Call(CommandExport command, std::string_view text) const override {
-    if (command == CommandExport::Move && text.ends_with(" look,0")) {
-      const std::string channel(FirstWord(text.substr(text.find(' ') + 1)));
-      const auto line = stored.find(channel);
-      return "TOPIC " + channel + " " + (line == stored.end() ? "" : line->second);
-    }
-    calls.push_back({command, std::string(text)});
-    return reply;
-  }
-  void Save(std::string_view text) const override {
-    saves.emplace_back(text);
-    const std::size_t channelStart = text.find(' ') + 1;
-    const std::size_t topicStart = std::min(text.find(' ', channelStart), text.size());
-    const std::string channel(text.substr(channelStart, topicStart - channelStart));
-    const std::string topic(text.substr(std::min(topicStart + 1, text.size())));
-    if (topic.find('-') == std::string::npos) {
-      stored.erase(channel);
-    } else {
-      stored[channel] = topic;
-    }
-  }
-
-  std::string reply = "TOPIC #room A-5m-B";
-  mutable std::vector<RecordedCall> calls;
-  mutable std::vector<std::string> saves;
-  mutable std::map<std::string, std::string> stored;
-};
+using Call = FakeCall;
 
 // A bot in #room with a fake library that records every call and answers
 // with `reply_`, and a server that has shown the bot its prefix.
@@ -122,7 +82,7 @@ class ChannelBotTest : public testing::Test {
   }
 
   TriggerTable triggers_ = TriggerTable::Defaults();
-  RecordingLibrary library_;
+  FakeLibrary library_;
   CommandRoundTrip roundTrip_{library_, triggers_};
   std::string& reply_ = library_.reply;
   std::vector<Call>& calls_ = library_.calls;
