@@ -1,5 +1,8 @@
 #include "host/irc/web_feed.h"
 
+#include <charconv>
+#include <cstdint>
+
 #include "host/core/charset.h"
 #include "host/core/command_round_trip.h"
 
@@ -53,6 +56,9 @@ void WebFeed::Follow(const Message& message, const ServerState& server) {
   } else if (command == "332") {
     // :irc.example 332 bot #room :A-5m-B   the topic at our join
     OnTopic(codec_.Decode(message.Param(1)), message.Param(2), "", false, server.nick);
+  } else if (command == "333") {
+    // :irc.example 333 bot #room alice!a@h 1765767600   who set it, when
+    OnTopicSetter(codec_.Decode(message.Param(1)), message.Param(2), message.Param(3));
   } else if (command == "TOPIC") {
     OnTopic(codec_.Decode(message.Param(0)), message.Param(1), PrefixNick(message.prefix),
             server.IsMe(message.prefix), server.nick);
@@ -87,6 +93,15 @@ void WebFeed::OnTopic(std::string_view channel, std::string_view wireTopic,
     }
   }
   board_.Changed(channel, MapOfTopic(topic), who, what, now_());
+}
+
+void WebFeed::OnTopicSetter(std::string_view channel, std::string_view setter,
+                            std::string_view seconds) {
+  std::int64_t since = 0;
+  const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), since);
+  if (error != std::errc() || end != seconds.data() + seconds.size() || since <= 0) return;
+  board_.Credit(channel, codec_.Decode(PrefixNick(setter)),
+                Clock::time_point(std::chrono::seconds(since)));
 }
 
 // Reads "+nst" (all the modes, from 324) or "-s+p" (a change). Only s and

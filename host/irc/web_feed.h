@@ -63,6 +63,7 @@ class WebFeed {
   void Follow(const Message& message, const ServerState& server);
   void OnTopic(std::string_view channel, std::string_view wireTopic, std::string_view setter,
                bool byUs, std::string_view ourNick);
+  void OnTopicSetter(std::string_view channel, std::string_view setter, std::string_view seconds);
   void OnModes(std::string_view channel, std::string_view changes, bool replaceAll);
 
   web::ChannelBoard& board_;

@@ -51,6 +51,15 @@ void ChannelBoard::Changed(std::string_view channel, std::string_view line, std:
   Update(*entry, wasShown);
 }
 
+void ChannelBoard::Credit(std::string_view channel, std::string_view who,
+                          std::chrono::system_clock::time_point when) {
+  Entry* entry = Find(channel, false);
+  if (entry == nullptr || !entry->snapshot.history.empty()) return;
+  entry->snapshot.changedBy = std::string(who);
+  entry->snapshot.changedAt = when;
+  Update(*entry, !entry->snapshot.hidden);
+}
+
 void ChannelBoard::SetSecret(std::string_view channel, bool secret) {
   Entry* entry = Find(channel, true);
   if (entry == nullptr || entry->secret == secret) return;

@@ -54,6 +54,10 @@ class ChannelBoard {
   // which the history does not list.
   void Changed(std::string_view channel, std::string_view line, std::string_view who,
                std::string_view what, std::chrono::system_clock::time_point when);
+  // Who set the map the channel showed when it came to the board, and
+  // when; nothing once the board has seen a change.
+  void Credit(std::string_view channel, std::string_view who,
+              std::chrono::system_clock::time_point when);
   // Whether the channel is secret or private (or its modes are not known).
   void SetSecret(std::string_view channel, bool secret);
   // The channel is no longer ours (left, kicked): it is not shown.

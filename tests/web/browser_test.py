@@ -153,6 +153,22 @@ def main():
                        PATIENCE, "the page to change after " + command)
             changed = driver.execute_script("return window.changedAt[0]") / 1000.0
             delays.append(max(0.0, changed - echoed))
+        # A quiet channel keeps its live stream: no reconnection while
+        # nothing changes. 25 s holds a stretch of 10 s without even the
+        # server's heartbeat (every 15 s), as long as a page answer may take.
+        driver.execute_script("""
+            window.statusSeen = [];
+            new MutationObserver(() => window.statusSeen.push(
+                document.getElementById('status').textContent))
+                .observe(document.getElementById('status'), {childList: true});""")
+        time.sleep(25)
+        watch_changes(driver)
+        network.command(ROOM, "!right,1,Bob")
+        wait_until(lambda: driver.execute_script("return window.changedAt.length") > 0,
+                   PATIENCE, "the page to change after a quiet while")
+        seen = driver.execute_script("return window.statusSeen")
+        check("reconnecting" not in seen, "the live stream was lost while quiet: %r" % seen)
+
         median = statistics.median(delays)
         report = ("from the TOPIC echo to the page's change over %d moves: median %.1f ms, "
                   "fastest %.1f ms, slowest %.1f ms\n"

@@ -38,6 +38,9 @@ TEST_F(WebFeedTest, FollowsTopicsAndCreditsThePlayer) {
   EXPECT_EQ(Shown("#room"), "hidden") << "until its modes are known";
   Hear(":irc.test 324 distbot #room +nt");
   EXPECT_EQ(Shown("#room"), "A-5m-Bob by ");
+  Hear(":irc.test 333 distbot #room dave!d@h 1765767600");
+  EXPECT_EQ(Shown("#room"), "A-5m-Bob by dave");
+  EXPECT_TRUE(board_.Visible("#room")->history.empty());
 
   feed_.Publishing("#room", "alice", "!left,3,Bob", "A-2m-Bob");
   Hear(":distbot!d@h TOPIC #room :A-2m-Bob");
