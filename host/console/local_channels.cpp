@@ -66,9 +66,16 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
   return {Outcome::Kind::Reply, "TOPIC " + std::string(channel) + " " + result.topic, result.topic};
 }
 
-std::string LocalChannels::StoredLine(std::string_view nick, std::string_view channel) const {
+std::string LocalChannels::StoredLine(std::string_view nick, std::string_view channel) {
   const Reply reply = roundTrip_.StoredLine(nick, channel);
-  return reply.kind == ReplyKind::Topic ? std::string(reply.TextUtf8()) : std::string();
+  if (reply.kind != ReplyKind::Topic) return {};
+  // What is read to be shown is what the next command builds on: the
+  // console's topic is its stored line.
+  tables_.SetByOther(channel, reply.TextUtf8());
+  if (TableState* table = tables_.Table(channel)) {
+    table->lineCp932 = std::string(reply.TextCp932());
+  }
+  return std::string(reply.TextUtf8());
 }
 
 }  // namespace distline

@@ -48,8 +48,9 @@ class LocalChannels {
   Outcome Submit(std::string_view nick, std::string_view channel,
                  std::string_view argumentWord);
 
-  // The channel's stored line in normal form (UTF-8).
-  std::string StoredLine(std::string_view nick, std::string_view channel) const;
+  // The channel's stored line in normal form (UTF-8), read afresh; the
+  // next command builds on it.
+  std::string StoredLine(std::string_view nick, std::string_view channel);
 
   const TriggerTable& triggers() const { return roundTrip_.triggers(); }
   Language language() const { return language_; }
