@@ -101,6 +101,13 @@ void AddPlayCommand(CLI::App& app, PlayCommand& play) {
       ->type_name("NICK");
   command->add_option("--channel", play.channel, "the channel (default #battle)")
       ->type_name("CHANNEL");
+  command->add_option("--web", play.web,
+                      "serve a live web page of the map here (127.0.0.1:8080)")
+      ->type_name("ADDR:PORT");
+  command->add_option("--web-certificate", play.webCertificate,
+                      "serve the web page with TLS: this PEM certificate chain")
+      ->type_name("FILE");
+  command->add_option("--web-key", play.webKey, "and this PEM private key")->type_name("FILE");
   AddConsoleOptions(*command, play.console);
 }
 

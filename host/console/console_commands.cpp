@@ -2,11 +2,13 @@
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "host/core/channel_key.h"
 #include "host/core/exit_status.h"
 #include "host/core/host_setup.h"
+#include "host/web/web_thread.h"
 #include "host/console/local_channels.h"
 #include "host/console/play_session.h"
 #include "host/console/script_runner.h"
@@ -20,6 +22,22 @@ Language ChosenLanguage(const ConsoleOptions& options) {
 
 SetupOptions SetupOf(const ConsoleOptions& options) {
   return {options.library, options.store, ReadSettingsFile(options.triggers)};
+}
+
+// The web page of the session's channels on a thread of its own, or none.
+std::unique_ptr<web::WebThread> StartWebPage(const PlayCommand& command) {
+  if (command.web.empty()) return nullptr;
+  web::WebSettings settings;
+  try {
+    settings.listen = web::ReadWebAddress(command.web);
+  } catch (const web::WebSettingsError& error) {
+    throw CommandLineError(std::string("--web: ") + error.what());
+  }
+  settings.certificateFile = command.webCertificate;
+  settings.keyFile = command.webKey;
+  web::CheckWebSettings(settings);
+  const auto say = [](const std::string& text) { std::cerr << "distline play: " << text << "\n"; };
+  return std::make_unique<web::WebThread>(settings, web::WebLog{say, say});
 }
 
 }  // namespace
@@ -45,7 +63,16 @@ int RunPlayCommand(const PlayCommand& command) {
   }
   const Host host(SetupOf(command.console));
   PlayOptions play{command.nick, command.channel, host.EnterStoreFolder(),
-                   command.console.width};
+                   command.console.width, {}};
+  const auto webPage = StartWebPage(command);
+  if (webPage) {
+    play.lineChanged = [&webPage](std::string_view channel, std::string_view line,
+                                  std::string_view who, std::string_view what) {
+      // Every channel of the console may be shown (it has no secret ones).
+      webPage->Show(channel);
+      webPage->Changed(channel, line, who, what);
+    };
+  }
   LocalChannels channels(host.roundTrip(), ChosenLanguage(command.console), ConsoleMode::Play);
   return RunPlay(channels, play);
 }

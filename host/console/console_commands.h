@@ -21,6 +21,9 @@ struct PlayCommand {
   ConsoleOptions console;
   std::string nick = "gm";
   std::string channel = "#battle";
+  std::string web;  // ADDR:PORT of the live web page; "" for none
+  std::string webCertificate;
+  std::string webKey;
 };
 
 struct ScriptCommand {

@@ -1,4 +1,5 @@
-// The picture of a distance line for a terminal: a ruler scaled to the
+// The picture of a distance line for a terminal, drawn from the map's
+// layout in columns (host/core/map_layout.h): a ruler scaled to the
 // width, with what stands at each place above its mark, the gaps written
 // on the ruler and the positions below it.
 //

@@ -65,6 +65,17 @@ class PlaySession {
   void Greet() {
     std::cout << BannerText(channel_, nick_, options_.storeFile, language_);
     ShowStoredLine();
+    TellStoredLine();
+  }
+
+  // The web page learns the line a channel has before anybody moves.
+  void TellStoredLine() {
+    if (!options_.lineChanged) return;
+    try {
+      options_.lineChanged(channel_, channels_.StoredLine(nick_, channel_), "", "");
+    } catch (const std::exception&) {
+      // ShowStoredLine said why already.
+    }
   }
 
   void ShowStoredLine() {
@@ -106,6 +117,7 @@ class PlaySession {
     channel_ = channel;
     std::cout << ChannelChangedText(channel_, language_) << "\n";
     ShowStoredLine();
+    TellStoredLine();
   }
 
   void Send(const PlayInput& input) {
@@ -118,7 +130,9 @@ class PlaySession {
       return;
     }
     std::cout << outcome.text << "\n";
-    if (outcome.topic) Draw(*outcome.topic);
+    if (!outcome.topic) return;
+    Draw(*outcome.topic);
+    if (options_.lineChanged) options_.lineChanged(channel_, *outcome.topic, nick_, input.word);
   }
 
   void Draw(const std::string& line) {

@@ -135,6 +135,7 @@ void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
                        WithheldText(result.withheld, result.reply.TextUtf8(), output_.language()),
                        server);
   } else if (result.kind == CommandResult::Kind::Publish) {
+    if (publishing_) publishing_(channel.name, nick, argumentWord, result.topic);
     publisher_.Publish(nick, channel, result, server);
   } else {
     Answer(channel, result, server);

@@ -47,6 +47,13 @@ class ChannelBot {
 
   void SetMembership(Membership membership) { membership_.SetMembership(membership); }
 
+  // Told of each line a command is about to publish (channel as
+  // configured, the player's nick, the command, the topic in UTF-8), so
+  // that the topic's echo can be credited to the player.
+  using Publishing = std::function<void(std::string_view channel, std::string_view nick,
+                                        std::string_view command, std::string_view topic)>;
+  void OnPublishing(Publishing publishing) { publishing_ = std::move(publishing); }
+
   // One message from the server, after registration.
   void Receive(const Message& message, const ServerState& server);
 
@@ -70,6 +77,7 @@ class ChannelBot {
   ChannelOutput output_;
   ChannelMembership membership_;
   TopicPublisher publisher_;
+  Publishing publishing_;
 };
 
 }  // namespace distline::irc

@@ -80,13 +80,32 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
                      RunLater(wait, std::move(action));
                    }});
   bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
+  if (settings.WebOn()) StartWebPage(codec);
+}
+
+void IrcClient::StartWebPage(const WireCodec& codec) {
+  board_.emplace(settings_.webHide);
+  webFeed_.emplace(*board_, codec, [this](std::string line) { SendNow(std::move(line)); },
+                   [] { return std::chrono::system_clock::now(); });
+  bot_.OnPublishing([this](std::string_view channel, std::string_view nick,
+                           std::string_view command, std::string_view topic) {
+    webFeed_->Publishing(channel, nick, command, topic);
+  });
+  web::WebSettings web = settings_.web;
+  web.hidden = settings_.webHide;
+  web_ = std::make_unique<web::WebServer>(
+      io_, web, *board_,
+      web::WebLog{[this](const std::string& text) { log_.Info(text); },
+                  [this](const std::string& text) { log_.Error(text); }});
 }
 
 int IrcClient::Run() {
   WaitForSignal();
+  if (web_) web_->Start();
   asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
     signals_.cancel();
     quitDeadline_.cancel();
+    if (web_) web_->Stop();
     if (!failure) return;
     try {
       std::rethrow_exception(failure);
@@ -116,6 +135,7 @@ void IrcClient::Stop(int signal) {
   }
   stopping_ = true;
   log_.Info("signal " + std::to_string(signal) + ": leaving");
+  if (web_) web_->Stop();
   if (connection_ == nullptr) return;
   if (!serving_) {
     connection_->Close();
@@ -175,6 +195,7 @@ void IrcClient::Forget() {
   for (const auto& timer : later_) timer->cancel();
   droppedLines_.Flush(log_);
   bot_.Disconnected();
+  if (webFeed_) webFeed_->Disconnected();
   flood_.Clear();
   urgent_.clear();
 }
@@ -281,6 +302,7 @@ asio::awaitable<void> IrcClient::ReadLines(Connection& connection, IrcSession& s
       if (!message) continue;
       try {
         session.Receive(*message);
+        if (webFeed_) webFeed_->Receive(*message, session.State());
       } catch (const std::exception& error) {
         // One message the bot could not handle must not cost the connection.
         log_.Error("while handling \"" + MaskSecrets(*line) + "\": " + error.what());

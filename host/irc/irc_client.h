@@ -27,6 +27,8 @@
 #include "host/irc/irc_settings.h"
 #include "host/irc/keepalive.h"
 #include "host/irc/log.h"
+#include "host/irc/web_feed.h"
+#include "host/web/web_server.h"
 
 namespace distline::irc {
 
@@ -67,6 +69,7 @@ class IrcClient {
   asio::awaitable<void> EndingTheConnection(Connection& connection, asio::awaitable<void> loop);
   void EndConnection(Connection& connection);
 
+  void StartWebPage(const WireCodec& codec);
   void WaitForSignal();
   void Stop(int signal);
   void SendNow(std::string line);
@@ -91,6 +94,11 @@ class IrcClient {
 
   FloodQueue flood_;  // before the bot, which queues into it
   ChannelBot bot_;
+  // The web page, when the settings ask for it: on this loop, fed from
+  // the connection's messages.
+  std::optional<web::ChannelBoard> board_;
+  std::optional<WebFeed> webFeed_;
+  std::unique_ptr<web::WebServer> web_;
   std::deque<std::string> urgent_;
   std::vector<std::shared_ptr<asio::steady_timer>> later_;  // at most one per channel
   std::mt19937 randomEngine_;

@@ -110,6 +110,16 @@ Setting ListSetting(SettingInfo info, ListMember member) {
           member};
 }
 
+// A web setting read by the web front end's own reader.
+template <typename Read>
+auto WebValue(Read read, std::string_view value) {
+  try {
+    return read(value);
+  } catch (const web::WebSettingsError& error) {
+    throw SettingsError(error.what());
+  }
+}
+
 const std::vector<Setting>& Settings() {
   static const std::vector<Setting> settings = {
       {{"server", "HOST", "the IRC server's host name or address"}, Text(&IrcSettings::server)},
@@ -182,6 +192,17 @@ const std::vector<Setting>& Settings() {
       {{"store", "DIR", kStoreOptionHelp}, Text(&IrcSettings::store)},
       {{"lib", "PATH", kLibraryOptionHelp}, Text(&IrcSettings::library)},
       {{"verbose", "", "log every line sent and received"}, YesNo(&IrcSettings::verbose)},
+      {{"web", "ADDR:PORT", "serve a live web page of the maps here (127.0.0.1:8080; "
+                            "0.0.0.0:8080 for every address)"},
+       [](IrcSettings& s, std::string_view v) { s.web.listen = WebValue(web::ReadWebAddress, v); }},
+      ListSetting({"web-hide", "CHANNEL", "channels the web page never shows"},
+                  &IrcSettings::webHide),
+      {{"web-certificate", "FILE", "serve the web page with TLS: this PEM certificate chain"},
+       [](IrcSettings& s, std::string_view v) { s.web.certificateFile = v; }},
+      {{"web-key", "FILE", "and this PEM private key"},
+       [](IrcSettings& s, std::string_view v) { s.web.keyFile = v; }},
+      {{"web-viewers", "COUNT", "live viewers of the web page at most (default 256)"},
+       [](IrcSettings& s, std::string_view v) { s.web.viewers = WebValue(web::ReadViewerLimit, v); }},
   };
   return settings;
 }
@@ -280,6 +301,11 @@ void CheckSettings(const IrcSettings& settings) {
   }
   if (settings.reconnect.first > settings.reconnect.longest) {
     throw SettingsError("reconnect-min is longer than reconnect-max");
+  }
+  try {
+    web::CheckWebSettings(settings.web);
+  } catch (const web::WebSettingsError& error) {
+    throw SettingsError(error.what());
   }
   if (settings.keepalive.pingAfter >= settings.keepalive.readTimeout) {
     throw SettingsError("ping-after must be shorter than read-timeout, or the bot never asks "

@@ -29,6 +29,7 @@
 #include "host/irc/keepalive.h"
 #include "host/irc/secret_source.h"
 #include "host/irc/wire_codec.h"
+#include "host/web/web_settings.h"
 
 namespace distline::irc {
 
@@ -62,6 +63,12 @@ struct IrcSettings {
   std::string store;     // the folder of distance.ini; "" for the current one
   std::string library;   // libdistance.so to load; "" for the default
   bool verbose = false;  // log every line on the wire
+
+  // The web page of the channels' maps; off unless `web.listen` is set.
+  // Its hidden channels are kept in webHide, a list setting of its own.
+  web::WebSettings web;
+  std::vector<std::string> webHide;
+  bool WebOn() const { return web.listen.port != 0; }
 
   std::uint16_t Port() const { return port.value_or(tls ? 6697 : 6667); }
 };

@@ -1,0 +1,94 @@
+#include "host/web/channel_board.h"
+
+#include <algorithm>
+
+#include "host/core/ascii.h"
+
+namespace distline::web {
+
+std::string FoldChannelName(std::string_view name) { return AsciiLower(name); }
+
+ChannelBoard::ChannelBoard(std::vector<std::string> alwaysHidden) {
+  for (const auto& name : alwaysHidden) alwaysHidden_.push_back(FoldChannelName(name));
+}
+
+bool ChannelBoard::AlwaysHidden(std::string_view channel) const {
+  const auto folded = FoldChannelName(channel);
+  return std::find(alwaysHidden_.begin(), alwaysHidden_.end(), folded) != alwaysHidden_.end();
+}
+
+ChannelBoard::Entry* ChannelBoard::Find(std::string_view channel, bool create) {
+  const auto key = FoldChannelName(channel);
+  const auto found = channels_.find(key);
+  if (found != channels_.end()) return &found->second;
+  if (!create || channels_.size() >= kChannelsKept) return nullptr;
+  Entry& entry = channels_[key];
+  entry.snapshot.name = std::string(channel);
+  return &entry;
+}
+
+void ChannelBoard::Update(Entry& entry, bool wasShown) {
+  entry.snapshot.hidden = entry.secret || AlwaysHidden(entry.snapshot.name);
+  ++entry.snapshot.version;
+  if (listener_ && (wasShown || !entry.snapshot.hidden)) listener_(entry.snapshot);
+}
+
+void ChannelBoard::Changed(std::string_view channel, std::string_view line, std::string_view who,
+                           std::string_view what, std::chrono::system_clock::time_point when) {
+  Entry* entry = Find(channel, true);
+  if (entry == nullptr) return;
+  auto& snapshot = entry->snapshot;
+  const bool wasShown = !snapshot.hidden;
+  snapshot.line = std::string(line);
+  snapshot.changedAt = when;
+  snapshot.changedBy = std::string(who);
+  // What a channel showed before anybody changed it (the topic at the
+  // bot's join, the store at the console's start) is no change.
+  if (!who.empty()) {
+    snapshot.history.push_back({when, std::string(who), std::string(what), std::string(line)});
+  }
+  while (snapshot.history.size() > kHistoryKept) snapshot.history.pop_front();
+  Update(*entry, wasShown);
+}
+
+void ChannelBoard::Credit(std::string_view channel, std::string_view who,
+                          std::chrono::system_clock::time_point when) {
+  Entry* entry = Find(channel, false);
+  if (entry == nullptr || !entry->snapshot.history.empty()) return;
+  entry->snapshot.changedBy = std::string(who);
+  entry->snapshot.changedAt = when;
+  Update(*entry, !entry->snapshot.hidden);
+}
+
+void ChannelBoard::SetSecret(std::string_view channel, bool secret) {
+  Entry* entry = Find(channel, true);
+  if (entry == nullptr || entry->secret == secret) return;
+  const bool wasShown = !entry->snapshot.hidden;
+  entry->secret = secret;
+  Update(*entry, wasShown);
+}
+
+void ChannelBoard::Forget(std::string_view channel) {
+  Entry* entry = Find(channel, false);
+  if (entry == nullptr) return;
+  const bool wasShown = !entry->snapshot.hidden;
+  entry->secret = true;
+  Update(*entry, wasShown);
+  channels_.erase(FoldChannelName(channel));
+}
+
+const ChannelSnapshot* ChannelBoard::Visible(std::string_view channel) const {
+  const auto found = channels_.find(FoldChannelName(channel));
+  if (found == channels_.end() || found->second.snapshot.hidden) return nullptr;
+  return &found->second.snapshot;
+}
+
+std::vector<const ChannelSnapshot*> ChannelBoard::VisibleWithMap() const {
+  std::vector<const ChannelSnapshot*> shown;
+  for (const auto& [key, entry] : channels_) {
+    if (!entry.snapshot.hidden && !entry.snapshot.line.empty()) shown.push_back(&entry.snapshot);
+  }
+  return shown;
+}
+
+}  // namespace distline::web

@@ -1,0 +1,94 @@
+// What the web page shows of each channel: a snapshot of its map, who
+// changed it last and a short history, and whether it may be shown at
+// all. The front ends (the IRC bot, the console) tell the board when a
+// channel changes; the web server reads it and is told of each change.
+//
+// The board belongs to one thread, the one of the event loop that serves
+// the pages: front ends that run elsewhere post copies to that loop.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace distline::web {
+
+// One change of a channel's map.
+struct HistoryEntry {
+  std::chrono::system_clock::time_point when;
+  std::string who;   // the nick that asked for it (UTF-8)
+  std::string what;  // the command ("!left,3,Bob"), or "" for a topic set by hand
+  std::string line;  // the map after the change (UTF-8)
+};
+
+struct ChannelSnapshot {
+  std::string name;  // UTF-8, as the channel is spelled
+  bool hidden = true;  // secret, private, listed in web-hide, or not yet known
+  std::string line;  // the map the channel shows (UTF-8); "" for none
+  std::chrono::system_clock::time_point changedAt{};
+  std::string changedBy;
+  std::deque<HistoryEntry> history;  // newest last, at most kHistoryKept
+  std::uint64_t version = 0;  // grows with every change
+};
+
+// How many changes a channel keeps for its page.
+inline constexpr std::size_t kHistoryKept = 20;
+// How many channels the board keeps (an invited bot joins at most a few
+// dozen); the rest are not shown.
+inline constexpr std::size_t kChannelsKept = 1000;
+
+class ChannelBoard {
+ public:
+  using Listener = std::function<void(const ChannelSnapshot&)>;
+
+  // Channels hidden whatever their modes (the web-hide setting).
+  explicit ChannelBoard(std::vector<std::string> alwaysHidden = {});
+
+  // The channel's map changed to `line` (UTF-8), asked for by `who`; an
+  // empty `who` is the map the channel showed when it came to the board,
+  // which the history does not list.
+  void Changed(std::string_view channel, std::string_view line, std::string_view who,
+               std::string_view what, std::chrono::system_clock::time_point when);
+  // Who set the map the channel showed when it came to the board, and
+  // when; nothing once the board has seen a change.
+  void Credit(std::string_view channel, std::string_view who,
+              std::chrono::system_clock::time_point when);
+  // Whether the channel is secret or private (or its modes are not known).
+  void SetSecret(std::string_view channel, bool secret);
+  // The channel is no longer ours (left, kicked): it is not shown.
+  void Forget(std::string_view channel);
+
+  // A channel that may be shown, by its name (ASCII case ignored); nullptr
+  // for one that is hidden or unknown.
+  const ChannelSnapshot* Visible(std::string_view channel) const;
+  // Every channel that may be shown and has a map, by name.
+  std::vector<const ChannelSnapshot*> VisibleWithMap() const;
+
+  // `listener` hears of every change of a channel that may be shown
+  // (including one becoming hidden, which it hears as hidden).
+  void Listen(Listener listener) { listener_ = std::move(listener); }
+
+ private:
+  struct Entry {
+    ChannelSnapshot snapshot;
+    bool secret = true;  // until the channel's modes say otherwise
+  };
+  Entry* Find(std::string_view channel, bool create);
+  void Update(Entry& entry, bool wasShown);
+  bool AlwaysHidden(std::string_view channel) const;
+
+  std::map<std::string, Entry, std::less<>> channels_;  // by folded name
+  std::vector<std::string> alwaysHidden_;  // folded
+  Listener listener_;
+};
+
+// The key of a channel name: ASCII letters folded to lower case, as IRC
+// servers compare names.
+std::string FoldChannelName(std::string_view name);
+
+}  // namespace distline::web

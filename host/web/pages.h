@@ -1,0 +1,41 @@
+// The HTML of the web front end: the list of channels and a channel's
+// page. Each page is complete as sent (it works without script); the
+// channel page's script (kLiveScript, served from its own address so that
+// the Content-Security-Policy allows no inline script at all) swaps in
+// the live part when the server sends a newer one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/web/channel_board.h"
+
+namespace distline::web {
+
+// The addresses the pages link to.
+inline constexpr std::string_view kStylePath = "/style.css";
+inline constexpr std::string_view kScriptPath = "/live.js";
+
+// `/`: the channels with a map, each with its number of characters, its
+// last change and who made it.
+std::string IndexPage(const std::vector<const ChannelSnapshot*>& channels);
+
+// `/channel/<name>`: the map and the history.
+std::string ChannelPage(const ChannelSnapshot& channel);
+
+// The part of the channel page that changes: the map, the last change and
+// the history. The live stream sends it whole.
+std::string ChannelLivePart(const ChannelSnapshot& channel);
+
+// A page for an address that shows nothing (an unknown or hidden channel).
+std::string NotFoundPage();
+
+// The address of a channel's page, and of its live stream.
+std::string ChannelPath(std::string_view channel);
+std::string EventsPath(std::string_view channel);
+
+extern const std::string_view kStyleSheet;
+extern const std::string_view kLiveScript;
+
+}  // namespace distline::web

@@ -1,0 +1,391 @@
+// The one source file that includes RESTinio (its headers are slow to
+// compile): everything else of the web front end is plain C++.
+#include "host/web/web_server.h"
+
+#include <restinio/all.hpp>
+#include <restinio/tls.hpp>
+
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "host/web/map_json.h"
+#include "host/web/map_svg.h"
+#include "host/web/pages.h"
+#include "host/web/request_rate.h"
+
+namespace distline::web {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A connection may wait this long for its next request, and an answer
+// this long to be taken by the viewer; longer, and it is closed.
+constexpr auto kIdleTime = 30s;
+constexpr auto kWriteTime = 10s;
+// A comment on every live stream this often finds viewers that are gone.
+// A live stream is a request whose answer never ends: between two writes
+// it may stay quiet for longer than a heartbeat, never much longer.
+constexpr auto kHeartbeat = 15s;
+constexpr auto kQuietStream = 2 * kHeartbeat;
+// Events a live viewer may leave unwritten (its connection does not take
+// them) before it is dropped. An event is built once and shared by every
+// viewer's connection, so a stuck viewer holds little of its own.
+constexpr std::size_t kUnwrittenPerViewer = 4;
+// Connections for pages beside the live viewers.
+constexpr std::size_t kPageConnections = 64;
+
+constexpr std::string_view kSecurityPolicy =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+    "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+
+restinio::incoming_http_msg_limits_t RequestLimits() {
+  return restinio::incoming_http_msg_limits_t{}
+      .max_url_size(2048)
+      .max_field_name_size(256)
+      .max_field_value_size(4096)
+      .max_field_count(64)
+      .max_body_size(0);
+}
+
+// Tells the server of every connection that closes, so that a viewer
+// that left is forgotten at once.
+struct ClosedConnections {
+  std::function<void(restinio::connection_id_t)> closed;
+  void state_changed(const restinio::connection_state::notice_t& notice) {
+    const auto cause = notice.cause();
+    if (restinio::get_if<restinio::connection_state::closed_t>(&cause) && closed) {
+      closed(notice.connection_id());
+    }
+  }
+};
+
+template <typename Socket>
+struct ServerTraits
+    : restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t,
+                         restinio::details::autodetect_request_handler_type,
+                         restinio::noop_strand_t, Socket> {
+  static constexpr bool use_connection_count_limiter = true;
+  using connection_state_listener_t = ClosedConnections;
+};
+
+using Response = restinio::response_builder_t<restinio::chunked_output_t>;
+
+// One live viewer of a channel.
+struct Viewer {
+  std::string channel;  // folded
+  std::shared_ptr<Response> response;
+  std::size_t unwritten = 0;  // events handed to the connection, not yet written
+};
+
+using Event = std::shared_ptr<std::string>;
+
+// What a channel's live stream sends after a change.
+Event MapEvent(const ChannelSnapshot& channel) {
+  std::string event = "event: map\n";
+  std::string_view part;
+  const std::string html = ChannelLivePart(channel);
+  part = html;
+  // One "data:" line per line of the part; the browser joins them again.
+  while (!part.empty()) {
+    const auto end = std::min(part.find('\n'), part.size());
+    event += "data: " + std::string(part.substr(0, end)) + "\n";
+    part.remove_prefix(std::min(end + 1, part.size()));
+  }
+  return std::make_shared<std::string>(event + "\n");
+}
+
+// A request path split into what it asks for.
+struct Route {
+  enum class Kind { Index, Style, Script, Page, Svg, Json, Events, Unknown } kind;
+  std::string channel;
+};
+
+Route ReadRoute(std::string_view path) {
+  if (path == "/") return {Route::Kind::Index, {}};
+  if (path == kStylePath) return {Route::Kind::Style, {}};
+  if (path == kScriptPath) return {Route::Kind::Script, {}};
+  const auto decoded = [](std::string_view encoded) -> std::optional<std::string> {
+    const auto result = restinio::utils::try_unescape_percent_encoding<
+        restinio::utils::javascript_compatible_unescape_traits>(encoded);
+    if (!result) return std::nullopt;
+    return *result;
+  };
+  for (const auto& [prefix, kind] : {std::pair{std::string_view("/channel/"), Route::Kind::Page},
+                                     std::pair{std::string_view("/events/"), Route::Kind::Events}}) {
+    if (!path.starts_with(prefix)) continue;
+    std::string_view name = path.substr(prefix.size());
+    Route::Kind chosen = kind;
+    if (kind == Route::Kind::Page && name.ends_with(".svg")) {
+      name.remove_suffix(4);
+      chosen = Route::Kind::Svg;
+    } else if (kind == Route::Kind::Page && name.ends_with(".json")) {
+      name.remove_suffix(5);
+      chosen = Route::Kind::Json;
+    }
+    const auto channel = decoded(name);
+    if (!channel || channel->empty()) break;
+    return {chosen, *channel};
+  }
+  return {Route::Kind::Unknown, {}};
+}
+
+}  // namespace
+
+class WebServer::Impl {
+ public:
+  virtual ~Impl() = default;
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
+};
+
+namespace {
+
+template <typename Socket>
+class Server final : public WebServer::Impl {
+ public:
+  using Traits = ServerTraits<Socket>;
+
+  Server(asio::io_context& io, const WebSettings& settings, ChannelBoard& board, WebLog log,
+         std::shared_ptr<asio::ssl::context> tls)
+      : io_(io), settings_(settings), board_(board), log_(std::move(log)), tls_(std::move(tls)),
+        heartbeat_(io) {}
+
+  void Start() override {
+    board_.Listen([this](const ChannelSnapshot& channel) { Changed(channel); });
+    auto serverSettings = MakeSettings();
+    server_.emplace(restinio::external_io_context(io_), std::move(serverSettings));
+    const std::string where = ShowAddress(settings_.listen);
+    server_->open_async(
+        [this, where] {
+          log_.info(std::string("the web page is at ") + (tls_ ? "https://" : "http://") + where +
+                    "/");
+        },
+        [this, where](std::exception_ptr failure) {
+          try {
+            std::rethrow_exception(failure);
+          } catch (const std::exception& error) {
+            log_.error("the web page cannot listen on " + where + ": " + error.what());
+          }
+        });
+    Beat();
+  }
+
+  void Stop() override {
+    board_.Listen(nullptr);
+    heartbeat_.cancel();
+    for (auto& [id, viewer] : viewers_) viewer.response->done();
+    viewers_.clear();
+    if (server_) server_->close_async([] {}, [](std::exception_ptr) {});
+  }
+
+ private:
+  auto MakeSettings() {
+    restinio::server_settings_t<Traits> settings;
+    settings.address(settings_.listen.host)
+        .port(settings_.listen.port)
+        .read_next_http_message_timelimit(kIdleTime)
+        .write_http_response_timelimit(kWriteTime)
+        .handle_request_timeout(kQuietStream)
+        .max_pipelined_requests(4)
+        .buffer_size(4096)
+        .incoming_http_msg_limits(RequestLimits())
+        .max_parallel_connections(settings_.viewers + kPageConnections)
+        .connection_state_listener(std::make_shared<ClosedConnections>(ClosedConnections{
+            [this](restinio::connection_id_t id) {
+              // Heard inside the connection's own work: forget it after.
+              asio::post(io_, [this, id] { viewers_.erase(id); });
+            }}))
+        .request_handler([this](const restinio::request_handle_t& request) {
+          return Handle(request);
+        });
+    if constexpr (std::is_same_v<Socket, restinio::tls_socket_t>) settings.tls_context(tls_);
+    return settings;
+  }
+
+  template <typename Builder>
+  Builder& Secure(Builder& builder, std::string_view type) {
+    builder.append_header(restinio::http_field::content_type, std::string(type))
+        .append_header("Content-Security-Policy", std::string(kSecurityPolicy))
+        .append_header("X-Content-Type-Options", "nosniff")
+        .append_header("Referrer-Policy", "no-referrer")
+        .append_header("X-Frame-Options", "DENY");
+    return builder;
+  }
+
+  restinio::request_handling_status_t Reply(const restinio::request_handle_t& request,
+                                            restinio::http_status_line_t status,
+                                            std::string_view type, std::string body,
+                                            std::string_view cache = "no-store") {
+    auto response = request->create_response(status);
+    Secure(response, type).append_header(restinio::http_field::cache_control, std::string(cache));
+    if (request->header().method() != restinio::http_method_head()) {
+      response.set_body(std::move(body));
+    }
+    return response.done();
+  }
+
+  restinio::request_handling_status_t Handle(const restinio::request_handle_t& request) {
+    if (!rate_.Allow(request->remote_endpoint().address().to_string(),
+                     std::chrono::steady_clock::now())) {
+      return Reply(request, restinio::status_too_many_requests(), "text/plain; charset=utf-8",
+                   "too many requests\n");
+    }
+    const auto method = request->header().method();
+    if (method != restinio::http_method_get() && method != restinio::http_method_head()) {
+      auto response = request->create_response(restinio::status_method_not_allowed());
+      response.append_header(restinio::http_field::allow, "GET, HEAD");
+      return response.done();
+    }
+    const Route route = ReadRoute(request->header().path());
+    const ChannelSnapshot* channel =
+        route.channel.empty() ? nullptr : board_.Visible(route.channel);
+    constexpr auto kHtml = "text/html; charset=utf-8";
+    switch (route.kind) {
+      case Route::Kind::Index:
+        return Reply(request, restinio::status_ok(), kHtml, IndexPage(board_.VisibleWithMap()));
+      case Route::Kind::Style:
+        return Reply(request, restinio::status_ok(), "text/css; charset=utf-8",
+                     std::string(kStyleSheet), "max-age=300");
+      case Route::Kind::Script:
+        return Reply(request, restinio::status_ok(), "text/javascript; charset=utf-8",
+                     std::string(kLiveScript), "max-age=300");
+      case Route::Kind::Unknown:
+        break;
+      default:
+        if (channel == nullptr) break;
+        if (route.kind == Route::Kind::Page) {
+          return Reply(request, restinio::status_ok(), kHtml, ChannelPage(*channel));
+        }
+        if (route.kind == Route::Kind::Svg) {
+          return Reply(request, restinio::status_ok(), "image/svg+xml; charset=utf-8",
+                       MapSvgFile(channel->line, "map of " + channel->name));
+        }
+        if (route.kind == Route::Kind::Json) {
+          return Reply(request, restinio::status_ok(), "application/json", MapJson(*channel));
+        }
+        return Watch(request, *channel);
+    }
+    return Reply(request, restinio::status_not_found(), kHtml, NotFoundPage());
+  }
+
+  restinio::request_handling_status_t Watch(const restinio::request_handle_t& request,
+                                            const ChannelSnapshot& channel) {
+    if (viewers_.size() >= settings_.viewers) {
+      return Reply(request, restinio::status_service_unavailable(), "text/plain; charset=utf-8",
+                   "too many viewers; the page still shows the map when reloaded\n");
+    }
+    auto response = std::make_shared<Response>(request->template create_response<restinio::chunked_output_t>());
+    Secure(*response, "text/event-stream; charset=utf-8")
+        .append_header(restinio::http_field::cache_control, "no-store");
+    const auto id = request->connection_id();
+    viewers_[id] = Viewer{FoldChannelName(channel.name), response, 0};
+    Send(id, viewers_[id], std::make_shared<std::string>("retry: 2000\n\n"));
+    if (viewers_.contains(id)) Send(id, viewers_[id], MapEvent(channel));
+    return restinio::request_accepted();
+  }
+
+  // Hands `event` to a viewer's connection, or drops a viewer whose
+  // connection has not taken the events before.
+  void Send(restinio::connection_id_t id, Viewer& viewer, const Event& event) {
+    if (viewer.unwritten >= kUnwrittenPerViewer) {
+      Drop(id);
+      return;
+    }
+    ++viewer.unwritten;
+    viewer.response->append_chunk(restinio::writable_item_t(event));
+    viewer.response->flush([this, id](const asio::error_code& error) {
+      const auto found = viewers_.find(id);
+      if (found == viewers_.end()) return;
+      if (error) {
+        viewers_.erase(found);
+        return;
+      }
+      --found->second.unwritten;
+    });
+  }
+
+  void Drop(restinio::connection_id_t id) {
+    const auto found = viewers_.find(id);
+    if (found == viewers_.end()) return;
+    auto response = found->second.response;
+    viewers_.erase(found);
+    response->connection_close();
+    response->done();
+  }
+
+  void Changed(const ChannelSnapshot& channel) {
+    const auto key = FoldChannelName(channel.name);
+    const Event event = channel.hidden ? std::make_shared<std::string>("event: gone\ndata: \n\n")
+                                       : MapEvent(channel);
+    std::vector<restinio::connection_id_t> watching;
+    for (const auto& [id, viewer] : viewers_) {
+      if (viewer.channel == key) watching.push_back(id);
+    }
+    for (const auto id : watching) {
+      if (const auto found = viewers_.find(id); found != viewers_.end()) Send(id, found->second, event);
+      if (channel.hidden) Drop(id);
+    }
+  }
+
+  void Beat() {
+    heartbeat_.expires_after(kHeartbeat);
+    heartbeat_.async_wait([this](const asio::error_code& error) {
+      if (error) return;
+      std::vector<restinio::connection_id_t> ids;
+      for (const auto& [id, viewer] : viewers_) ids.push_back(id);
+      const auto beat = std::make_shared<std::string>(": still here\n\n");
+      for (const auto id : ids) {
+        const auto found = viewers_.find(id);
+        if (found != viewers_.end()) Send(id, found->second, beat);
+      }
+      Beat();
+    });
+  }
+
+  asio::io_context& io_;
+  WebSettings settings_;
+  ChannelBoard& board_;
+  WebLog log_;
+  std::shared_ptr<asio::ssl::context> tls_;
+  asio::steady_timer heartbeat_;
+  RequestRate rate_;
+  std::optional<restinio::http_server_t<Traits>> server_;
+  std::map<restinio::connection_id_t, Viewer> viewers_;
+};
+
+std::shared_ptr<asio::ssl::context> TlsContext(const WebSettings& settings) {
+  auto context = std::make_shared<asio::ssl::context>(asio::ssl::context::tls_server);
+  try {
+    context->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                         asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                         asio::ssl::context::no_tlsv1_1 | asio::ssl::context::single_dh_use);
+    context->use_certificate_chain_file(settings.certificateFile);
+    context->use_private_key_file(settings.keyFile, asio::ssl::context::pem);
+  } catch (const std::exception& error) {
+    throw WebSettingsError("cannot use the web certificate " + settings.certificateFile +
+                           " and key " + settings.keyFile + ": " + error.what());
+  }
+  return context;
+}
+
+}  // namespace
+
+WebServer::WebServer(asio::io_context& io, const WebSettings& settings, ChannelBoard& board,
+                     WebLog log) {
+  CheckWebSettings(settings);
+  if (settings.certificateFile.empty()) {
+    impl_ = std::make_unique<Server<restinio::asio_ns::ip::tcp::socket>>(io, settings, board,
+                                                                          std::move(log), nullptr);
+  } else {
+    impl_ = std::make_unique<Server<restinio::tls_socket_t>>(io, settings, board, std::move(log),
+                                                             TlsContext(settings));
+  }
+}
+
+WebServer::~WebServer() = default;
+
+void WebServer::Start() { impl_->Start(); }
+void WebServer::Stop() { impl_->Stop(); }
+
+}  // namespace distline::web

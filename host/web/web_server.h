@@ -1,0 +1,58 @@
+// The web front end: a read-only HTTP server (RESTinio) on the front end's
+// own event loop that serves the channel board.
+//
+//   GET /                       the channels with a map
+//   GET /channel/%23room        the map as SVG in a page, with the history
+//   GET /channel/%23room.svg    the map alone
+//   GET /channel/%23room.json   the map for tools
+//   GET /events/%23room         Server-Sent Events: the page's live part
+//                               after each change
+//   GET /style.css, /live.js    the page's style and script
+//
+// Every answer carries a Content-Security-Policy that allows only the
+// server's own style and script. Bounds: live viewers (settings), open
+// connections, header and URL size, requests per address and second, and
+// the time a connection may sit idle or take to read an answer. A viewer
+// that does not keep up with the changes is dropped, never waited for.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/web/channel_board.h"
+#include "host/web/web_settings.h"
+
+namespace asio {
+class io_context;
+}
+
+namespace distline::web {
+
+struct WebLog {
+  std::function<void(const std::string&)> info;
+  std::function<void(const std::string&)> error;
+};
+
+class WebServer {
+ public:
+  // Reads the TLS files when set (throws WebSettingsError when it cannot).
+  // `io`, `board` and `log` must outlive the server; the board is only
+  // touched from `io`'s thread.
+  WebServer(asio::io_context& io, const WebSettings& settings, ChannelBoard& board, WebLog log);
+  ~WebServer();
+  WebServer(const WebServer&) = delete;
+  WebServer& operator=(const WebServer&) = delete;
+
+  // Starts listening (the outcome is logged once the loop runs).
+  void Start();
+  // Drops every viewer and stops listening.
+  void Stop();
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace distline::web

@@ -1,0 +1,69 @@
+#include "host/web/web_settings.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+
+namespace distline::web {
+namespace {
+
+bool IsNumericAddress(const std::string& host) {
+  unsigned char bytes[16];
+  return inet_pton(AF_INET, host.c_str(), bytes) == 1 ||
+         inet_pton(AF_INET6, host.c_str(), bytes) == 1;
+}
+
+}  // namespace
+
+WebAddress ReadWebAddress(std::string_view text) {
+  const std::string shown(text);
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) {
+    throw WebSettingsError("web wants ADDRESS:PORT, such as 127.0.0.1:8080 (0.0.0.0:8080 for "
+                           "every address), not \"" + shown + "\"");
+  }
+  std::string host(text.substr(0, colon));
+  const std::string_view portText = text.substr(colon + 1);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  } else if (host.find(':') != std::string::npos) {
+    throw WebSettingsError("write an IPv6 address in brackets, as [::1]:8080, not \"" + shown +
+                           "\"");
+  }
+  if (host == "localhost") host = "127.0.0.1";
+  if (!IsNumericAddress(host)) {
+    throw WebSettingsError("web wants a numeric address such as 127.0.0.1, not \"" + host + "\"");
+  }
+  unsigned port = 0;
+  const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+  if (error != std::errc() || end != portText.data() + portText.size() || port == 0 ||
+      port > 65535) {
+    throw WebSettingsError("web wants a port from 1 to 65535, not \"" + std::string(portText) +
+                           "\"");
+  }
+  return {host, static_cast<std::uint16_t>(port)};
+}
+
+std::size_t ReadViewerLimit(std::string_view text) {
+  std::size_t viewers = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), viewers);
+  if (error != std::errc() || end != text.data() + text.size() || viewers == 0 ||
+      viewers > kMostViewers) {
+    throw WebSettingsError("web-viewers wants a number from 1 to " +
+                           std::to_string(kMostViewers) + ", not \"" + std::string(text) + "\"");
+  }
+  return viewers;
+}
+
+void CheckWebSettings(const WebSettings& settings) {
+  if (settings.certificateFile.empty() != settings.keyFile.empty()) {
+    throw WebSettingsError("web-certificate and web-key go together: give both or neither");
+  }
+}
+
+std::string ShowAddress(const WebAddress& address) {
+  const bool v6 = address.host.find(':') != std::string::npos;
+  return (v6 ? "[" + address.host + "]" : address.host) + ":" + std::to_string(address.port);
+}
+
+}  // namespace distline::web

@@ -1,0 +1,51 @@
+#include "host/web/web_thread.h"
+
+#include <asio.hpp>
+
+#include <thread>
+
+namespace distline::web {
+
+struct WebThread::State {
+  State(const WebSettings& settings, WebLog log)
+      : board(settings.hidden), server(io, settings, board, std::move(log)) {}
+
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  ChannelBoard board;
+  WebServer server;
+  std::thread thread;
+};
+
+WebThread::WebThread(const WebSettings& settings, WebLog log)
+    : state_(std::make_unique<State>(settings, std::move(log))) {
+  state_->server.Start();
+  state_->thread = std::thread([state = state_.get()] { state->io.run(); });
+}
+
+WebThread::~WebThread() {
+  asio::post(state_->io, [state = state_.get()] {
+    state->server.Stop();
+    state->work.reset();
+    // Connections still open would keep the loop running: it ends here.
+    state->io.stop();
+  });
+  state_->thread.join();
+}
+
+void WebThread::Show(std::string_view channel) {
+  asio::post(state_->io, [state = state_.get(), channel = std::string(channel)] {
+    state->board.SetSecret(channel, false);
+  });
+}
+
+void WebThread::Changed(std::string_view channel, std::string_view line, std::string_view who,
+                        std::string_view what) {
+  asio::post(state_->io, [state = state_.get(), channel = std::string(channel),
+                          line = std::string(line), who = std::string(who),
+                          what = std::string(what)] {
+    state->board.Changed(channel, line, who, what, std::chrono::system_clock::now());
+  });
+}
+
+}  // namespace distline::web
