@@ -107,6 +107,9 @@ h1 { font-size: 1.4em; }
 table { border-collapse: collapse; margin-top: 1em; }
 th, td { border-bottom: 1px solid #ccc; padding: 0.25em 0.8em; text-align: left; }
 .figure { overflow-x: auto; background: #fff; border: 1px solid #ddd; padding: 0.5em; }
+/* The map shrinks to the window (a phone, a narrow pane) instead of
+   hiding its last places behind a scroll bar. */
+.figure svg { display: block; max-width: 100%; height: auto; }
 .nick { font-weight: bold; }
 .line { font-family: monospace; }
 #status { color: #777; }
