@@ -80,7 +80,8 @@ class CommandRoundTrip {
   // Both must outlive the round trip.
   CommandRoundTrip(const DistanceCalls& library, const TriggerTable& triggers);
 
-  // Runs one message ("!left,5,Bob", UTF-8) from `nick` in `channel`: every
+  // Runs one message ("!left,5,Bob", UTF-8; full-width structure such as
+  // "＃左，３" is read as ASCII, see forgiving_input.h) from `nick` in `channel`: every
   // command but set is first checked against the channel's stored line,
   // which is its newest (a front end hands each line it publishes to Save
   // at once). `topic` is the channel's newest whole topic (UTF-8), whose
