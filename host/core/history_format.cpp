@@ -50,6 +50,36 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
   }
 }
 
+// Appends `field` to `text` as the file holds it.
+void AppendEscaped(std::string& text, std::string_view field, bool mapBytes) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::size_t plain = 0;  // the start of the bytes not yet appended
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(field[i]);
+    const bool control = byte < 0x20 || byte == 0x7F;
+    if (byte != '\\' && !control && !(mapBytes && byte > 0x7F)) continue;
+    text.append(field, plain, i - plain);
+    plain = i + 1;
+    switch (byte) {
+      case '\\': text += "\\\\"; break;
+      case '\t': text += "\\t"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      default:
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0x0F];
+    }
+  }
+  text.append(field, plain);
+}
+
+// Appends a tab and the field.
+void AppendField(std::string& text, std::string_view field, bool mapBytes = false) {
+  text += '\t';
+  AppendEscaped(text, field, mapBytes);
+}
+
 // Reads the records of a history text one line at a time.
 class HistoryReader {
  public:
@@ -155,25 +185,7 @@ class HistoryReader {
 std::string EscapeHistoryField(std::string_view field, bool mapBytes) {
   std::string escaped;
   escaped.reserve(field.size());
-  for (const char c : field) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      escaped += "\\\\";
-    } else if (c == '\t') {
-      escaped += "\\t";
-    } else if (c == '\n') {
-      escaped += "\\n";
-    } else if (c == '\r') {
-      escaped += "\\r";
-    } else if (byte < 0x20 || byte == 0x7F || (mapBytes && byte > 0x7F)) {
-      constexpr std::string_view kHex = "0123456789ABCDEF";
-      escaped += "\\x";
-      escaped += kHex[byte >> 4];
-      escaped += kHex[byte & 0x0F];
-    } else {
-      escaped += c;
-    }
-  }
+  AppendEscaped(escaped, field, mapBytes);
   return escaped;
 }
 
@@ -208,20 +220,30 @@ std::string UnescapeHistoryField(std::string_view field) {
 
 std::string WriteHistoryText(const HistoryBook& book) {
   std::string text(kHeader);
-  text.reserve(book.Cost());
-  text += std::string(kHistoryFormatName) + "\t" + std::to_string(kHistoryFormatVersion) + "\n";
+  text.reserve(book.Cost() + kHeader.size());
+  text += kHistoryFormatName;
+  text += '\t' + std::to_string(kHistoryFormatVersion) + '\n';
   for (const auto& [channel, history] : book.channels()) {
-    text += std::string(kChannelTag) + "\t" + EscapeHistoryField(channel, false) + "\n";
+    text += kChannelTag;
+    AppendField(text, channel);
+    text += '\n';
     for (const auto& entry : history.entries) {
-      text += std::string(kEntryTag) + "\t" + std::to_string(entry.time) + "\t" +
-              std::string(KindName(entry.kind)) + "\t" + EscapeHistoryField(entry.nick, false) +
-              "\t" + EscapeHistoryField(entry.command, false) + "\t" +
-              EscapeHistoryField(entry.before, true) + "\t" +
-              EscapeHistoryField(entry.after, true) + "\n";
+      text += kEntryTag;
+      text += '\t';
+      text += std::to_string(entry.time);
+      text += '\t';
+      text += KindName(entry.kind);
+      AppendField(text, entry.nick);
+      AppendField(text, entry.command);
+      AppendField(text, entry.before, true);
+      AppendField(text, entry.after, true);
+      text += '\n';
     }
     for (const auto& chosen : history.labels) {
-      text += std::string(kLabelTag) + "\t" + EscapeHistoryField(chosen.nick, false) + "\t" +
-              EscapeHistoryField(chosen.label, false) + "\n";
+      text += kLabelTag;
+      AppendField(text, chosen.nick);
+      AppendField(text, chosen.label);
+      text += '\n';
     }
   }
   return text;
