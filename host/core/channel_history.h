@@ -44,7 +44,9 @@ struct HistoryEntry {
     Command,  // a command of the host changed the map
     Undo,     // !undo brought back the map before the previous entry
     Topic,    // somebody set the topic by hand; `after` is the map it holds,
-              // "" when the topic holds none and the map was lost
+              // "" when the topic holds none and the map was lost. Only a
+              // topic that took a map away or replaced it is a change of the
+              // map; one without a map over one without a map is none.
   };
   Kind kind = Kind::Command;
   std::int64_t time = 0;  // seconds since 1970-01-01T00:00:00Z
