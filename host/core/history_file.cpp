@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
-#include <vector>
 
 #include "host/core/history_format.h"
 
@@ -75,17 +74,18 @@ FileRead ReadBounded(const std::filesystem::path& path) {
   // Room for one byte more than the file holds, and at most one byte more
   // than the bound: filling that byte tells a file that grew while read.
   constexpr std::size_t kLimit = kMaxHistoryFileBytes + 1;
-  std::vector<char> buffer(static_cast<std::size_t>(status.st_size) + 1);
+  std::string& bytes = result.bytes;
+  bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
   std::size_t size = 0;
   for (;;) {
-    if (size == buffer.size()) {
+    if (size == bytes.size()) {
       if (size == kLimit) {
         result.problem = "it is larger than " + std::to_string(kMaxHistoryFileBytes) + " bytes";
         return result;
       }
-      buffer.resize(std::min(buffer.size() * 2, kLimit));
+      bytes.resize(std::min(bytes.size() * 2, kLimit));
     }
-    const ssize_t got = ::read(file.get(), buffer.data() + size, buffer.size() - size);
+    const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       result.problem = "cannot read it: " + ErrnoText(errno);
@@ -94,7 +94,7 @@ FileRead ReadBounded(const std::filesystem::path& path) {
     if (got == 0) break;
     size += static_cast<std::size_t>(got);
   }
-  result.bytes.assign(buffer.data(), size);
+  bytes.resize(size);
   return result;
 }
 

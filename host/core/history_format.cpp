@@ -192,30 +192,31 @@ std::string EscapeHistoryField(std::string_view field, bool mapBytes) {
 std::string UnescapeHistoryField(std::string_view field) {
   std::string bytes;
   bytes.reserve(field.size());
-  for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] != '\\') {
-      bytes += field[i];
-      continue;
-    }
-    if (++i == field.size()) throw HistoryFormatError("a backslash at the end of a field");
-    switch (field[i]) {
+  for (;;) {
+    const std::size_t backslash = field.find('\\');
+    bytes.append(field.substr(0, backslash));
+    if (backslash == std::string_view::npos) return bytes;
+    field.remove_prefix(backslash + 1);
+    if (field.empty()) throw HistoryFormatError("a backslash at the end of a field");
+    const char escape = field.front();
+    field.remove_prefix(1);
+    switch (escape) {
       case '\\': bytes += '\\'; break;
       case 't': bytes += '\t'; break;
       case 'n': bytes += '\n'; break;
       case 'r': bytes += '\r'; break;
       case 'x': {
-        const auto high = i + 1 < field.size() ? HexDigit(field[i + 1]) : std::nullopt;
-        const auto low = i + 2 < field.size() ? HexDigit(field[i + 2]) : std::nullopt;
+        const auto high = field.size() >= 2 ? HexDigit(field[0]) : std::nullopt;
+        const auto low = field.size() >= 2 ? HexDigit(field[1]) : std::nullopt;
         if (!high || !low) throw HistoryFormatError("\\x needs two hex digits");
         bytes += static_cast<char>(*high * 16 + *low);
-        i += 2;
+        field.remove_prefix(2);
         break;
       }
       default:
-        throw HistoryFormatError("unknown escape \\" + std::string(1, field[i]));
+        throw HistoryFormatError("unknown escape \\" + std::string(1, escape));
     }
   }
-  return bytes;
 }
 
 std::string WriteHistoryText(const HistoryBook& book) {

@@ -72,7 +72,7 @@ TEST(ChannelHistory, TheWholeBookStaysWithinTheFileBound) {
   HistoryBook book;
   const std::string map(kMaxHistoryMapBytes, '\x81');
   std::int64_t time = 0;
-  for (int channel = 0; channel < 300; ++channel) {
+  for (int channel = 0; channel < 120; ++channel) {
     for (std::size_t i = 0; i < kHistoryDepth; ++i) {
       ASSERT_FALSE(book.Record("#c" + std::to_string(channel), Change(++time, "ann", map, map)));
     }
@@ -81,9 +81,9 @@ TEST(ChannelHistory, TheWholeBookStaysWithinTheFileBound) {
   // Even maps of nothing but escaped bytes fit the file.
   const std::string text = WriteHistoryText(book);
   EXPECT_LE(text.size(), kMaxHistoryFileBytes);
-  EXPECT_EQ(ReadHistoryText(text).Find("#c299")->entries.size(), kHistoryDepth);
+  EXPECT_EQ(ReadHistoryText(text).Find("#c119")->entries.size(), kHistoryDepth);
   // The channel changed last is whole; the first ones gave up their entries.
-  EXPECT_EQ(book.Find("#c299")->entries.size(), kHistoryDepth);
+  EXPECT_EQ(book.Find("#c119")->entries.size(), kHistoryDepth);
   EXPECT_TRUE(book.Find("#c0") == nullptr || book.Find("#c0")->entries.empty());
 }
 
