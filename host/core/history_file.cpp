@@ -116,6 +116,31 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (directory.valid()) ::fsync(directory.get());
 }
 
+// Whether `name` is one of our temporary files: the file's name, a dot
+// and the six letters or digits mkostemp puts in place of XXXXXX.
+bool IsTemporaryName(std::string_view name) {
+  const std::string prefix = std::string(kHistoryFileName) + ".";
+  if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9');
+                     });
+}
+
+// Temporary files of writers that were killed before their rename. Each
+// has a name of its own, so nothing else would ever remove them.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return;
+  for (const auto& entry : entries) {
+    if (IsTemporaryName(entry.path().filename().string())) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
+}
+
 }  // namespace
 
 std::string CompactUtcTime(std::int64_t secondsSince1970) {
@@ -134,6 +159,7 @@ HistoryFile::HistoryFile(std::filesystem::path folder)
 HistoryLoad HistoryFile::Load(std::int64_t now) {
   HistoryLoad load;
   blocked_.reset();
+  RemoveLeftoverTemporaries(folder_);
   FileRead read = ReadBounded(path_);
   if (read.missing) return load;
   if (!read.problem) {

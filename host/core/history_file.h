@@ -41,6 +41,8 @@ class HistoryFile {
 
   // Reads the file; no file is an empty history. `now` (seconds since
   // 1970, UTC) names the set-aside copy of a file that cannot be read.
+  // Temporary files left by a writer killed before its rename are removed:
+  // one host keeps one store folder, so at its start none is in use.
   HistoryLoad Load(std::int64_t now);
 
   // Replaces the file by the book's text. Returns why it could not, in

@@ -1,11 +1,16 @@
 #include "host/core/history_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "host/core/history_format.h"
 
@@ -237,6 +242,73 @@ TEST_F(HistoryFileTest, AFolderItCannotWriteInIsReported) {
   ASSERT_EQ(::chmod(folder_.c_str(), 0700), 0);
   ASSERT_TRUE(problem);
   EXPECT_NE(problem->find("cannot create a file in"), std::string::npos) << *problem;
+}
+
+// The book a writer saves the n-th time: #room holds the changes up to n,
+// each leaving the map "A-<i>m-B", and a filler channel makes the file
+// big enough to be caught in the middle of a write.
+HistoryBook NthBook(int n) {
+  HistoryBook book;
+  for (int i = std::max(1, n - 19); i <= n; ++i) {
+    book.Record("#room", {HistoryEntry::Kind::Command, i, "ann", "!right,1",
+                          "A-" + std::to_string(i - 1) + "m-B", "A-" + std::to_string(i) + "m-B"});
+  }
+  for (int i = 0; i < 20; ++i) {
+    book.Record("#filler", {HistoryEntry::Kind::Command, i, "bob", "!set," + std::string(300, 'F'),
+                            std::string(300, '\x81'), std::string(300, '\x82')});
+  }
+  return book;
+}
+
+// Writers killed with SIGKILL at random moments: the file always reads,
+// and holds one whole book a writer saved, never a mix or a part of one.
+TEST_F(HistoryFileTest, AWriterKilledAtAnyMomentLeavesAWholeFile) {
+  constexpr int kKills = 40;
+  std::mt19937 random(std::random_device{}());
+  // A save flushes the file and the folder to disk, which takes a few
+  // milliseconds; the kills fall before the first save and across many.
+  std::uniform_int_distribution<int> delay(0, 30000);
+  int killsDuringAWrite = 0;
+  int booksRead = 0;
+  for (int round = 0; round < kKills; ++round) {
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      HistoryFile file(folder_);
+      for (int n = 1;; ++n) {
+        if (file.Save(NthBook(round * 1'000'000 + n))) ::_exit(1);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
+    SCOPED_TRACE("after kill " + std::to_string(round + 1));
+
+    for (const auto& name : FilesInFolder()) killsDuringAWrite += name != kHistoryFileName;
+    const HistoryLoad load = HistoryFile(folder_).Load(0);
+    ASSERT_FALSE(load.problem) << *load.problem;
+    const ChannelHistory* room = load.book.Find("#room");
+    if (room == nullptr) continue;  // killed before its first rename
+    ++booksRead;
+    ASSERT_FALSE(room->entries.empty());
+    // One whole book: the newest change and the 19 before it, in order.
+    const std::int64_t newest = room->entries.back().time;
+    ASSERT_EQ(room->entries.size(), static_cast<std::size_t>(std::min<std::int64_t>(20, newest)));
+    std::int64_t time = newest - static_cast<std::int64_t>(room->entries.size());
+    for (const auto& entry : room->entries) {
+      EXPECT_EQ(entry.time, ++time);
+      EXPECT_EQ(entry.after, "A-" + std::to_string(entry.time) + "m-B");
+    }
+    EXPECT_EQ(load.book.Find("#filler")->entries.size(), 20u);
+    // The temporary files of killed writers are gone after the load.
+    const auto files = FilesInFolder();
+    EXPECT_EQ(files, std::vector<std::string>{"channel-history.txt"});
+  }
+  EXPECT_GT(booksRead, 0) << "no writer got as far as one save";
+  ::testing::Test::RecordProperty("books_read", booksRead);
+  ::testing::Test::RecordProperty("kills_during_a_write", killsDuringAWrite);
 }
 
 }  // namespace
