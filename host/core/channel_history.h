@@ -110,7 +110,8 @@ class HistoryBook {
   void ForgetLabel(std::string_view channel, std::string_view nick,
                    const SameNick& same = SameNickIgnoringAsciiCase);
   // A nick change (seen once per server): every label `from` chose, in
-  // every channel, now belongs to `to`. A choice `to` had made before is
+  // every channel, now belongs to `to`, and so do the changes `from` made
+  // (an undo stays the author's to make). A choice `to` had made before is
   // replaced, since the user now known as `to` is the one who chose.
   void RenameNick(std::string_view from, std::string_view to,
                   const SameNick& same = SameNickIgnoringAsciiCase);
