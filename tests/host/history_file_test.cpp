@@ -266,32 +266,39 @@ TEST_F(HistoryFileTest, AWriterKilledAtAnyMomentLeavesAWholeFile) {
   constexpr int kKills = 40;
   std::mt19937 random(std::random_device{}());
   // A save flushes the file and the folder to disk, which takes a few
-  // milliseconds; the kills fall before the first save and across many.
-  std::uniform_int_distribution<int> delay(0, 30000);
+  // milliseconds: the kills fall within the next few saves.
+  std::uniform_int_distribution<int> delay(0, 5000);
   int killsDuringAWrite = 0;
-  int booksRead = 0;
   for (int round = 0; round < kKills; ++round) {
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
+      ::close(saved[0]);
       HistoryFile file(folder_);
       for (int n = 1;; ++n) {
         if (file.Save(NthBook(round * 1'000'000 + n))) ::_exit(1);
+        // Tells the test that a first save is done, however slow the start.
+        if (n == 1 && ::write(saved[1], "s", 1) != 1) ::_exit(1);
       }
     }
+    ::close(saved[1]);
+    char signal = 0;
+    const bool started = ::read(saved[0], &signal, 1) == 1;
+    ::close(saved[0]);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(writer, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer failed on its own";
+    ASSERT_TRUE(started && WIFSIGNALED(status)) << "the writer failed on its own";
     SCOPED_TRACE("after kill " + std::to_string(round + 1));
 
     for (const auto& name : FilesInFolder()) killsDuringAWrite += name != kHistoryFileName;
     const HistoryLoad load = HistoryFile(folder_).Load(0);
     ASSERT_FALSE(load.problem) << *load.problem;
     const ChannelHistory* room = load.book.Find("#room");
-    if (room == nullptr) continue;  // killed before its first rename
-    ++booksRead;
+    ASSERT_NE(room, nullptr);
     ASSERT_FALSE(room->entries.empty());
     // One whole book: the newest change and the 19 before it, in order.
     const std::int64_t newest = room->entries.back().time;
@@ -306,8 +313,6 @@ TEST_F(HistoryFileTest, AWriterKilledAtAnyMomentLeavesAWholeFile) {
     const auto files = FilesInFolder();
     EXPECT_EQ(files, std::vector<std::string>{"channel-history.txt"});
   }
-  EXPECT_GT(booksRead, 0) << "no writer got as far as one save";
-  ::testing::Test::RecordProperty("books_read", booksRead);
   ::testing::Test::RecordProperty("kills_during_a_write", killsDuringAWrite);
 }
 
