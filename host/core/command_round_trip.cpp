@@ -7,6 +7,7 @@
 #include "host/core/channel_key.h"
 #include "host/core/command_text.h"
 #include "host/core/store_rules.h"
+#include "host/core/forgiving_input.h"
 
 namespace distline {
 
@@ -27,8 +28,11 @@ std::string TextAfterMap(std::string_view topic, bool hasMap) {
 }
 
 CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view channel,
-                                    std::string_view argumentWord, TableState* table) const {
+                                    std::string_view typedWord, TableState* table) const {
   CommandResult result;
+  // Full-width digits and commas of an input method read as their ASCII.
+  const std::string forgiven = ForgiveCommandWord(triggers_, typedWord);
+  const std::string_view argumentWord = forgiven;
   const auto action = triggers_.Find(FirstField(argumentWord));
   if (!action) return result;
   if (*action == Action::Help) {

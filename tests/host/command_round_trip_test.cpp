@@ -40,6 +40,10 @@ TEST_F(CommandRoundTripTest, OnlyATriggerWithUsableTextReachesTheLibrary) {
       {"gm", "!set,A-10m-B", Kind::Publish, {std::string(kLook), "Set gm #room !set,A-10m-B"}},
       {"gm", "!left,5,A", Kind::Publish, {std::string(kLook), "Move gm #room \x23\x8D\xB6,5,A"}},
       {"gm", "!left,5,Z", Kind::Refused, {std::string(kLook)}},  // Z is not on the map
+      // What an input method types in full width reads as ASCII.
+      {"gm", "＃左，５、A", Kind::Publish, {std::string(kLook), "Move gm #room \x23\x8D\xB6,5,A"}},
+      {"gm", "!right，＋５ｍ，A", Kind::Publish,
+       {std::string(kLook), "Move gm #room !right,+5m,A"}},
       {"gm", "hello", Kind::NoTrigger, {}},
       {"gm", "!add,5,😀", Kind::Unmappable, {}},
       {"g m", "!set,A-5m-B", Kind::Unusable, {}},
@@ -53,6 +57,15 @@ TEST_F(CommandRoundTripTest, OnlyATriggerWithUsableTextReachesTheLibrary) {
     EXPECT_EQ(Calls(), row.calls);
   }
   EXPECT_TRUE(library_.saves.empty());
+}
+
+// A number that does not read as one is quoted as the player typed it.
+TEST_F(CommandRoundTripTest, ARefusalQuotesTheNumberAsTyped) {
+  const CommandResult result = roundTrip_.Run("gm", "#room", "＃左，５ｘ，A");
+  ASSERT_EQ(result.kind, CommandResult::Kind::Refused);
+  EXPECT_EQ(result.refusal->reason, Refusal::Reason::NotANumber);
+  EXPECT_EQ(result.refusal->word, "#左");
+  EXPECT_EQ(result.refusal->subject, "５ｘ");
 }
 
 TEST_F(CommandRoundTripTest, TheReplyComesBackTyped) {
