@@ -39,7 +39,9 @@ class ChannelBot {
   ChannelBot& operator=(const ChannelBot&) = delete;
 
   // JOIN lines for every channel, after registration.
-  std::vector<std::string> JoinLines() const { return membership_.JoinLines(); }
+  std::vector<std::string> JoinLines(const ServerState& server) const {
+    return membership_.JoinLines(server);
+  }
 
   // Without this, a refused JOIN is logged and not tried again, and a kick
   // is not followed by a JOIN.
