@@ -61,6 +61,8 @@ class ChannelBot {
   }
 
  private:
+  std::string ReadCommandWord(std::string_view text, std::string_view wireWord) const;
+  bool IsTrigger(std::string_view word) const;
   void OnPrivmsg(const Message& message, const ServerState& server);
   void RunCommand(std::string_view nick, const BotChannel& channel, std::string_view argumentWord,
                   const ServerState& server);

@@ -154,6 +154,13 @@ TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
       {"Japanese trigger and labels become Shift-JIS",
        ":alice!a@h PRIVMSG #room :#設定,アリス-5m-ボブ",
        {CommandExport::Set, "alice #room \x23\x90\xDD\x92\xE8," + kAliceBobCp932}},
+      {"blanks around commas are closed up", ":alice!a@h PRIVMSG #room :!left, 3 ,  A and more",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,3,A"}},
+      {"full-width input of a Japanese input method", ":alice!a@h PRIVMSG #room :＃左，　３、A",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,3,A"}},
+      {"an undecodable tail leaves the first word as it was",
+       ":alice!a@h PRIVMSG #room :!left,3,A \xFF\xFE",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,3,A"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -226,6 +226,26 @@ TEST_F(IrcEndToEnd, UnmappableTextGetsANoticeAndNoCall) {
   EXPECT_EQ(Stored("#room"), "A-5m-B");
 }
 
+// Commands as players type them: blanks after commas, and the full-width
+// forms of a Japanese input method.
+TEST_F(IrcEndToEnd, ForgivingInputMovesAsTyped) {
+  StartServer();
+  PlayIn("#room");
+  Command("#room", "!set,Alice-5m-Bob");
+  const std::pair<const char*, const char*> rows[] = {
+      {"!left, 3, Bob", "Alice-2m-Bob"},
+      {"＃左，３，Bob", "Bob-1m-Alice"},
+      {"!right , 4 ,  Bob and more", "Alice-3m-Bob"},
+  };
+  for (const auto& [command, topic] : rows) {
+    SCOPED_TRACE(command);
+    const Message answer = Command("#room", command);
+    EXPECT_EQ(answer.command, "TOPIC");
+    EXPECT_EQ(answer.Param(1), topic);
+  }
+  EXPECT_EQ(Stored("#room"), "Alice-3m-Bob");
+}
+
 // The help in both languages, from the trigger table, in whole items.
 TEST_F(IrcEndToEnd, HelpListsTheCommands) {
   StartServer();
