@@ -284,6 +284,7 @@ TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
        "are not on the map; name a label (e.g. !range,10,Bob)"},
       {"!add,abc,Z", "Not run: \"abc\" is not a whole number of metres (e.g. !add,10,Orc)"},
       {"!left,x,Alice", "Not run: \"x\" is not a whole number of metres (e.g. !left,5,Bob)"},
+      {"!left, 3, alice", "Not run: \"alice\" is not on the map; did you mean \"Alice\"?"},
   };
   for (const auto& [command, notice] : rows) {
     SCOPED_TRACE(command);
