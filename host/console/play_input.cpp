@@ -4,25 +4,10 @@
 
 #include "host/core/ascii.h"
 #include "host/core/trigger_table.h"
+#include "host/core/forgiving_input.h"
 
 namespace distline {
 namespace {
-
-// A blank next to a comma cannot end the argument word: it is taken out.
-std::string CloseUpCommas(std::string_view text) {
-  std::string closed;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool blank = text[i] == ' ' || text[i] == '\t';
-    if (blank) {
-      const auto next = text.find_first_not_of(" \t", i);
-      const bool afterComma = !closed.empty() && closed.back() == ',';
-      const bool beforeComma = next != std::string_view::npos && text[next] == ',';
-      if (afterComma || beforeComma) continue;
-    }
-    closed += text[i];
-  }
-  return closed;
-}
 
 // The first word (up to any blank) and the trimmed rest.
 std::pair<std::string_view, std::string_view> SplitFirstWord(std::string_view text) {
@@ -52,9 +37,8 @@ PlayInput ReadPlayInput(std::string_view line) {
         return {PlayInput::Kind::Channel, std::string(given), std::string(after)};
     }
   }
-  const std::string closed = CloseUpCommas(line);
-  const auto [message, ignored] = SplitFirstWord(closed);
-  return {PlayInput::Kind::Message, std::string(message), std::string(ignored)};
+  TypedWord typed = ReadTypedWord(line);
+  return {PlayInput::Kind::Message, std::move(typed.word), std::move(typed.ignored)};
 }
 
 }  // namespace distline

@@ -7,6 +7,7 @@
 #include "host/core/channel_key.h"
 #include "host/core/command_text.h"
 #include "host/core/store_rules.h"
+#include "host/core/forgiving_input.h"
 
 namespace distline {
 
@@ -26,9 +27,29 @@ std::string TextAfterMap(std::string_view topic, bool hasMap) {
   return " " + std::string(topic.substr(start));
 }
 
+namespace {
+
+bool IsQueryAction(Action action) { return action == Action::Dist || action == Action::Range; }
+
+// Whether a query's answer shows that its labels are on the map: a
+// distance other than 0 (距離:7m) or a list that is not empty (範囲:A,B).
+// A missing label gives 0 or the empty list, as do some answers with every
+// label on the map; those are told apart by the map.
+bool AnswerFoundItsLabels(Action action, const Reply& reply) {
+  if (reply.kind != ReplyKind::Notice || !reply.problem.empty()) return false;
+  const std::string_view text = reply.TextCp932();
+  if (action == Action::Dist) return text.find(':') != std::string_view::npos && !text.ends_with(":0m");
+  return text.find(':') != std::string_view::npos && !text.ends_with(':');
+}
+
+}  // namespace
+
 CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view channel,
-                                    std::string_view argumentWord, TableState* table) const {
+                                    std::string_view typedWord, TableState* table) const {
   CommandResult result;
+  // Full-width digits and commas of an input method read as their ASCII.
+  const std::string forgiven = ForgiveCommandWord(triggers_, typedWord);
+  const std::string_view argumentWord = forgiven;
   const auto action = triggers_.Find(FirstField(argumentWord));
   if (!action) return result;
   if (*action == Action::Help) {
@@ -55,6 +76,25 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     return result;
   }
   if (!request) return result;
+  // A query on a channel whose line the table does not know yet is asked
+  // first: an answer that found its labels needs no line, which saves
+  // reading the store once more. Only an answer that found nothing (0 m,
+  // an empty list) leaves the line to be read, for the refusal's reason.
+  std::optional<Reply> asked;
+  if (table != nullptr && !table->lineCp932 && IsQueryAction(*action)) {
+    if (auto refusal = CheckCommand(*action, nick, argumentWord, std::nullopt)) {
+      result.kind = CommandResult::Kind::Refused;
+      result.refusal = std::move(refusal);
+      return result;
+    }
+    asked = ReadReply(library_.Call(request->command, request->commandText));
+    if (AnswerFoundItsLabels(*action, *asked)) {
+      result.kind = CommandResult::Kind::Replied;
+      result.command = request->command;
+      result.reply = std::move(*asked);
+      return result;
+    }
+  }
   const std::optional<std::string> newest = NewestLine(nick, channel, table);
   // Set brings its own line; every other command works on the newest one,
   // unless that is too long to come back whole: then the library answers
@@ -70,7 +110,8 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
   }
   result.kind = CommandResult::Kind::Replied;
   result.command = request->command;
-  result.reply = ReadReply(library_.Call(request->command, request->commandText));
+  result.reply =
+      asked ? std::move(*asked) : ReadReply(library_.Call(request->command, request->commandText));
   if (result.reply.kind == ReplyKind::Nothing) {
     result.emptyCause = FindEmptyReplyCause(request->commandText, map.size());
   }

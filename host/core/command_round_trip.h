@@ -98,8 +98,10 @@ class CommandRoundTrip {
   // Both must outlive the round trip.
   CommandRoundTrip(const DistanceCalls& library, const TriggerTable& triggers);
 
-  // Runs one message ("!left,5,Bob", UTF-8) from `nick` in `channel`: every
-  // command but set is first checked against the channel's newest map.
+  // Runs one message ("!left,5,Bob", UTF-8; full-width structure such as
+  // "＃左，３" is read as ASCII, see forgiving_input.h) from `nick` in
+  // `channel`: every command but set is first checked against the channel's
+  // newest map.
   // `table` is the channel's state: its newest whole topic, whose text
   // after the map a new map keeps, and the map as the library reads it.
   // What the table does not know yet is asked of the library once and
@@ -108,7 +110,7 @@ class CommandRoundTrip {
   // Example: Run("gm", "#room", "!set,A-0m-B", table with "X-1m-Y Friday")
   //          -> Publish, "A/B Friday"
   //          Run("gm", "#room", "!del,Nobody", table) -> Refused, LabelNotOnMap
-  CommandResult Run(std::string_view nick, std::string_view channel, std::string_view argumentWord,
+  CommandResult Run(std::string_view nick, std::string_view channel, std::string_view typedWord,
                     TableState* table = nullptr) const;
 
   // Hands a published line (a Publish result) to Save and reads it back.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/core/charset.h"
+#include "host/core/forgiving_input.h"
+#include "host/core/label_suggestion.h"
 #include "host/core/line_text_reader.h"
 #include "host/core/utf8.h"
 
@@ -19,25 +21,32 @@ struct FieldRoles {
   std::optional<std::size_t> defaultLabelField;  // empty means the default label
 };
 
+// How many fields and which holds the number come from the command's
+// shape, as the forgiving reader sees it; the label roles are added here.
 FieldRoles RolesOf(Action action) {
+  const CommandShape shape = ShapeOf(action);
+  FieldRoles roles{shape.fieldCount, shape.numberField, std::nullopt, std::nullopt};
   switch (action) {
     case Action::Left:
     case Action::Right:
     case Action::Range:
-      return {3, 1, std::nullopt, 2};
-    case Action::Add:
-      return {3, 1, std::nullopt, std::nullopt};
-    case Action::Delete:
-    case Action::Release:
-      return {2, std::nullopt, std::nullopt, 1};
+      roles.defaultLabelField = 2;
+      break;
     case Action::Dist:
     case Action::Melee:
-      return {3, std::nullopt, 1, 2};
+      roles.givenLabelField = 1;
+      roles.defaultLabelField = 2;
+      break;
+    case Action::Delete:
+    case Action::Release:
+      roles.defaultLabelField = 1;
+      break;
+    case Action::Add:
     case Action::Set:
     case Action::Help:
       break;
   }
-  return {1, std::nullopt, std::nullopt, std::nullopt};
+  return roles;
 }
 
 // The fields as the library cuts them: the last one keeps the rest of the
@@ -110,10 +119,15 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
   }
   if (!mapText) return std::nullopt;
   const auto labels = ReadLineLabels(*mapText);
+  const auto notOnMap = [&](std::string_view label) {
+    Refusal refusal = refuse(Refusal::Reason::LabelNotOnMap, label);
+    refusal.suggestion = LabelInOtherCase(label, labels);
+    return refusal;
+  };
   if (labels.empty() && !IsQuery(action)) return std::nullopt;
   if (roles.givenLabelField) {
     const std::string_view label = fields[*roles.givenLabelField];
-    if (!IsOnMap(labels, label)) return refuse(Refusal::Reason::LabelNotOnMap, label);
+    if (!IsOnMap(labels, label)) return notOnMap(label);
   }
   if (roles.defaultLabelField) {
     const std::string_view label = fields[*roles.defaultLabelField];
@@ -123,7 +137,7 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
         return refuse(Refusal::Reason::DefaultLabelNotOnMap, defaultLabel);
       }
     } else if (!IsOnMap(labels, label)) {
-      return refuse(Refusal::Reason::LabelNotOnMap, label);
+      return notOnMap(label);
     }
   }
   return std::nullopt;

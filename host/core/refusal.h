@@ -26,6 +26,9 @@ struct Refusal {
   Action action;
   std::string word;     // the trigger word as typed, for the example: "!range"
   std::string subject;  // UTF-8
+  // LabelNotOnMap: the label on the map that `subject` matches in another
+  // letter case ("Bob" for "bob"), if any.
+  std::optional<std::string> suggestion = std::nullopt;
 };
 
 // What a command must not be sent for, or nothing when it may go. `nick`,
@@ -37,6 +40,8 @@ struct Refusal {
 // missing.
 // Example: CheckCommand(Action::Dist, "gm", "!dist,Nobody,A", "A-5m-B")
 //          -> {LabelNotOnMap, Dist, "!dist", "Nobody"}
+//          CheckCommand(Action::Delete, "gm", "!del,b", "A-5m-B")
+//          -> {LabelNotOnMap, Delete, "!del", "b", "B"}
 std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
                                     std::string_view argumentWord,
                                     std::optional<std::string_view> mapText);

@@ -50,6 +50,12 @@ std::string RefusalText(const Refusal& refusal, Language language) {
       return start + (ja ? refusal.word + " にはラベルが要ります (例 " + example + ")"
                          : refusal.word + " needs a label (e.g. " + example + ")");
     case Refusal::Reason::LabelNotOnMap:
+      if (refusal.suggestion) {
+        // The label is on the map in another letter case: name it.
+        const std::string meant = "\"" + *refusal.suggestion + "\"";
+        return start + (ja ? subject + " は距離線にいません。" + meant + " のことですか?"
+                           : subject + " is not on the map; did you mean " + meant + "?");
+      }
       return start + (ja ? subject + " は距離線にいません" : subject + " is not on the map");
     case Refusal::Reason::DefaultLabelNotOnMap:
       break;

@@ -5,6 +5,7 @@
 
 #include "host/core/ascii.h"
 #include "host/core/charset.h"
+#include "host/core/forgiving_input.h"
 #include "host/core/help_text.h"
 #include "host/core/text_catalogue.h"
 #include "host/irc/irc_formatting.h"
@@ -72,11 +73,11 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   std::string word;
   try {
     nick = output_.codec().Decode(PrefixNick(message.prefix));
-    word = output_.codec().Decode(wireWord);
+    word = ReadCommandWord(text, wireWord);
   } catch (const EncodingError& error) {
     // Undecodable chat is no concern of ours, unless it was meant for us.
     try {
-      if (roundTrip_.triggers().Find(output_.codec().Decode(FirstField(wireWord)))) {
+      if (IsTrigger(output_.codec().Decode(FirstField(wireWord)))) {
         output_.SendNotice(
             *channel,
             UnmappableInputNotice(output_.language(),
@@ -90,12 +91,33 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   if (const auto control = FirstControlCharacter(word)) {
     // Chat may hold what it likes; a command with a control character would
     // carry it into the topic.
-    if (roundTrip_.triggers().Find(FirstField(word))) {
+    if (IsTrigger(word)) {
       output_.SendNotice(*channel, ControlCharacterNotice(output_.language(), *control), server);
     }
     return;
   }
   RunCommand(nick, *channel, word, server);
+}
+
+// The argument word as the player meant it: blanks next to its commas
+// closed up (!left, 3, Bob), as on the console. The whole text is decoded
+// for that; when only its tail (chat after the command) does not decode,
+// the first wire word stands alone, as it did before.
+std::string ChannelBot::ReadCommandWord(std::string_view text, std::string_view wireWord) const {
+  std::string decoded;
+  try {
+    decoded = output_.codec().Decode(text);
+  } catch (const EncodingError&) {
+    return output_.codec().Decode(wireWord);
+  }
+  return ReadTypedWord(decoded).word;
+}
+
+// Whether a word (UTF-8) starts with a trigger, read as the round trip
+// reads it (full-width forms of an input method included).
+bool ChannelBot::IsTrigger(std::string_view word) const {
+  const std::string forgiven = ForgiveCommandWord(roundTrip_.triggers(), word);
+  return roundTrip_.triggers().Find(FirstField(forgiven)).has_value();
 }
 
 void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,

@@ -39,7 +39,9 @@ class ChannelBot {
   ChannelBot& operator=(const ChannelBot&) = delete;
 
   // JOIN lines for every channel, after registration.
-  std::vector<std::string> JoinLines() const { return membership_.JoinLines(); }
+  std::vector<std::string> JoinLines(const ServerState& server) const {
+    return membership_.JoinLines(server);
+  }
 
   // Without this, a refused JOIN is logged and not tried again, and a kick
   // is not followed by a JOIN.
@@ -66,6 +68,8 @@ class ChannelBot {
   }
 
  private:
+  std::string ReadCommandWord(std::string_view text, std::string_view wireWord) const;
+  bool IsTrigger(std::string_view word) const;
   void OnPrivmsg(const Message& message, const ServerState& server);
   void RunCommand(std::string_view nick, const BotChannel& channel, std::string_view argumentWord,
                   const ServerState& server);

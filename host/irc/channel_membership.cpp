@@ -6,6 +6,7 @@
 #include "host/core/channel_key.h"
 #include "host/core/charset.h"
 #include "host/irc/irc_settings.h"
+#include "host/irc/join_batches.h"
 
 namespace distline::irc {
 
@@ -25,10 +26,19 @@ ChannelMembership::ChannelMembership(std::vector<std::string> channels, ChannelO
   }
 }
 
-std::vector<std::string> ChannelMembership::JoinLines() const {
-  std::vector<std::string> lines;
-  for (const BotChannel& channel : channels_) lines.push_back("JOIN " + channel.wire);
-  return lines;
+// As few JOIN lines as the server's limits allow; a channel beyond its
+// CHANLIMIT would only be refused, so it is logged instead of sent.
+std::vector<std::string> ChannelMembership::JoinLines(const ServerState& server) const {
+  std::vector<JoinTarget> targets;
+  targets.reserve(channels_.size());
+  for (const BotChannel& channel : channels_) targets.push_back({channel.wire, ""});
+  JoinPlan plan = PlanJoins(targets, JoinLimitsOf(server.support));
+  for (const std::string& wire : plan.overLimit) {
+    const auto channel = std::ranges::find(channels_, wire, &BotChannel::wire);
+    const std::string& name = channel != channels_.end() ? channel->name : wire;
+    log_.Warning("not joining " + name + ": the server's channel limit leaves no room for it");
+  }
+  return std::move(plan.lines);
 }
 
 void ChannelMembership::Disconnected() {

@@ -60,8 +60,9 @@ class ChannelMembership {
   // `output` must outlive the membership.
   ChannelMembership(std::vector<std::string> channels, ChannelOutput& output, const Log& log);
 
-  // JOIN lines for every channel, after registration.
-  std::vector<std::string> JoinLines() const;
+  // JOIN lines for every channel, after registration: several channels to
+  // a line, as the server's limits (RPL_ISUPPORT) allow.
+  std::vector<std::string> JoinLines(const ServerState& server) const;
 
   // Without this, a refused JOIN is logged and not tried again, and a kick
   // is not followed by a JOIN.

@@ -83,7 +83,7 @@ void IrcSession::Receive(const Message& message) {
     // :irc.example.net 376 distbot :End of MOTD command
     // :irc.example.net 422 distbot :MOTD file is missing
     joined_ = true;
-    for (std::string& line : bot_.JoinLines()) sendNow_(std::move(line));
+    for (std::string& line : bot_.JoinLines(state_)) sendNow_(std::move(line));
   } else {
     bot_.Receive(message, state_);
   }

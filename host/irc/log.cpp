@@ -1,6 +1,8 @@
 #include "host/irc/log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "host/irc/message.h"
@@ -26,6 +28,22 @@ bool IsSecretBearing(const Message& message) {
 }
 
 }  // namespace
+
+LogClock DefaultLogClock() {
+  if (std::getenv("JOURNAL_STREAM") != nullptr) return {};
+  return [] { return std::chrono::system_clock::now(); };
+}
+
+std::string UtcTimestamp(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(
+      std::chrono::floor<std::chrono::seconds>(time));
+  std::tm parts{};
+  char text[32] = "";
+  if (::gmtime_r(&seconds, &parts) != nullptr) {
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  }
+  return text;
+}
 
 std::size_t ControlCharacterLength(std::string_view text, std::size_t at) {
   const auto value = static_cast<unsigned char>(text[at]);
@@ -71,6 +89,7 @@ void RepeatedWarning::Flush(const Log& log) {
 
 void Log::Write(LogLevel level, std::string_view text) const {
   if (!Shows(level)) return;
+  if (clock_) *out_ << UtcTimestamp(clock_()) << ' ';
   *out_ << "distline irc: " << LevelName(level) << ": " << Printable(text) << '\n'
         << std::flush;
 }

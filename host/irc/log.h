@@ -1,15 +1,30 @@
-// The bot's log: one line per event on standard error, with its level.
+// The bot's log: one line per event on standard error, with its level and,
+// unless the journal takes the output, the time.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace distline::irc {
 
 enum class LogLevel { Error, Warning, Info, Wire };
+
+// Where the time of a log line comes from; empty for lines without one.
+using LogClock = std::function<std::chrono::system_clock::time_point()>;
+
+// The system clock, or none when the bot runs under systemd's journal,
+// which stamps every line itself: systemd sets JOURNAL_STREAM for a service
+// whose standard error goes to the journal.
+LogClock DefaultLogClock();
+
+// A time as ISO 8601 in UTC to the second, as a log line starts with it.
+// Example: "2026-12-15T03:04:05Z"
+std::string UtcTimestamp(std::chrono::system_clock::time_point time);
 
 class Log {
  public:
@@ -17,8 +32,11 @@ class Log {
   // received) shows only with --verbose. Every line is written with its
   // control characters escaped (see Printable), since much of what the bot
   // logs comes from the server or from other users and must not reach the
-  // operator's terminal as escape sequences, bells or line ends.
-  Log(std::ostream& out, LogLevel threshold) : out_(&out), threshold_(threshold) {}
+  // operator's terminal as escape sequences, bells or line ends. With a
+  // clock, each line starts with its time:
+  //   2026-12-15T03:04:05Z distline irc: info: joined #room
+  Log(std::ostream& out, LogLevel threshold, LogClock clock = DefaultLogClock())
+      : out_(&out), threshold_(threshold), clock_(std::move(clock)) {}
 
   void Error(std::string_view text) const { Write(LogLevel::Error, text); }
   void Warning(std::string_view text) const { Write(LogLevel::Warning, text); }
@@ -35,6 +53,7 @@ class Log {
 
   std::ostream* out_;
   LogLevel threshold_;
+  LogClock clock_;
 };
 
 // The text with every control character shown as \xHH (C0 and DEL) or

@@ -1,4 +1,5 @@
 #include "host/core/command_round_trip.h"
+#include "host/core/text_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,10 @@ TEST_F(CommandRoundTripTest, OnlyATriggerWithUsableTextReachesTheLibrary) {
       {"gm", "!set,A-10m-B", Kind::Publish, {std::string(kLook), "Set gm #room !set,A-10m-B"}},
       {"gm", "!left,5,A", Kind::Publish, {std::string(kLook), "Move gm #room \x23\x8D\xB6,5,A"}},
       {"gm", "!left,5,Z", Kind::Refused, {std::string(kLook)}},  // Z is not on the map
+      // What an input method types in full width reads as ASCII.
+      {"gm", "＃左，５、A", Kind::Publish, {std::string(kLook), "Move gm #room \x23\x8D\xB6,5,A"}},
+      {"gm", "!right，＋５ｍ，A", Kind::Publish,
+       {std::string(kLook), "Move gm #room !right,+5m,A"}},
       {"gm", "hello", Kind::NoTrigger, {}},
       {"gm", "!add,5,😀", Kind::Unmappable, {}},
       {"g m", "!set,A-5m-B", Kind::Unusable, {}},
@@ -53,6 +58,15 @@ TEST_F(CommandRoundTripTest, OnlyATriggerWithUsableTextReachesTheLibrary) {
     EXPECT_EQ(Calls(), row.calls);
   }
   EXPECT_TRUE(library_.saves.empty());
+}
+
+// A number that does not read as one is quoted as the player typed it.
+TEST_F(CommandRoundTripTest, ARefusalQuotesTheNumberAsTyped) {
+  const CommandResult result = roundTrip_.Run("gm", "#room", "＃左，５ｘ，A");
+  ASSERT_EQ(result.kind, CommandResult::Kind::Refused);
+  EXPECT_EQ(result.refusal->reason, Refusal::Reason::NotANumber);
+  EXPECT_EQ(result.refusal->word, "#左");
+  EXPECT_EQ(result.refusal->subject, "５ｘ");
 }
 
 TEST_F(CommandRoundTripTest, TheReplyComesBackTyped) {
@@ -83,14 +97,35 @@ TEST_F(CommandRoundTripTest, StoredLineIsAMoveByNothing) {
 TEST_F(CommandRoundTripTest, TheTableSparesTheReadBeforeEachCommand) {
   library_.reply = "NOTICE #room \x8B\x97\x97\xA3:5m";
   TableState table;
+  // A query whose answer found its labels needs no line: one call.
   EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,B", &table).kind, CommandResult::Kind::Replied);
-  EXPECT_EQ(Calls(), (std::vector<std::string>{std::string(kLook), "Dist gm #room !dist,A,B"}));
+  EXPECT_EQ(Calls(), std::vector<std::string>{"Dist gm #room !dist,A,B"});
+  EXPECT_FALSE(table.lineCp932);
+  // An answer of 0 m may be a missing label: the line is read to tell.
+  library_.all.clear();
+  library_.reply = "NOTICE #room \x8B\x97\x97\xA3:0m";
+  const CommandResult missing = roundTrip_.Run("gm", "#room", "!dist,A,Z", &table);
+  EXPECT_EQ(missing.kind, CommandResult::Kind::Refused);
+  EXPECT_EQ(RefusalText(*missing.refusal, Language::English), "Not run: \"Z\" is not on the map");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Dist gm #room !dist,A,Z", std::string(kLook)}));
   EXPECT_EQ(table.lineCp932, "A-5m-B");
   EXPECT_EQ(table.newest, "A-5m-B") << "the stored line stands for an unknown topic";
+  // Once the table knows the line, no command reads it again.
   library_.all.clear();
+  library_.reply = "NOTICE #room \x8B\x97\x97\xA3:5m";
   EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,B", &table).kind, CommandResult::Kind::Replied);
   EXPECT_EQ(roundTrip_.Run("gm", "#room", "!dist,A,Z", &table).kind, CommandResult::Kind::Refused);
   EXPECT_EQ(Calls(), std::vector<std::string>{"Dist gm #room !dist,A,B"});
+}
+
+// The same 0 m with both labels on the map is the library's answer.
+TEST_F(CommandRoundTripTest, ANoughtAnswerWithItsLabelsOnTheMapIsGiven) {
+  library_.reply = "NOTICE #room \x8B\x97\x97\xA3:0m";
+  TableState table;
+  const CommandResult result = roundTrip_.Run("gm", "#room", "!dist,A,A", &table);
+  EXPECT_EQ(result.kind, CommandResult::Kind::Replied);
+  EXPECT_EQ(result.reply.cp932, library_.reply);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Dist gm #room !dist,A,A", std::string(kLook)}));
 }
 
 // A published line is saved and read back once; when the store does not

@@ -33,6 +33,7 @@ TEST(PlayInput, TellsSessionWordsFromMessages) {
       {"!add,5,Big Bob", Kind::Message, "!add,5,Big", "Bob"},
       {"helper", Kind::Message, "helper", ""},
       {"#左,3", Kind::Message, "#左,3", ""},
+      {"＃左、　３　ゴブ", Kind::Message, "＃左、３", "ゴブ"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.typed);

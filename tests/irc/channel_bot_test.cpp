@@ -100,7 +100,36 @@ class ChannelBotTest : public testing::Test {
 };
 
 TEST_F(ChannelBotTest, JoinsEveryChannel) {
-  EXPECT_EQ(bot_->JoinLines(), std::vector<std::string>{"JOIN #room"});
+  EXPECT_EQ(bot_->JoinLines(server_), std::vector<std::string>{"JOIN #room"});
+}
+
+// Several channels go on one JOIN line, as many as the server's TARGMAX
+// allows; one beyond its CHANLIMIT is logged, not sent.
+TEST_F(ChannelBotTest, JoinsInBatchesWithinTheServersLimits) {
+  struct Row {
+    const char* support;
+    std::vector<std::string> lines;
+    bool logsOverLimit;
+  };
+  const std::vector<std::string> channels{"#a", "#b", "#c", "#d", "#e"};
+  const Row rows[] = {
+      {"CASEMAPPING=ascii", {"JOIN #a,#b,#c,#d,#e"}, false},
+      {"TARGMAX=JOIN:2", {"JOIN #a,#b", "JOIN #c,#d", "JOIN #e"}, false},
+      {"CHANLIMIT=#:3", {"JOIN #a,#b,#c"}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.support);
+    ServerState server = server_;
+    server.support = {};
+    server.support.Apply(*ParseMessage(":irc.test 005 distbot " + std::string(row.support) +
+                                       " :are supported"));
+    logText_.str("");
+    const ChannelBot bot(channels, language_, roundTrip_, *codec_, log_, paced_, [](bool) {},
+                         [this] { return now_; });
+    EXPECT_EQ(bot.JoinLines(server), row.lines);
+    EXPECT_EQ(logText_.str().find("not joining #d") != std::string::npos, row.logsOverLimit)
+        << logText_.str();
+  }
 }
 
 TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
@@ -125,6 +154,13 @@ TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
       {"Japanese trigger and labels become Shift-JIS",
        ":alice!a@h PRIVMSG #room :#設定,アリス-5m-ボブ",
        {CommandExport::Set, "alice #room \x23\x90\xDD\x92\xE8," + kAliceBobCp932}},
+      {"blanks around commas are closed up", ":alice!a@h PRIVMSG #room :!left, 3 ,  A and more",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,3,A"}},
+      {"full-width input of a Japanese input method", ":alice!a@h PRIVMSG #room :＃左，　３、A",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,3,A"}},
+      {"an undecodable tail leaves the first word as it was",
+       ":alice!a@h PRIVMSG #room :!left,3,A \xFF\xFE",
+       {CommandExport::Move, "alice #room \x23\x8D\xB6,3,A"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -586,7 +622,7 @@ TEST_F(MembershipTest, AcceptedInvitationsLastForTheConnection) {
   EXPECT_EQ(sent_.size(), kMaxInvitedChannels - 1);  // #other is one of them
 
   bot_->Disconnected();
-  EXPECT_EQ(bot_->JoinLines(), std::vector<std::string>{"JOIN #room"});
+  EXPECT_EQ(bot_->JoinLines(server_), std::vector<std::string>{"JOIN #room"});
   Clear();
   Receive(":alice!a@h PRIVMSG #other :!set,A-5m-B");
   EXPECT_TRUE(calls_.empty());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <regex>
 #include <sstream>
 
 namespace distline::irc {
@@ -21,11 +23,11 @@ TEST(IrcLog, SecretsNeverReachTheLog) {
 
 TEST(IrcLog, WireLinesOnlyWhenVerbose) {
   std::ostringstream quiet;
-  Log(quiet, LogLevel::Info).WireLine(">>", "NICK distbot");
+  Log(quiet, LogLevel::Info, LogClock{}).WireLine(">>", "NICK distbot");
   EXPECT_EQ(quiet.str(), "");
 
   std::ostringstream verbose;
-  const Log log(verbose, LogLevel::Wire);
+  const Log log(verbose, LogLevel::Wire, LogClock{});
   log.WireLine(">>", "PASS :hunter2");
   log.WireLine("<<", "PRIVMSG #room :A\x1B$B%\"\x1B(B");
   log.Info("joined #room");
@@ -46,13 +48,13 @@ TEST(IrcLog, ControlCharactersAreEscapedInEveryLine) {
   for (const auto& [text, shown] : rows) EXPECT_EQ(Printable(text), shown);
 
   std::ostringstream out;
-  Log(out, LogLevel::Info).Info("alice in #room: !set,\x1B]0;x\x07");
+  Log(out, LogLevel::Info, LogClock{}).Info("alice in #room: !set,\x1B]0;x\x07");
   EXPECT_EQ(out.str(), "distline irc: info: alice in #room: !set,\\x1B]0;x\\x07\n");
 }
 
 TEST(IrcLog, RepeatedWarningsAreCounted) {
   std::ostringstream out;
-  const Log log(out, LogLevel::Info);
+  const Log log(out, LogLevel::Info, LogClock{});
   RepeatedWarning dropped("a line was dropped", std::chrono::seconds(10));
   const RepeatedWarning::TimePoint start{};
   for (int i = 0; i < 100; ++i) dropped.Report(log, start + std::chrono::milliseconds(50 * i));
@@ -64,6 +66,46 @@ TEST(IrcLog, RepeatedWarningsAreCounted) {
             "distline irc: warning: a line was dropped\n"
             "distline irc: warning: a line was dropped (100 times)\n"
             "distline irc: warning: a line was dropped\n");
+}
+
+// A log read in a terminal or a file needs the time on each line; the
+// journal adds its own, so a second one would only be noise there.
+TEST(IrcLog, LinesCarryTheTimeUnlessTheJournalTakesThem) {
+  const auto at = std::chrono::sys_days{std::chrono::December / 15 / 2026} +
+                  std::chrono::hours(3) + std::chrono::minutes(4) + std::chrono::seconds(5) +
+                  std::chrono::milliseconds(999);
+  std::ostringstream stamped;
+  Log(stamped, LogLevel::Info, [at] { return at; }).Warning("lost the server");
+  EXPECT_EQ(stamped.str(), "2026-12-15T03:04:05Z distline irc: warning: lost the server\n");
+  EXPECT_EQ(UtcTimestamp(std::chrono::system_clock::time_point{}), "1970-01-01T00:00:00Z");
+
+  const char* journal = std::getenv("JOURNAL_STREAM");
+  const std::string saved = journal ? journal : "";
+  const struct {
+    const char* name;
+    bool underJournal;
+    const char* pattern;
+  } rows[] = {
+      {"on a terminal", false,
+       "[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z distline irc: info: joined #room\n"},
+      {"under the journal", true, "distline irc: info: joined #room\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.underJournal) {
+      ::setenv("JOURNAL_STREAM", "8:12345", 1);
+    } else {
+      ::unsetenv("JOURNAL_STREAM");
+    }
+    std::ostringstream out;
+    Log(out, LogLevel::Info).Info("joined #room");
+    EXPECT_TRUE(std::regex_match(out.str(), std::regex(row.pattern))) << out.str();
+  }
+  if (journal) {
+    ::setenv("JOURNAL_STREAM", saved.c_str(), 1);
+  } else {
+    ::unsetenv("JOURNAL_STREAM");
+  }
 }
 
 }  // namespace

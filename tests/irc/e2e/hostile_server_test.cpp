@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "tests/irc/e2e/child_process.h"
@@ -19,6 +21,19 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
+
+// The channels of a JOIN line: "JOIN #a,#b key" -> {"#a", "#b"}.
+std::set<std::string> JoinTargets(std::string_view line) {
+  std::string_view list = line.substr(line.find(' ') + 1);
+  list = list.substr(0, list.find(' '));
+  std::set<std::string> targets;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    targets.emplace(list.substr(0, comma));
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+  }
+  return targets;
+}
 
 // How much the bot's resident memory may grow over what it held when the
 // server accepted it. Bounded queues and tables need a few hundred
@@ -45,6 +60,13 @@ struct Observed {
   std::size_t HeardCount(std::string_view start) const {
     return static_cast<std::size_t>(std::count_if(
         heard.begin(), heard.end(), [&](const std::string& line) { return line.starts_with(start); }));
+  }
+
+  // JOIN lines that name `channel`, alone or among others ("JOIN #a,#b").
+  std::size_t JoinCount(std::string_view channel) const {
+    return static_cast<std::size_t>(std::count_if(heard.begin(), heard.end(), [&](const std::string& line) {
+      return line.starts_with("JOIN ") && JoinTargets(line).contains(std::string(channel));
+    }));
   }
 };
 
@@ -175,9 +197,10 @@ void RefuseJoins(ServerSide& side) {
   if (!Welcome(side)) return;
   for (int i = 0; i < 10000 && !side.Over(); ++i) {
     const auto line = side.ReadLine(1s);
-    if (!line) continue;
-    if (*line == "JOIN #full") side.SendLine(":fake.test 471 distbot #full :Cannot join channel (+l)");
-    if (*line == "JOIN #banned") {
+    if (!line || !line->starts_with("JOIN ")) continue;
+    const std::set<std::string> targets = JoinTargets(*line);
+    if (targets.contains("#full")) side.SendLine(":fake.test 471 distbot #full :Cannot join channel (+l)");
+    if (targets.contains("#banned")) {
       side.SendLine(":fake.test 474 distbot #banned :Cannot join channel (+b)");
     }
   }
@@ -286,11 +309,11 @@ const std::vector<HostileRow>& Rows() {
        },
        {}},
       {"JoinFailuresAreLoggedAndRetried", "channels = #full, #banned\nreconnect-min = 1\n",
-       RefuseJoins, 20s, [](const Observed& seen) { return seen.HeardCount("JOIN #full") >= 3; },
+       RefuseJoins, 20s, [](const Observed& seen) { return seen.JoinCount("#full") >= 3; },
        [](const Observed& seen) {
          EXPECT_TRUE(seen.LogShows("cannot join #full: Cannot join channel (+l)")) << seen.log;
-         EXPECT_GE(seen.HeardCount("JOIN #full"), 3u);
-         EXPECT_EQ(seen.HeardCount("JOIN #banned"), 1u);
+         EXPECT_GE(seen.JoinCount("#full"), 3u);
+         EXPECT_EQ(seen.JoinCount("#banned"), 1u);
          EXPECT_EQ(seen.LogCount("#banned"), 1u) << seen.log;
        },
        {}},

@@ -226,6 +226,26 @@ TEST_F(IrcEndToEnd, UnmappableTextGetsANoticeAndNoCall) {
   EXPECT_EQ(Stored("#room"), "A-5m-B");
 }
 
+// Commands as players type them: blanks after commas, and the full-width
+// forms of a Japanese input method.
+TEST_F(IrcEndToEnd, ForgivingInputMovesAsTyped) {
+  StartServer();
+  PlayIn("#room");
+  Command("#room", "!set,Alice-5m-Bob");
+  const std::pair<const char*, const char*> rows[] = {
+      {"!left, 3, Bob", "Alice-2m-Bob"},
+      {"＃左，３，Bob", "Bob-1m-Alice"},
+      {"!right , 4 ,  Bob and more", "Alice-3m-Bob"},
+  };
+  for (const auto& [command, topic] : rows) {
+    SCOPED_TRACE(command);
+    const Message answer = Command("#room", command);
+    EXPECT_EQ(answer.command, "TOPIC");
+    EXPECT_EQ(answer.Param(1), topic);
+  }
+  EXPECT_EQ(Stored("#room"), "Alice-3m-Bob");
+}
+
 // The help in both languages, from the trigger table, in whole items.
 TEST_F(IrcEndToEnd, HelpListsTheCommands) {
   StartServer();
@@ -264,6 +284,7 @@ TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
        "are not on the map; name a label (e.g. !range,10,Bob)"},
       {"!add,abc,Z", "Not run: \"abc\" is not a whole number of metres (e.g. !add,10,Orc)"},
       {"!left,x,Alice", "Not run: \"x\" is not a whole number of metres (e.g. !left,5,Bob)"},
+      {"!left, 3, alice", "Not run: \"alice\" is not on the map; did you mean \"Alice\"?"},
   };
   for (const auto& [command, notice] : rows) {
     SCOPED_TRACE(command);

@@ -1,0 +1,215 @@
+#include "host/core/history_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <utility>
+
+#include "host/core/history_format.h"
+
+namespace distline {
+namespace {
+
+// Closes a file descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// The file's bytes, or the reason they cannot be had. A FIFO or a device
+// put in the file's place must not block the host or feed it without
+// end, so only a regular file of at most kMaxHistoryFileBytes is read.
+struct FileRead {
+  bool missing = false;
+  std::string bytes;
+  std::optional<std::string> problem;
+};
+
+FileRead ReadBounded(const std::filesystem::path& path) {
+  FileRead result;
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) {
+    if (errno == ENOENT) {
+      result.missing = true;
+    } else {
+      result.problem = "cannot open it: " + ErrnoText(errno);
+    }
+    return result;
+  }
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) {
+    result.problem = "cannot read its size: " + ErrnoText(errno);
+    return result;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    result.problem = "it is not a regular file";
+    return result;
+  }
+  if (static_cast<std::uintmax_t>(status.st_size) > kMaxHistoryFileBytes) {
+    result.problem = "it is larger than " + std::to_string(kMaxHistoryFileBytes) + " bytes";
+    return result;
+  }
+  // Room for one byte more than the file holds, and at most one byte more
+  // than the bound: filling that byte tells a file that grew while read.
+  constexpr std::size_t kLimit = kMaxHistoryFileBytes + 1;
+  std::string& bytes = result.bytes;
+  bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
+  std::size_t size = 0;
+  for (;;) {
+    if (size == bytes.size()) {
+      if (size == kLimit) {
+        result.problem = "it is larger than " + std::to_string(kMaxHistoryFileBytes) + " bytes";
+        return result;
+      }
+      bytes.resize(std::min(bytes.size() * 2, kLimit));
+    }
+    const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      result.problem = "cannot read it: " + ErrnoText(errno);
+      return result;
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  bytes.resize(size);
+  return result;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// Flushes the folder so that a rename in it survives a power loss. Not
+// reported: the rename has taken effect for every reader, and some file
+// systems cannot flush a folder.
+void SyncFolder(const std::filesystem::path& folder) {
+  Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.valid()) ::fsync(directory.get());
+}
+
+// Whether `name` is one of our temporary files: the file's name, a dot
+// and the six letters or digits mkostemp puts in place of XXXXXX.
+bool IsTemporaryName(std::string_view name) {
+  const std::string prefix = std::string(kHistoryFileName) + ".";
+  if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9');
+                     });
+}
+
+// Temporary files of writers that were killed before their rename. Each
+// has a name of its own, so nothing else would ever remove them.
+void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  if (error) return;
+  for (const auto& entry : entries) {
+    if (IsTemporaryName(entry.path().filename().string())) {
+      std::filesystem::remove(entry.path(), error);
+    }
+  }
+}
+
+}  // namespace
+
+std::string CompactUtcTime(std::int64_t secondsSince1970) {
+  const std::time_t time = static_cast<std::time_t>(secondsSince1970);
+  std::tm parts{};
+  if (::gmtime_r(&time, &parts) == nullptr) return std::to_string(secondsSince1970);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+  return text;
+}
+
+HistoryFile::HistoryFile(std::filesystem::path folder)
+    : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)),
+      path_(folder_ / kHistoryFileName) {}
+
+HistoryLoad HistoryFile::Load(std::int64_t now) {
+  HistoryLoad load;
+  blocked_.reset();
+  RemoveLeftoverTemporaries(folder_);
+  FileRead read = ReadBounded(path_);
+  if (read.missing) return load;
+  if (!read.problem) {
+    try {
+      load.book = ReadHistoryText(read.bytes);
+      return load;
+    } catch (const HistoryFormatError& error) {
+      read.problem = error.what();
+    }
+  }
+  std::filesystem::path aside = path_;
+  aside += std::string(kSetAsideSuffix) + CompactUtcTime(now);
+  if (::rename(path_.c_str(), aside.c_str()) == 0) {
+    SyncFolder(folder_);
+    load.problem = path_.string() + " cannot be read (" + *read.problem + "); it was moved to " +
+                   aside.string() + " and the history starts empty";
+    load.setAside = aside;
+  } else {
+    const std::string why = ErrnoText(errno);
+    load.problem = path_.string() + " cannot be read (" + *read.problem +
+                   ") nor moved aside (" + why + "); the history starts empty and is not saved";
+    blocked_ = path_.string() + " could not be moved aside, so it is not overwritten";
+  }
+  return load;
+}
+
+std::optional<std::string> HistoryFile::Save(const HistoryBook& book) {
+  if (blocked_) return blocked_;
+  const std::string text = WriteHistoryText(book);
+  // A name of its own, made by the system (O_EXCL), so that two writers in
+  // the same folder never write into one file.
+  std::string temporary = (folder_ / (std::string(kHistoryFileName) + ".XXXXXX")).string();
+  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!file.valid()) {
+    return "cannot create a file in " + folder_.string() + ": " + ErrnoText(errno);
+  }
+  // The new file keeps the permissions of the old one; a first file is the
+  // host's own (0600, as made).
+  struct stat old {};
+  if (::stat(path_.c_str(), &old) == 0) ::fchmod(file.get(), old.st_mode & 07777);
+  bool written = WriteAll(file.get(), text) && ::fsync(file.get()) == 0;
+  const int writeError = errno;
+  written = file.Close() && written;
+  if (!written || ::rename(temporary.c_str(), path_.c_str()) != 0) {
+    const int error = written ? errno : writeError;
+    ::unlink(temporary.c_str());
+    return "cannot write " + path_.string() + ": " + ErrnoText(error);
+  }
+  SyncFolder(folder_);
+  return std::nullopt;
+}
+
+}  // namespace distline

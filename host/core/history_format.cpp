@@ -1,0 +1,255 @@
+#include "host/core/history_format.h"
+
+#include <charconv>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace distline {
+namespace {
+
+constexpr std::string_view kChannelTag = "channel";
+constexpr std::string_view kEntryTag = "entry";
+constexpr std::string_view kLabelTag = "label";
+
+constexpr std::string_view kHeader =
+    "# distline: the last changes of each channel's map and the labels its\n"
+    "# players chose. Written by the host; see docs/history-file.md.\n";
+
+std::string_view KindName(HistoryEntry::Kind kind) {
+  switch (kind) {
+    case HistoryEntry::Kind::Command: return "command";
+    case HistoryEntry::Kind::Undo: return "undo";
+    case HistoryEntry::Kind::Topic: break;
+  }
+  return "topic";
+}
+
+std::optional<HistoryEntry::Kind> KindNamed(std::string_view name) {
+  for (auto kind : {HistoryEntry::Kind::Command, HistoryEntry::Kind::Undo,
+                    HistoryEntry::Kind::Topic}) {
+    if (KindName(kind) == name) return kind;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return std::nullopt;
+}
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (;;) {
+    const auto tab = line.find('\t');
+    fields.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return fields;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+// Appends `field` to `text` as the file holds it.
+void AppendEscaped(std::string& text, std::string_view field, bool mapBytes) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  std::size_t plain = 0;  // the start of the bytes not yet appended
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(field[i]);
+    const bool control = byte < 0x20 || byte == 0x7F;
+    if (byte != '\\' && !control && !(mapBytes && byte > 0x7F)) continue;
+    text.append(field, plain, i - plain);
+    plain = i + 1;
+    switch (byte) {
+      case '\\': text += "\\\\"; break;
+      case '\t': text += "\\t"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      default:
+        text += "\\x";
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0x0F];
+    }
+  }
+  text.append(field, plain);
+}
+
+// Appends a tab and the field.
+void AppendField(std::string& text, std::string_view field, bool mapBytes = false) {
+  text += '\t';
+  AppendEscaped(text, field, mapBytes);
+}
+
+// Reads the records of a history text one line at a time.
+class HistoryReader {
+ public:
+  HistoryBook Read(std::string_view text) {
+    while (!text.empty()) {
+      ++lineNumber_;
+      const auto end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (line.empty() || line.starts_with('#')) continue;
+      ReadRecord(SplitTabs(line));
+    }
+    if (!versionSeen_) {
+      throw HistoryFormatError("no \"" + std::string(kHistoryFormatName) + "\" line");
+    }
+    return std::move(book_);
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& problem) const {
+    throw HistoryFormatError(lineNumber_ == 0 ? problem
+                                              : "line " + std::to_string(lineNumber_) + ": " +
+                                                    problem);
+  }
+
+  void Expect(const std::vector<std::string_view>& fields, std::size_t count) const {
+    if (fields.size() != count) {
+      Fail("\"" + std::string(fields[0]) + "\" needs " + std::to_string(count - 1) +
+           " fields, not " + std::to_string(fields.size() - 1));
+    }
+  }
+
+  std::string Field(std::string_view field) const {
+    try {
+      return UnescapeHistoryField(field);
+    } catch (const HistoryFormatError& error) {
+      Fail(error.what());
+    }
+  }
+
+  void ReadRecord(const std::vector<std::string_view>& fields) {
+    const std::string_view tag = fields[0];
+    if (!versionSeen_) return ReadVersion(fields);
+    if (tag == kChannelTag) {
+      Expect(fields, 2);
+      channel_ = Field(fields[1]);
+      if (channel_->empty()) Fail("a channel without a name");
+      if (!seen_.insert(*channel_).second) Fail("channel " + *channel_ + " appears twice");
+      return;
+    }
+    if (tag != kEntryTag && tag != kLabelTag) Fail("unknown record \"" + std::string(tag) + "\"");
+    if (!channel_) Fail("\"" + std::string(tag) + "\" before any \"channel\" line");
+    if (tag == kEntryTag) return ReadEntry(fields);
+    Expect(fields, 3);
+    if (const auto refusal = book_.ChooseLabel(*channel_, Field(fields[1]), Field(fields[2]),
+                                               [](std::string_view a, std::string_view b) {
+                                                 return a == b;
+                                               })) {
+      Fail("a label the host would not keep");
+    }
+  }
+
+  void ReadVersion(const std::vector<std::string_view>& fields) {
+    if (fields[0] != kHistoryFormatName || fields.size() != 2) {
+      Fail("not a distline history file (no \"" + std::string(kHistoryFormatName) + "\" line)");
+    }
+    if (fields[1] != std::to_string(kHistoryFormatVersion)) {
+      Fail("format version " + std::string(fields[1]) + " is not known (this distline reads " +
+           std::to_string(kHistoryFormatVersion) + ")");
+    }
+    versionSeen_ = true;
+  }
+
+  void ReadEntry(const std::vector<std::string_view>& fields) {
+    Expect(fields, 7);
+    HistoryEntry entry;
+    const std::string_view time = fields[1];
+    const auto [end, error] = std::from_chars(time.data(), time.data() + time.size(), entry.time);
+    if (time.empty() || error != std::errc() || end != time.data() + time.size()) {
+      Fail("\"" + std::string(time) + "\" is no time in seconds");
+    }
+    const auto kind = KindNamed(fields[2]);
+    if (!kind) Fail("unknown kind of entry \"" + std::string(fields[2]) + "\"");
+    entry.kind = *kind;
+    entry.nick = Field(fields[3]);
+    entry.command = Field(fields[4]);
+    entry.before = Field(fields[5]);
+    entry.after = Field(fields[6]);
+    if (entry.command.size() > kMaxHistoryCommandBytes) Fail("a command over its bound");
+    if (book_.Record(*channel_, std::move(entry))) Fail("an entry the host would not keep");
+  }
+
+  HistoryBook book_;
+  std::size_t lineNumber_ = 0;
+  bool versionSeen_ = false;
+  std::optional<std::string> channel_;
+  std::set<std::string> seen_;
+};
+
+}  // namespace
+
+std::string EscapeHistoryField(std::string_view field, bool mapBytes) {
+  std::string escaped;
+  escaped.reserve(field.size());
+  AppendEscaped(escaped, field, mapBytes);
+  return escaped;
+}
+
+std::string UnescapeHistoryField(std::string_view field) {
+  std::string bytes;
+  bytes.reserve(field.size());
+  for (;;) {
+    const std::size_t backslash = field.find('\\');
+    bytes.append(field.substr(0, backslash));
+    if (backslash == std::string_view::npos) return bytes;
+    field.remove_prefix(backslash + 1);
+    if (field.empty()) throw HistoryFormatError("a backslash at the end of a field");
+    const char escape = field.front();
+    field.remove_prefix(1);
+    switch (escape) {
+      case '\\': bytes += '\\'; break;
+      case 't': bytes += '\t'; break;
+      case 'n': bytes += '\n'; break;
+      case 'r': bytes += '\r'; break;
+      case 'x': {
+        const auto high = field.size() >= 2 ? HexDigit(field[0]) : std::nullopt;
+        const auto low = field.size() >= 2 ? HexDigit(field[1]) : std::nullopt;
+        if (!high || !low) throw HistoryFormatError("\\x needs two hex digits");
+        bytes += static_cast<char>(*high * 16 + *low);
+        field.remove_prefix(2);
+        break;
+      }
+      default:
+        throw HistoryFormatError("unknown escape \\" + std::string(1, escape));
+    }
+  }
+}
+
+std::string WriteHistoryText(const HistoryBook& book) {
+  std::string text(kHeader);
+  text.reserve(book.Cost() + kHeader.size());
+  text += kHistoryFormatName;
+  text += '\t' + std::to_string(kHistoryFormatVersion) + '\n';
+  for (const auto& [channel, history] : book.channels()) {
+    text += kChannelTag;
+    AppendField(text, channel);
+    text += '\n';
+    for (const auto& entry : history.entries) {
+      text += kEntryTag;
+      text += '\t';
+      text += std::to_string(entry.time);
+      text += '\t';
+      text += KindName(entry.kind);
+      AppendField(text, entry.nick);
+      AppendField(text, entry.command);
+      AppendField(text, entry.before, true);
+      AppendField(text, entry.after, true);
+      text += '\n';
+    }
+    for (const auto& chosen : history.labels) {
+      text += kLabelTag;
+      AppendField(text, chosen.nick);
+      AppendField(text, chosen.label);
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+HistoryBook ReadHistoryText(std::string_view text) { return HistoryReader().Read(text); }
+
+}  // namespace distline

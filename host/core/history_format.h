@@ -1,0 +1,57 @@
+// The text of the history file, channel-history.txt, beside distance.ini:
+// what the host remembers of each channel (its last changes and the labels
+// its players chose) so that it survives a restart.
+//
+//   # comment lines start with "#"; blank lines are skipped
+//   distline-history<TAB>1
+//   channel<TAB>#room
+//   entry<TAB>1765767845<TAB>command<TAB>alice<TAB>!left,3,Bob<TAB>A-5m-B<TAB>A-2m-B
+//   label<TAB>alice<TAB>Alice
+//
+// The first line that is no comment names the format and its version; a
+// reader refuses a version it does not know. Each "channel" line starts a
+// channel; the "entry" and "label" lines after it belong to it.
+//   entry: time (seconds since 1970-01-01T00:00:00Z), kind ("command",
+//          "undo" or "topic"), nick, command (for "topic": the topic that
+//          was set), the map before, the map after
+//   label: nick, the label that nick plays
+// Entries stand oldest first. Fields are separated by one tab. Nicks,
+// commands, labels and channel names are UTF-8; the maps are the library's
+// CP932 bytes, written with every byte above 0x7F as \xHH, so the file as a
+// whole reads as UTF-8. Escapes: \\ for a backslash, \t, \n, \r, and \xHH
+// (two hex digits, either case) for any byte; the writer uses \xHH for the
+// other control bytes too. Nothing else follows a backslash.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "host/core/channel_history.h"
+
+namespace distline {
+
+inline constexpr std::string_view kHistoryFormatName = "distline-history";
+inline constexpr int kHistoryFormatVersion = 1;
+
+// A history text that cannot be read; what() names the line and the fault.
+class HistoryFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+std::string WriteHistoryText(const HistoryBook& book);
+
+// The book a history text holds. Throws HistoryFormatError for anything
+// the writer would not have written: an unknown version or record, a
+// missing or extra field, a bad escape, a field over its bound.
+HistoryBook ReadHistoryText(std::string_view text);
+
+// A field as the file holds it; `mapBytes` escapes every byte above 0x7F.
+// Example: EscapeHistoryField("a\tb\\", false) -> "a\\tb\\\\"
+std::string EscapeHistoryField(std::string_view field, bool mapBytes);
+// The bytes of an escaped field; throws HistoryFormatError for a bad escape.
+std::string UnescapeHistoryField(std::string_view field);
+
+}  // namespace distline

@@ -1,0 +1,43 @@
+#include "host/core/undo_decision.h"
+
+#include "host/core/ascii.h"
+
+namespace distline {
+
+UndoDecision DecideUndo(const ChannelHistory* history, const UndoRequest& request,
+                        const SameNick& same) {
+  UndoDecision decision;
+  if (history == nullptr || history->entries.empty()) {
+    decision.refusal = UndoDecision::Refusal::NothingToUndo;
+    return decision;
+  }
+  const HistoryEntry& newest = history->entries.back();
+  if (newest.after != request.currentMapCp932) {
+    decision.refusal = UndoDecision::Refusal::MapChangedSince;
+    return decision;
+  }
+  if (newest.before.empty()) {
+    decision.refusal = UndoDecision::Refusal::NoEarlierMap;
+    return decision;
+  }
+  if (!request.mayUndoAnything && !same(newest.nick, request.nick)) {
+    decision.refusal = UndoDecision::Refusal::NotYours;
+    decision.author = newest.nick;
+    return decision;
+  }
+  decision.undone = newest;
+  decision.restoreCp932 = newest.before;
+  decision.inFrontOfTopic = newest.kind == HistoryEntry::Kind::Topic && newest.after.empty();
+  decision.record = HistoryEntry{HistoryEntry::Kind::Undo, request.now,
+                                 std::string(request.nick), std::string(request.command),
+                                 newest.after, newest.before};
+  return decision;
+}
+
+std::string TopicWithMapInFront(std::string_view map, std::string_view topic) {
+  const std::string_view rest = Trim(topic);
+  if (rest.empty()) return std::string(map);
+  return std::string(map) + " | " + std::string(rest);
+}
+
+}  // namespace distline

@@ -1,0 +1,320 @@
+#include "host/core/history_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "host/core/history_format.h"
+
+namespace distline {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A book with a bit of everything the file must carry: CP932 maps (with
+// 0x5C, a backslash, as a second byte), tabs and line breaks in outside
+// text, every kind of entry.
+HistoryBook SampleBook() {
+  HistoryBook book;
+  book.Record("#room", {HistoryEntry::Kind::Command, 1765767845, "ann", "!set,A-5m-B", "",
+                        "A-5m-B"});
+  book.Record("#room", {HistoryEntry::Kind::Topic, 1765767900, "bob",
+                        "Break,\tback in 10\r\nminutes \\o/", "A-5m-B", ""});
+  book.Record("#room", {HistoryEntry::Kind::Undo, 1765767960, "ann", "!undo", "", "A-5m-B"});
+  book.Record("#日本", {HistoryEntry::Kind::Command, -5, "太郎", "#左，３",
+                        "\x95\x5C-3m-B", "\x95\x5C/B"});
+  book.ChooseLabel("#room", "ann", "Ann the Bold");
+  book.ChooseLabel("#日本", "太郎", "表");
+  return book;
+}
+
+void ExpectSameBooks(const HistoryBook& read, const HistoryBook& written) {
+  ASSERT_EQ(read.channels().size(), written.channels().size());
+  for (const auto& [channel, history] : written.channels()) {
+    SCOPED_TRACE(channel);
+    const ChannelHistory* found = read.Find(channel);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->entries, history.entries);
+    EXPECT_EQ(found->labels, history.labels);
+  }
+}
+
+TEST(HistoryFormat, WhatIsWrittenReadsBackTheSame) {
+  const HistoryBook book = SampleBook();
+  const std::string text = WriteHistoryText(book);
+  ExpectSameBooks(ReadHistoryText(text), book);
+  EXPECT_LE(text.size(), book.Cost() + kHistoryHeaderCost);
+  // One record a line, and the CP932 maps only as escapes.
+  EXPECT_NE(text.find("distline-history\t1\n"), std::string::npos);
+  EXPECT_NE(text.find("entry\t-5\tcommand\t太郎\t#左，３\t\\x95\\\\-3m-B\t\\x95\\\\/B\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("Break,\\tback in 10\\r\\nminutes \\\\o/"), std::string::npos);
+}
+
+TEST(HistoryFormat, EscapesRoundTrip) {
+  const struct {
+    std::string bytes;
+    bool map;
+    std::string escaped;
+  } rows[] = {
+      {"", false, ""},
+      {"plain A-5m-B", true, "plain A-5m-B"},
+      {"a\tb\\c\n\r", false, "a\\tb\\\\c\\n\\r"},
+      {std::string("\0\x1B\x7F", 3), false, "\\x00\\x1B\\x7F"},
+      {"日本", false, "日本"},
+      {"\x93\xFA", true, "\\x93\\xFA"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.escaped);
+    EXPECT_EQ(EscapeHistoryField(row.bytes, row.map), row.escaped);
+    EXPECT_EQ(UnescapeHistoryField(row.escaped), row.bytes);
+  }
+  EXPECT_EQ(UnescapeHistoryField("\\x4a\\x4A"), "JJ");
+}
+
+TEST(HistoryFormat, TextsTheWriterWouldNotWriteAreRefused) {
+  const std::string head = "distline-history\t1\n";
+  const struct {
+    std::string text;
+    const char* problem;
+  } rows[] = {
+      {"", "no \"distline-history\" line"},
+      {"# only a comment\n", "no \"distline-history\" line"},
+      {"[Distance]\n#room=A-5m-B\n", "line 1: not a distline history file"},
+      {"distline-history\t2\n", "line 1: format version 2 is not known"},
+      {head + "entry\t1\tcommand\ta\t!x\t\tA\n", "line 2: \"entry\" before any \"channel\""},
+      {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\tA\n", "line 3: \"entry\" needs 6 fields, not 5"},
+      {head + "channel\t#r\nentry\tsoon\tcommand\ta\t!x\t\tA\n", "line 3: \"soon\" is no time"},
+      {head + "channel\t#r\nentry\t1\tredo\ta\t!x\t\tA\n", "line 3: unknown kind of entry"},
+      {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\t\t\\q\n", "line 3: unknown escape \\q"},
+      {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\t\t\\x4\n", "line 3: \\x needs two hex"},
+      {head + "channel\t#r\nlabel\ta\t\n", "line 3: a label the host would not keep"},
+      {head + "channel\t#r\nchannel\t#r\n", "line 3: channel #r appears twice"},
+      {head + "channel\t#r\nmap\tA-5m-B\n", "line 3: unknown record \"map\""},
+      {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\t\t" +
+           std::string(kMaxHistoryMapBytes + 1, 'A') + "\n",
+       "line 3: an entry the host would not keep"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text.substr(0, 80));
+    try {
+      ReadHistoryText(row.text);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const HistoryFormatError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(row.problem, 0), 0u) << error.what();
+    }
+  }
+  // Comments, blank lines and CRLF line ends are fine.
+  const HistoryBook book =
+      ReadHistoryText("# hand-edited\r\n\r\n" + head + "channel\t#r\r\nlabel\tann\tAnn\r\n");
+  EXPECT_EQ(book.LabelOf("#r", "ann"), "Ann");
+}
+
+class HistoryFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(::testing::TempDir()) /
+              ("history_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::vector<std::string> FilesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void WriteFile(const std::string& bytes) const {
+    std::ofstream(folder_ / kHistoryFileName, std::ios::binary) << bytes;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(HistoryFileTest, SurvivesARestart) {
+  HistoryFile file(folder_);
+  HistoryLoad first = file.Load(0);
+  EXPECT_FALSE(first.problem);
+  EXPECT_TRUE(first.book.channels().empty());
+  const HistoryBook book = SampleBook();
+  ASSERT_EQ(file.Save(book), std::nullopt);
+  ASSERT_EQ(file.Save(book), std::nullopt);  // over an existing file
+
+  HistoryFile again(folder_);
+  const HistoryLoad loaded = again.Load(0);
+  EXPECT_FALSE(loaded.problem);
+  ExpectSameBooks(loaded.book, book);
+  // No temporary file is left behind.
+  EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"channel-history.txt"});
+}
+
+TEST_F(HistoryFileTest, KeepsThePermissionsOfTheFileItReplaces) {
+  HistoryFile file(folder_);
+  ASSERT_EQ(file.Save(SampleBook()), std::nullopt);
+  struct stat status {};
+  ASSERT_EQ(::stat(file.path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);  // a first file is the host's own
+  ASSERT_EQ(::chmod(file.path().c_str(), 0640), 0);
+  ASSERT_EQ(file.Save(SampleBook()), std::nullopt);
+  ASSERT_EQ(::stat(file.path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+}
+
+// A file that cannot be read costs the history, never the host: it is
+// moved aside for a person to look at, and the next save starts afresh.
+TEST_F(HistoryFileTest, AnUnreadableFileIsSetAsideAndReported) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } rows[] = {
+      {"another program's file", "[Distance]\n#room=A-5m-B\n", "not a distline history file"},
+      {"a newer format", "distline-history\t9\n", "format version 9 is not known"},
+      {"cut off in an escape", "distline-history\t1\nchannel\t#r\nlabel\tann\tA\\", "backslash"},
+      {"too large", std::string(kMaxHistoryFileBytes + 1, '#'), "it is larger than"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteFile(row.bytes);
+    HistoryFile file(folder_);
+    const HistoryLoad load = file.Load(1765767845);  // 2025-12-15T03:04:05Z
+    ASSERT_TRUE(load.problem);
+    EXPECT_NE(load.problem->find(row.reason), std::string::npos) << *load.problem;
+    EXPECT_TRUE(load.book.channels().empty());
+    ASSERT_TRUE(load.setAside);
+    EXPECT_EQ(load.setAside->filename(), "channel-history.txt.unreadable-20251215T030405Z");
+    EXPECT_EQ(fs::file_size(*load.setAside), row.bytes.size());
+    EXPECT_FALSE(fs::exists(file.path()));
+    EXPECT_EQ(file.Save(SampleBook()), std::nullopt);
+    EXPECT_FALSE(HistoryFile(folder_).Load(0).problem);
+    fs::remove(*load.setAside);
+  }
+}
+
+TEST_F(HistoryFileTest, ADirectoryInItsPlaceIsSetAside) {
+  // Not a regular file; left there, a save could never rename over it.
+  fs::create_directories(folder_ / kHistoryFileName / "inside");
+  HistoryFile file(folder_);
+  const HistoryLoad load = file.Load(0);
+  ASSERT_TRUE(load.problem);
+  EXPECT_NE(load.problem->find("not a regular file"), std::string::npos) << *load.problem;
+  // It was moved aside, so a save can write the file.
+  ASSERT_TRUE(load.setAside);
+  EXPECT_TRUE(fs::is_directory(*load.setAside));
+  EXPECT_EQ(file.Save(SampleBook()), std::nullopt);
+}
+
+TEST_F(HistoryFileTest, AFileThatCannotBeMovedAsideIsNotOverwritten) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores the folder's permissions";
+  WriteFile("not a history\n");
+  ASSERT_EQ(::chmod(folder_.c_str(), 0500), 0);  // no renames in the folder
+  HistoryFile file(folder_);
+  const HistoryLoad load = file.Load(0);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0700), 0);
+  ASSERT_TRUE(load.problem);
+  EXPECT_NE(load.problem->find("nor moved aside"), std::string::npos) << *load.problem;
+  EXPECT_FALSE(load.setAside);
+  EXPECT_TRUE(file.Save(SampleBook()));
+  std::stringstream kept;
+  kept << std::ifstream(file.path()).rdbuf();
+  EXPECT_EQ(kept.str(), "not a history\n");
+}
+
+TEST_F(HistoryFileTest, AFolderItCannotWriteInIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores the folder's permissions";
+  HistoryFile file(folder_);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0500), 0);
+  const auto problem = file.Save(SampleBook());
+  ASSERT_EQ(::chmod(folder_.c_str(), 0700), 0);
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("cannot create a file in"), std::string::npos) << *problem;
+}
+
+// The book a writer saves the n-th time: #room holds the changes up to n,
+// each leaving the map "A-<i>m-B", and a filler channel makes the file
+// big enough to be caught in the middle of a write.
+HistoryBook NthBook(int n) {
+  HistoryBook book;
+  for (int i = std::max(1, n - 19); i <= n; ++i) {
+    book.Record("#room", {HistoryEntry::Kind::Command, i, "ann", "!right,1",
+                          "A-" + std::to_string(i - 1) + "m-B", "A-" + std::to_string(i) + "m-B"});
+  }
+  for (int i = 0; i < 20; ++i) {
+    book.Record("#filler", {HistoryEntry::Kind::Command, i, "bob", "!set," + std::string(300, 'F'),
+                            std::string(300, '\x81'), std::string(300, '\x82')});
+  }
+  return book;
+}
+
+// Writers killed with SIGKILL at random moments: the file always reads,
+// and holds one whole book a writer saved, never a mix or a part of one.
+TEST_F(HistoryFileTest, AWriterKilledAtAnyMomentLeavesAWholeFile) {
+  constexpr int kKills = 40;
+  std::mt19937 random(std::random_device{}());
+  // A save flushes the file and the folder to disk, which takes a few
+  // milliseconds: the kills fall within the next few saves.
+  std::uniform_int_distribution<int> delay(0, 5000);
+  int killsDuringAWrite = 0;
+  for (int round = 0; round < kKills; ++round) {
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
+    const pid_t writer = ::fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      ::close(saved[0]);
+      HistoryFile file(folder_);
+      for (int n = 1;; ++n) {
+        if (file.Save(NthBook(round * 1'000'000 + n))) ::_exit(1);
+        // Tells the test that a first save is done, however slow the start.
+        if (n == 1 && ::write(saved[1], "s", 1) != 1) ::_exit(1);
+      }
+    }
+    ::close(saved[1]);
+    char signal = 0;
+    const bool started = ::read(saved[0], &signal, 1) == 1;
+    ::close(saved[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(writer, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(started && WIFSIGNALED(status)) << "the writer failed on its own";
+    SCOPED_TRACE("after kill " + std::to_string(round + 1));
+
+    for (const auto& name : FilesInFolder()) killsDuringAWrite += name != kHistoryFileName;
+    const HistoryLoad load = HistoryFile(folder_).Load(0);
+    ASSERT_FALSE(load.problem) << *load.problem;
+    const ChannelHistory* room = load.book.Find("#room");
+    ASSERT_NE(room, nullptr);
+    ASSERT_FALSE(room->entries.empty());
+    // One whole book: the newest change and the 19 before it, in order.
+    const std::int64_t newest = room->entries.back().time;
+    ASSERT_EQ(room->entries.size(), static_cast<std::size_t>(std::min<std::int64_t>(20, newest)));
+    std::int64_t time = newest - static_cast<std::int64_t>(room->entries.size());
+    for (const auto& entry : room->entries) {
+      EXPECT_EQ(entry.time, ++time);
+      EXPECT_EQ(entry.after, "A-" + std::to_string(entry.time) + "m-B");
+    }
+    EXPECT_EQ(load.book.Find("#filler")->entries.size(), 20u);
+    // The temporary files of killed writers are gone after the load.
+    const auto files = FilesInFolder();
+    EXPECT_EQ(files, std::vector<std::string>{"channel-history.txt"});
+  }
+  ::testing::Test::RecordProperty("kills_during_a_write", killsDuringAWrite);
+}
+
+}  // namespace
+}  // namespace distline
