@@ -54,6 +54,9 @@
 /* The file, in the host's current directory, where Save keeps each
  * channel's line and every command but Set reads it from. */
 #define DISTANCE_STORE_FILE "distance.ini"
+/* The largest store file read on POSIX systems (64 MiB); a larger one
+ * makes the store unavailable. */
+#define DISTANCE_STORE_FILE_LIMIT (64L * 1024 * 1024)
 
 /* The direction word Move reads as "towards the start of the line": "#左"
  * in Shift-JIS. Any other word moves towards the end. */

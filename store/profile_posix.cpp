@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 
+#include "distance.h"
 #include "store/ini_text.h"
 #include "store/profile.h"
 #include "store/store_path.h"
@@ -39,7 +40,7 @@ namespace {
 
 // The largest store file read or written: far more than any number of
 // channels needs, and little enough to read on every command.
-constexpr std::size_t kLargestFile = std::size_t{64} << 20;
+constexpr std::size_t kLargestFile = static_cast<std::size_t>(DISTANCE_STORE_FILE_LIMIT);
 
 // Closes a file descriptor when it goes out of scope.
 class FileDescriptor {

@@ -22,8 +22,10 @@ inline constexpr std::string_view kStoreFileName = DISTANCE_STORE_FILE;
 bool StoreKeepsLine(std::string_view mapWord);
 
 // Why Save cannot write the store in the current folder, as far as the
-// host can tell ("" when it cannot): the store writes a new file beside
-// the old one and renames it over, so the folder must take new files.
+// host can tell ("" when it cannot): a store file that is no regular file
+// or too large to be read, or a folder or file that takes no writes (the
+// store writes a new file beside the old one and renames it over, so the
+// folder must take new files).
 // Example: "distance.ini: Permission denied"
 std::string StoreWriteProblem();
 

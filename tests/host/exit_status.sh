@@ -16,6 +16,10 @@ printf '[triggers]\n!x = fly\n' >"$work/bad-triggers.ini"
 printf 'gm #room !set,A-5m-B\n' >"$work/set.txt"
 # A folder where the store file should be: no line can be written there.
 mkdir -p "$work/blocked/distance.ini"
+# A FIFO and a file too large to read stand where the store file should be.
+mkdir -p "$work/fifo" "$work/huge"
+mkfifo "$work/fifo/distance.ini"
+truncate -s 65M "$work/huge/distance.ini"
 printf '[irc]\nserver = irc.example.net\nchannels = #room\nlanguage = fr\n' >"$work/bad-language.ini"
 printf '[irc]\nserver = irc.example.net\nchannels = #a=b\n' >"$work/bad-channel.ini"
 
@@ -62,7 +66,12 @@ expect 1 "distline play: missing.ini: cannot be read" play --lib "$library" --tr
 expect 1 "unknown action \"fly\"" script --lib "$library" --triggers "$work/bad-triggers.ini"
 expect 1 "cannot load" script --lib "$work/missing.so"
 # A map the store did not take.
-expect 1 "line 1: the map could not be stored" script --lib "$library" --store "$work/blocked" "$work/set.txt"
+expect 1 "line 1: the map could not be stored (distance.ini: not a regular file)" \
+  script --lib "$library" --store "$work/blocked" "$work/set.txt"
+expect 1 "line 1: the map could not be stored (distance.ini: not a regular file)" \
+  script --lib "$library" --store "$work/fifo" "$work/set.txt"
+expect 1 "line 1: the map could not be stored (distance.ini: larger than 64 MiB)" \
+  script --lib "$library" --store "$work/huge" "$work/set.txt"
 expect 1 "cannot load" play --lib "$work/missing.so"
 expect 1 "cannot read" script --lib "$library" "$work/missing.script"
 # Asked for help.
