@@ -8,6 +8,7 @@
 #include "host/core/channel_key.h"
 #include "host/core/charset.h"
 #include "host/core/help_text.h"
+#include "host/core/topic_map.h"
 #include "host/core/utf8.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/irc_settings.h"
@@ -491,15 +492,28 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     }
     return;
   }
-  RunCommand(nick, *channel, word, server);
+  std::string typed;  // what follows the command word, for a !set
+  try {
+    typed = codec_.Decode(text.substr(
+        static_cast<std::size_t>(wireWord.data() - text.data()) + wireWord.size()));
+  } catch (const EncodingError&) {
+  }
+  if (FirstControlCharacter(typed)) typed.clear();  // chat, never topic text
+  RunCommand(nick, *channel, word, server, typed);
 }
 
 void ChannelBot::RunCommand(std::string_view nick, const Channel& channel,
-                            std::string_view argumentWord, const ServerState& server) {
+                            std::string_view argumentWord, const ServerState& server,
+                            std::string_view typed) {
   const std::optional<std::string> topic = topics_.Newest(channel.name);
-  const CommandResult result =
-      topic ? roundTrip_.Run(nick, channel.name, argumentWord, *topic)
-            : roundTrip_.Run(nick, channel.name, argumentWord);
+  CommandResult result = topic ? roundTrip_.Run(nick, channel.name, argumentWord, *topic)
+                               : roundTrip_.Run(nick, channel.name, argumentWord);
+  // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
+  if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
+      !Trim(typed).empty()) {
+    result.topic = TopicWithTypedText(result.reply.TextUtf8(), typed, topic.value_or(""),
+                                      Cp932ToUtf8(result.priorLineCp932));
+  }
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
       return;
@@ -662,10 +676,12 @@ std::string ChannelBot::DecodedTopic(std::string_view wireTopic) const {
 // Returns the line the store holds afterwards (UTF-8, "" for none).
 std::string ChannelBot::SaveTopic(std::string_view setter, const Channel& channel,
                                   std::string_view wireTopic) {
-  // Save reads only the topic's first word, so only that must be convertible.
+  // Save reads only the topic's first word, so only that must be
+  // convertible; and only a word that reads as a map (or is the line the
+  // store already holds) is handed over: an ordinary topic is no map.
   std::string topicCp932;
   try {
-    topicCp932 = Utf8ToCp932(codec_.Decode(MapWord(wireTopic)));
+    topicCp932 = Utf8ToCp932(TopicMap(codec_.Decode(MapWord(wireTopic)), ShownMap(channel)));
   } catch (const EncodingError& error) {
     log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
                  "), so its line is removed");

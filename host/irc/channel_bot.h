@@ -140,8 +140,10 @@ class ChannelBot {
 
   std::string SaveTopic(std::string_view setter, const Channel& channel,
                         std::string_view wireTopic);
+  // `typed`: the text after the command word (UTF-8), which a !set puts
+  // behind its map.
   void RunCommand(std::string_view nick, const Channel& channel, std::string_view argumentWord,
-                  const ServerState& server);
+                  const ServerState& server, std::string_view typed);
   void SendHelp(const Channel& channel, const ServerState& server);
   void Answer(const Channel& channel, const CommandResult& result, const ServerState& server);
   void PublishLine(std::string_view nick, const Channel& channel, const CommandResult& result,

@@ -425,7 +425,23 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
       {"an add on an ordinary topic", "Welcome to the battle", "!add,5,P1", "TOPIC #room P1",
        noMap},
       {"a set keeps the ordinary topic behind the map", "Welcome to the battle", "!set,A-5m-B",
-       "TOPIC #room A-5m-B", "TOPIC #room :A-5m-B Welcome to the battle"},
+       "TOPIC #room A-5m-B", "TOPIC #room :A-5m-B | Welcome to the battle"},
+      // Topics whose first word holds "-" or "/" and is no map.
+      {"a URL", "https://example.org/wiki - Curse of the Orc, session 12", "!add,5,Orc",
+       "TOPIC #room https:/0m/0m-5m-Orc", noMap},
+      {"a date", "2026-12-18 next session", "!add,5,Orc", "TOPIC #room 2026-5m-Orc-7m-18",
+       noMap},
+      {"a hyphenated word", "Sci-fi one-shot tonight", "!add,5,Orc", "TOPIC #room Sci-5m-Orc",
+       noMap},
+      {"another one", "Co-op night: bring snacks", "!right,1,Co", "TOPIC #room Co-1m-op",
+       noMap},
+      {"a set keeps 24/7 whole", "24/7 roleplay, rules at http://example.org", "!set,Orc-5m-Bob",
+       "TOPIC #room Orc-5m-Bob",
+       "TOPIC #room :Orc-5m-Bob | 24/7 roleplay, rules at http://example.org"},
+      {"text typed after a set follows the map", "Orc-4m-Bob | round 1",
+       "!set,Orc-5m-Bob | round 2", "TOPIC #room Orc-5m-Bob", "TOPIC #room :Orc-5m-Bob | round 2"},
+      {"text typed after a move is not read", "Orc-4m-Bob | round 1", "!right,1,Orc and so on",
+       "TOPIC #room Orc-3m-Bob", "TOPIC #room :Orc-3m-Bob | round 1"},
       {"nothing changed", "A-5m-B", "!right,0,A", "TOPIC #room A-5m-B",
        "NOTICE #room :Nothing changed: the map stays as it is"},
       {"a map of one label", "A-5m-B", "!del,B", "TOPIC #room A",
@@ -440,6 +456,30 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
     Receive(":alice!a@h PRIVMSG #room :" + row.command);
     EXPECT_EQ(sent_, std::vector<std::string>{row.sent});
   }
+}
+
+// An ordinary topic never reaches the store, whatever its first word holds.
+TEST_F(ChannelBotTest, OrdinaryTopicIsNeverStored) {
+  for (const char* topic : {"2026-12-18 next session", "Sci-fi one-shot tonight", "24/7 rp",
+                            "https://example.org/wiki - session 12"}) {
+    SCOPED_TRACE(topic);
+    library_.stored["#room"] = "A-5m-B";
+    Receive(":alice!a@h TOPIC #room :" + std::string(topic));
+    EXPECT_EQ(library_.stored.count("#room"), 0u);
+    Join(topic);
+    EXPECT_EQ(library_.stored.count("#room"), 0u);
+  }
+}
+
+// A line the bot published is its map even when it reads like a score: a
+// restart finds it in the store and in the topic, and play goes on.
+TEST_F(ChannelBotTest, OwnLineIsAMapWhateverItLooksLike) {
+  library_.stored["#room"] = "3-5m-2";
+  Join("3-5m-2 | round 2");
+  EXPECT_EQ(library_.stored["#room"], "3-5m-2");
+  reply_ = "TOPIC #room 3-4m-2";
+  Receive(":alice!a@h PRIVMSG #room :!right,1,3");
+  EXPECT_EQ(sent_.back(), "TOPIC #room :3-4m-2 | round 2");
 }
 
 TEST_F(ChannelBotTest, RecreatedChannelGetsItsMapBack) {

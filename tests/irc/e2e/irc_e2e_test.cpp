@@ -513,11 +513,37 @@ TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
 
   // A map started there keeps the ordinary topic behind it.
   other.Send("PRIVMSG #battle :!set,Alice-5m-Orc");
-  EXPECT_TRUE(TopicBecomes(other, "#battle", "Alice-5m-Orc Welcome to the battle"));
+  EXPECT_TRUE(TopicBecomes(other, "#battle", "Alice-5m-Orc | Welcome to the battle"));
   other.Send("PRIVMSG #battle :!right,0,Alice");
   const auto unchanged = other.NextFrom(kBot, "#battle");
   ASSERT_TRUE(unchanged);
   EXPECT_EQ(unchanged->Param(1), "Nothing changed: the map stays as it is");
+}
+
+// Topics whose first word holds "-" or "/" but is no map: no command
+// rewrites them, and a new map goes in front of them.
+TEST_F(IrcEndToEnd, TopicsThatOnlyLookLikeMapsStayUntouched) {
+  StartServer();
+  PlayIn("#battle");
+  for (const std::string topic :
+       {"https://example.org/wiki - Curse of the Orc, session 12", "2026-12-18 next session",
+        "Sci-fi one-shot tonight", "Co-op night: bring snacks"}) {
+    SCOPED_TRACE(topic);
+    player_->Send("TOPIC #battle :" + topic);
+    ASSERT_TRUE(player_->WaitFor(Is("TOPIC", "tester")));
+    const Message answer = Command("#battle", "!add,5,Orc");
+    EXPECT_EQ(answer.command, "NOTICE");
+    EXPECT_EQ(answer.Param(1), "No map here: start one with !set,A-5m-B");
+    EXPECT_EQ(ShownTopic(*player_, "#battle"), topic);
+    EXPECT_EQ(Stored("#battle"), std::nullopt);
+  }
+  player_->Send("TOPIC #battle :24/7 roleplay, rules at http://example.org");
+  ASSERT_TRUE(player_->WaitFor(Is("TOPIC", "tester")));
+  EXPECT_EQ(Command("#battle", "!set,Orc-5m-Bob").Param(1),
+            "Orc-5m-Bob | 24/7 roleplay, rules at http://example.org");
+  EXPECT_TRUE(StoreBecomes("#battle", "Orc-5m-Bob"));
+  EXPECT_EQ(Command("#battle", "!set,Orc-4m-Bob | round 2").Param(1), "Orc-4m-Bob | round 2");
+  EXPECT_EQ(Command("#battle", "!right,1,Orc").Param(1), "Orc-3m-Bob | round 2");
 }
 
 TEST_F(IrcEndToEnd, TextAfterTheMapSurvives) {
