@@ -9,6 +9,7 @@
 #include "host/core/ascii.h"
 #include "host/core/channel_key.h"
 #include "host/core/host_setup.h"
+#include "host/irc/wire_limits.h"
 
 namespace distline::irc {
 namespace {
@@ -281,6 +282,7 @@ void CheckSettings(const IrcSettings& settings) {
     throw SettingsError("ping-after must be shorter than read-timeout, or the bot never asks "
                         "a quiet server whether it is still there");
   }
+  CheckReachesServer(settings);
 }
 
 }  // namespace distline::irc

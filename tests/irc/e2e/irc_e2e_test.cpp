@@ -585,6 +585,31 @@ TEST_F(IrcEndToEnd, ChannelTheStoreCannotKeepIsRefusedAtStartUp) {
   EXPECT_EQ(log.find("stored the line"), std::string::npos) << log;
 }
 
+// Settings no IRC line can carry stop the start with the setting named,
+// instead of a bot that reconnects for ever.
+TEST_F(IrcEndToEnd, SettingsThatCannotReachTheServerStopTheStart) {
+  StartServer();
+  const struct {
+    std::string extra;
+    std::string error;
+  } rows[] = {
+      {"channels = #room\nrealname = " + std::string(600, 'r'),
+       "realname: a value of 600 bytes cannot reach the server (at most 492 bytes"},
+      {"channels = #" + std::string(599, 'c'),
+       "channels: a value of 600 bytes cannot reach the server (at most 505 bytes"},
+      {"channels = #room\nalt-nicks = " + std::string(600, 'n'),
+       "alt-nicks: a value of 600 bytes cannot reach the server"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.error);
+    StartBot(row.extra);
+    EXPECT_EQ(bot_->WaitForExit(std::chrono::seconds(10)), 1);
+    const std::string log = folder_.Read("bot.log");
+    EXPECT_NE(log.find(row.error), std::string::npos) << log;
+    EXPECT_EQ(log.find("connecting"), std::string::npos) << log;
+  }
+}
+
 TEST_F(IrcEndToEnd, TakenNickFallsBackToAnAlternate) {
   StartServer();
   ScriptedClient squatter(server_->port(), kBot);
