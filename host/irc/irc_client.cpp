@@ -4,6 +4,9 @@
 #include <asio/redirect_error.hpp>
 
 #include <array>
+#include <filesystem>
+
+#include "host/core/store_folder_lock.h"
 
 #include "host/irc/line_framer.h"
 #include "host/irc/message.h"
@@ -83,6 +86,9 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
 }
 
 int IrcClient::Run() {
+  // The store folder is the current directory by now; the lock is held as
+  // long as the bot runs.
+  const StoreFolderLock storeLock(std::filesystem::current_path().string());
   WaitForSignal();
   asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
     signals_.cancel();

@@ -44,7 +44,9 @@ class IrcClient {
             const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log);
 
   // Runs until a signal stops the bot (returns 0) or the server refuses it
-  // in a way that retrying cannot fix (returns 1).
+  // in a way that retrying cannot fix (returns 1). Holds the lock of the
+  // store folder (the current directory) meanwhile; throws StoreFolderBusy
+  // when another bot holds it.
   int Run();
 
  private:

@@ -79,9 +79,11 @@ class IrcEndToEnd : public testing::Test {
   int StopBot(int signal = SIGTERM) { return bot_->Stop(signal); }
 
   // Waits until the bot's log holds `text`.
-  bool LogShows(const std::string& text) {
+  bool LogShows(const std::string& text) { return LogShowsIn("bot.log", text); }
+
+  bool LogShowsIn(const std::string& file, const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (folder_.Read("bot.log").find(text) == std::string::npos) {
+    while (folder_.Read(file).find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -608,6 +610,42 @@ TEST_F(IrcEndToEnd, SettingsThatCannotReachTheServerStopTheStart) {
     EXPECT_NE(log.find(row.error), std::string::npos) << log;
     EXPECT_EQ(log.find("connecting"), std::string::npos) << log;
   }
+}
+
+// Two bots on one store folder would overwrite each other's maps: the
+// second stops at start-up, naming the folder and the first bot. The
+// console's script on the same folder is still allowed.
+TEST_F(IrcEndToEnd, SecondBotOnOneStoreFolderStops) {
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,A-5m-B").Param(1), "A-5m-B");
+
+  const std::string config = folder_.Write(
+      "other.ini", "[irc]\nserver = 127.0.0.1\nport = " + std::to_string(server_->port()) +
+                       "\nnick = otherbot\nchannels = #room\n");
+  ChildProcess second({DISTLINE_BINARY, "irc", "--config", config, "--store", folder_.path()},
+                      folder_.path(), folder_.File("second.log"));
+  EXPECT_EQ(second.WaitForExit(std::chrono::seconds(10)), 1);
+  const std::string log = folder_.Read("second.log");
+  EXPECT_NE(log.find("another bot keeps its maps in " + folder_.path() + " (process " +
+                     std::to_string(bot_->pid()) + ")"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("connecting"), std::string::npos) << log;
+
+  const std::string script = folder_.Write("moves.txt", "gm #room !right,1,A\n");
+  ChildProcess console({DISTLINE_BINARY, "script", script, "--store", folder_.path()},
+                       folder_.path(), folder_.File("script.log"));
+  EXPECT_EQ(console.WaitForExit(std::chrono::seconds(10)), 0) << folder_.Read("script.log");
+  EXPECT_EQ(Stored("#room"), "A-4m-B");
+  // The bot still plays, and its lock ends with it: a bot started after
+  // it may use the folder.
+  EXPECT_EQ(Command("#room", "!dist,A,B").Param(1), "距離:4m");
+  EXPECT_EQ(StopBot(), 0);
+  ChildProcess third({DISTLINE_BINARY, "irc", "--config", config, "--store", folder_.path()},
+                     folder_.path(), folder_.File("third.log"));
+  EXPECT_TRUE(LogShowsIn("third.log", "registered as otherbot"));
+  EXPECT_EQ(third.Stop(SIGTERM), 0);
 }
 
 TEST_F(IrcEndToEnd, TakenNickFallsBackToAnAlternate) {
