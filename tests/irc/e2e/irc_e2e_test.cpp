@@ -266,6 +266,12 @@ TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
        "are not on the map; name a label (e.g. !range,10,Bob)"},
       {"!add,abc,Z", "Not run: \"abc\" is not a whole number of metres (e.g. !add,10,Orc)"},
       {"!left,x,Alice", "Not run: \"x\" is not a whole number of metres (e.g. !left,5,Bob)"},
+      {"!add,3,[",
+       "Not run: \"[\" cannot be a label: [ and ] mark melee groups; form one with !melee and "
+       "break it up with !release"},
+      {"!left,3,]",
+       "Not run: \"]\" cannot be a label: [ and ] mark melee groups; form one with !melee and "
+       "break it up with !release"},
   };
   for (const auto& [command, notice] : rows) {
     SCOPED_TRACE(command);
@@ -275,6 +281,21 @@ TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
   }
   EXPECT_EQ(Stored("#room"), "Alice-5m-Carol");
   EXPECT_EQ(Command("#room", "!dist,Alice,Carol").Param(1), "距離:5m");
+}
+
+// Labels CP932 keeps as other characters are named as the player typed
+// them: "¥" is stored as "\", "—" as "―", "〜" as "～".
+TEST_F(IrcEndToEnd, LabelsAreNamedAsTyped) {
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,Orc-10m-Bob").Param(1), "Orc-10m-Bob");
+  EXPECT_EQ(Command("#room", "!add,3,¥").Param(1), "Orc-3m-\\-7m-Bob");
+  EXPECT_EQ(Command("#room", "!dist,¥,Bob").Param(1), "距離:7m");
+  EXPECT_EQ(Command("#room", "!add,4,—").Param(1), "Orc-3m-\\-1m-―-6m-Bob");
+  EXPECT_EQ(Command("#room", "!add,5,〜").Param(1), "Orc-3m-\\-1m-―-1m-～-5m-Bob");
+  EXPECT_EQ(Command("#room", "!right,5,—").Param(1), "Orc-3m-\\-2m-～-4m-―-1m-Bob");
+  EXPECT_EQ(Command("#room", "!del,〜").Param(1), "Orc-3m-\\-6m-―-1m-Bob");
+  EXPECT_TRUE(StoreBecomes("#room", "Orc-3m-\\-6m-\x81\x5C-1m-Bob"));
 }
 
 // Every notice of the bot in Japanese, also the details from below.
