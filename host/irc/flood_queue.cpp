@@ -44,6 +44,18 @@ bool FloodQueue::HoldsLine(std::string_view line) const {
   return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
+std::size_t FloodQueue::Count(std::string_view prefix) const {
+  return static_cast<std::size_t>(std::count_if(
+      lines_.begin(), lines_.end(),
+      [prefix](const std::string& queued) { return queued.starts_with(prefix); }));
+}
+
+void FloodQueue::PutFirst(std::string_view prefix) {
+  std::stable_partition(lines_.begin(), lines_.end(), [prefix](const std::string& queued) {
+    return queued.starts_with(prefix);
+  });
+}
+
 void FloodQueue::Refill(TimePoint now) {
   if (tokens_ == settings_.burst) {
     // A full bucket gains nothing: the next token is due one interval after

@@ -3,6 +3,7 @@
 // line per interval.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -49,6 +50,21 @@ class FloodQueue {
   // `watcher` is told of every line that leaves the queue.
   void WatchDepartures(std::function<void(std::string_view line)> watcher) {
     departures_ = std::move(watcher);
+  }
+
+  // How many queued lines start with `prefix` ("" counts them all).
+  std::size_t Count(std::string_view prefix = {}) const;
+
+  // Moves the queued lines that start with `prefix` in front of the others,
+  // each group keeping its order: when the bot leaves, its topics go first.
+  void PutFirst(std::string_view prefix);
+
+  // From now on one line per `interval` when that is quicker than the
+  // settings' pace: what waits when the bot leaves goes out in the time
+  // it has.
+  void Hurry(std::chrono::milliseconds interval) {
+    settings_.interval = std::max(std::min(settings_.interval, interval),
+                                  std::chrono::milliseconds(1));
   }
 
   // The oldest queued line if the bucket allows one now.

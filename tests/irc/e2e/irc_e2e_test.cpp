@@ -691,6 +691,46 @@ TEST_F(IrcEndToEnd, SigtermSaysQuitAndEndsCleanly) {
   EXPECT_NE(quit->Param(0).find("distline stops"), std::string_view::npos);
 }
 
+// Moves whose topics still wait in the flood queue at SIGTERM (default
+// pacing: 4 lines at once, then one per 2 s) go out before QUIT.
+TEST_F(IrcEndToEnd, SigtermSendsTheWaitingTopicsBeforeQuit) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,Orc-10m-Bob").Param(1), "Orc-10m-Bob");
+  for (int i = 0; i < 6; ++i) {
+    player_->Send("PRIVMSG #room :!right,1,Bob");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(StoreBecomes("#room", "Orc-16m-Bob"));
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "Orc-16m-Bob"));
+  EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
+  EXPECT_EQ(ShownTopic(*player_, "#room"), "Orc-16m-Bob");
+}
+
+// Many channels (ngIRCd lets a client join ten): every waiting topic goes
+// out within the leaving time.
+TEST_F(IrcEndToEnd, SigtermSendsTheTopicsOfEveryChannel) {
+  flood_.clear();
+  StartServer();
+  std::string channels;
+  for (int i = 1; i <= 10; ++i) channels += (i > 1 ? ", #c" : "#c") + std::to_string(i);
+  StartBot("channels = " + channels);  // the bot makes the channels: it is their operator
+  ASSERT_TRUE(LogShows("joined #c10"));
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  for (int i = 1; i <= 10; ++i) player_->Join("#c" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) {
+    player_->Send("PRIVMSG #c" + std::to_string(i) + " :!set,A-" + std::to_string(i) + "m-B");
+  }
+  ASSERT_TRUE(StoreBecomes("#c10", "A-10m-B"));
+  EXPECT_EQ(bot_->Stop(SIGTERM, std::chrono::seconds(20)), 0);
+  EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot), std::chrono::seconds(15)));
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(ShownTopic(*player_, "#c" + std::to_string(i)), "A-" + std::to_string(i) + "m-B");
+  }
+}
+
 TEST_F(IrcEndToEnd, FloodQueuePacesTheReplies) {
   StartServer();
   PlayIn("#room", "flood-burst = 2\nflood-interval = 0.5");
