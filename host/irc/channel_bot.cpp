@@ -12,6 +12,7 @@
 #include "host/core/utf8.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/irc_settings.h"
+#include "host/irc/join_topic.h"
 #include "host/irc/line_budget.h"
 
 namespace distline::irc {
@@ -122,6 +123,7 @@ void ChannelBot::Channel::Reset() {
   joined = awaitingTopic = false;
   joinWaits.reset();
   joinScheduled = banLogged = false;
+  lineBeforeJoin.reset();
   topicsSent = topicsAnswered = refusalNoticeCovers = 0;
 }
 
@@ -151,6 +153,7 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") return OnTopic(message, server);
   if (command == "332") return OnTopicReply(message, server);
+  if (command == "333") return OnTopicSetter(message, server);
   if (command == "353") return OnNames(message, server);
   if (command == "366") return OnNoTopic(message, server);
   if (command == "JOIN") return OnJoin(message, server);
@@ -238,7 +241,16 @@ void ChannelBot::OnLeave(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(0), server);
   if (channel == nullptr) return;
   channel->joined = channel->awaitingTopic = false;
-  if (kicked) return OnKicked(*channel, message);
+  if (kicked) {
+    // The TOPIC still waiting would only be refused; the store keeps the
+    // newest line, which goes out again after the rejoin (see OnTopicSetter).
+    paced_.Withdraw(channel->TopicPrefix());
+    channel->topicsAnswered = channel->topicsSent;
+    if (const auto newest = topics_.Newest(channel->name)) {
+      topics_.SetByOther(channel->name, *newest);  // nothing is awaited any more
+    }
+    return OnKicked(*channel, message);
+  }
   log_.Warning("left " + channel->name);
 }
 
@@ -316,9 +328,38 @@ ChannelBot::Channel* ChannelBot::AddInvitedChannel(std::string_view wireName,
 void ChannelBot::OnTopicReply(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(1), server);
   if (channel == nullptr) return;
+  // On joining, the store's line is kept aside until the 333 that follows
+  // says who set the topic.
+  if (channel->awaitingTopic) channel->lineBeforeJoin = ShownMap(*channel);
   channel->awaitingTopic = false;
   topics_.SetByOther(channel->name, DecodedTopic(message.Param(2)));
   SaveTopic(PrefixNick(message.prefix), *channel, message.Param(2));
+}
+
+// :irc.example.net 333 distbot #room distbot!~distbot@127.0.0.1 1765000000
+// A topic the bot set itself, older than the line it had stored: a TOPIC
+// that never went out (the bot stopped, reconnected or was kicked). The
+// stored line is the newest move; it goes back into the store and out.
+void ChannelBot::OnTopicSetter(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(1), server);
+  if (channel == nullptr || !channel->lineBeforeJoin) return;
+  const std::string before = std::move(*channel->lineBeforeJoin);
+  channel->lineBeforeJoin.reset();
+  if (!server.support.SameName(PrefixNick(message.Param(2)), server.nick)) return;
+  const std::optional<std::string> topic =
+      TopicToRepublish(topics_.Shown(channel->name).value_or(""), before);
+  if (!topic) return;
+  std::optional<std::string> wire = WireTopic(*channel, *topic, server);
+  if (!wire) return;
+  try {
+    roundTrip_.SaveTopic("*", channel->name, Utf8ToCp932(before));
+  } catch (const std::exception& error) {
+    log_.Error("cannot store the line of " + channel->name + " again: " + error.what());
+    return;
+  }
+  log_.Info(channel->name + " shows an older map the bot set; publishing the newer stored line: " +
+            *topic);
+  SendTopic(*channel, *topic, std::move(*wire), server);
 }
 
 // :irc.example.net 353 distbot = #room :@distbot alice
@@ -343,6 +384,7 @@ void ChannelBot::OnNames(const Message& message, const ServerState& server) {
 // has no map, and the store forgets its line as well.
 void ChannelBot::OnNoTopic(const Message& message, const ServerState& server) {
   Channel* channel = Find(message.Param(1), server);
+  if (channel != nullptr) channel->lineBeforeJoin.reset();  // no 333 came
   if (channel == nullptr || !channel->awaitingTopic) return;
   channel->awaitingTopic = false;
   if (channel->othersInNames == 0 && Restore(*channel, server)) return;

@@ -90,6 +90,9 @@ class ChannelBot {
     bool awaitingTopic = false;  // joined, and no 332 seen yet
     bool invited = false;        // joined on an invitation, for this connection only
     std::size_t othersInNames = 0;  // nicks but ours in the names list, while awaitingTopic
+    // The store's line (UTF-8) before the join's topic went in, until the
+    // 333 says who set that topic.
+    std::optional<std::string> lineBeforeJoin;
 
     // Refused JOINs: the growing wait, and whether a ban was logged (once
     // per connection; a ban is not retried).
@@ -115,6 +118,7 @@ class ChannelBot {
   void OnJoin(const Message& message, const ServerState& server);
   void OnLeave(const Message& message, const ServerState& server);
   void OnTopicReply(const Message& message, const ServerState& server);
+  void OnTopicSetter(const Message& message, const ServerState& server);
   void OnNoTopic(const Message& message, const ServerState& server);
   void OnTopic(const Message& message, const ServerState& server);
   void OnPrivmsg(const Message& message, const ServerState& server);

@@ -482,6 +482,69 @@ TEST_F(ChannelBotTest, OwnLineIsAMapWhateverItLooksLike) {
   EXPECT_EQ(sent_.back(), "TOPIC #room :3-4m-2 | round 2");
 }
 
+// On joining, a topic the bot set itself that is older than its stored
+// line (a TOPIC that never went out) gives way to the stored line; a topic
+// somebody else set is taken as it is.
+TEST_F(ChannelBotTest, OwnOlderTopicOnJoinGivesWayToTheStoredLine) {
+  const struct {
+    const char* name;
+    const char* setter;  // the 333's setter
+    std::vector<std::string> sent;
+    const char* stored;
+  } rows[] = {
+      {"set by the bot", "distbot!~distbot@127.0.0.1",
+       {"TOPIC #room :Orc-6m-Bob | round 2"}, "Orc-6m-Bob"},
+      {"set by the bot, nick only", "DistBot", {"TOPIC #room :Orc-6m-Bob | round 2"},
+       "Orc-6m-Bob"},
+      {"set by a player", "gm!g@h", {}, "Orc-4m-Bob"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    bot_->Disconnected();
+    library_.stored["#room"] = "Orc-6m-Bob";
+    Clear();
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+    Receive(":irc.test 332 distbot #room :Orc-4m-Bob | round 2");
+    Receive(":irc.test 333 distbot #room " + std::string(row.setter) + " 1765000000");
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    EXPECT_EQ(sent_, row.sent);
+    EXPECT_EQ(library_.stored["#room"], row.stored);
+  }
+  // A channel that shows the stored line needs nothing.
+  bot_->Disconnected();
+  Clear();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :Orc-4m-Bob | round 2");
+  Receive(":irc.test 333 distbot #room distbot 1765000000");
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(library_.stored["#room"], "Orc-4m-Bob");
+}
+
+// A kick takes back the TOPIC still waiting; after the rejoin the channel
+// still shows the bot's older map, and the newest line goes out then.
+TEST_F(ChannelBotTest, KickKeepsTheNewestLineForTheRejoin) {
+  Join("Orc-4m-Bob");
+  Receive(":irc.test 333 distbot #room distbot 1765000000");
+  holdQueue_ = true;
+  reply_ = "TOPIC #room Orc-6m-Bob";
+  Receive(":alice!a@h PRIVMSG #room :!right,2,Bob");
+  ASSERT_TRUE(paced_.Holds("TOPIC #room :"));
+  Receive(":op!o@h KICK #room distbot :out");
+  EXPECT_FALSE(paced_.Holds("TOPIC #room :")) << "a TOPIC after the kick is only refused";
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+  // The echo timeout does not take the store back meanwhile.
+  now_ += kEchoTimeLimit * 2;
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+  holdQueue_ = false;
+  Clear();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :Orc-4m-Bob");
+  Receive(":irc.test 333 distbot #room distbot!~distbot@127.0.0.1 1765000000");
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :Orc-6m-Bob"});
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+}
+
 TEST_F(ChannelBotTest, RecreatedChannelGetsItsMapBack) {
   Join("A-5m-B | Friday");
   bot_->Disconnected();

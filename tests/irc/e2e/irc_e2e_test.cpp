@@ -339,6 +339,46 @@ TEST_F(IrcEndToEnd, KickedBotJoinsAgainAfterTheSetWait) {
   EXPECT_EQ(Command("#room", "!right,1,A").Param(1), "A-4m-B");
 }
 
+// A kick takes back the TOPIC still waiting (default pacing); after the
+// rejoin the channel shows an older map the bot set, and the newest line
+// goes out.
+TEST_F(IrcEndToEnd, KickedBotPublishesTheNewestLineAfterTheRejoin) {
+  flood_ = "flood-burst = 1\nflood-interval = 4\n";  // the moves' TOPIC waits
+  StartServer();
+  PlayIn("#room", "rejoin-after = 1");
+  EXPECT_EQ(Command("#room", "!set,A-10m-B").Param(1), "A-10m-B");
+  for (int i = 0; i < 5; ++i) player_->Send("PRIVMSG #room :!right,1,B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-15m-B"));
+  player_->Send("KICK #room distbot :out");
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(5)));
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-15m-B"));
+  EXPECT_TRUE(LogShows("#room shows an older map the bot set"));
+  EXPECT_EQ(Stored("#room"), "A-15m-B");
+  EXPECT_EQ(folder_.Read("bot.log").find(" 442 "), std::string::npos)
+      << "no TOPIC after the kick";
+}
+
+// Moves whose topics never went out (a bot told to QUIT at once) are not
+// lost: the next start finds the bot's older topic in the channel and
+// publishes the stored line.
+TEST_F(IrcEndToEnd, RestartPublishesTheMovesThatNeverWentOut) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room", "leave-timeout = 0");
+  EXPECT_EQ(Command("#room", "!set,Orc-10m-Bob | round 2").Param(1), "Orc-10m-Bob | round 2");
+  for (int i = 0; i < 6; ++i) {
+    player_->Send("PRIVMSG #room :!right,1,Bob");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(StoreBecomes("#room", "Orc-16m-Bob"));
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+  ASSERT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
+  EXPECT_NE(ShownTopic(*player_, "#room"), "Orc-16m-Bob | round 2");
+  StartBot("channels = #room");
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "Orc-16m-Bob | round 2"));
+  EXPECT_EQ(Stored("#room"), "Orc-16m-Bob");
+}
+
 TEST_F(IrcEndToEnd, KickedBotStaysOutWithRejoinAfterZero) {
   StartServer();
   PlayIn("#room", "rejoin-after = 0");
