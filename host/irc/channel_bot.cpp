@@ -1,6 +1,7 @@
 #include "host/irc/channel_bot.h"
 
 #include <algorithm>
+#include <ctime>
 #include <iterator>
 #include <limits>
 
@@ -124,10 +125,12 @@ void ChannelBot::Channel::Reset() {
   joinWaits.reset();
   joinScheduled = banLogged = false;
   lineBeforeJoin.reset();
+  awaitingCreation = false;
   topicsSent = topicsAnswered = refusalNoticeCovers = 0;
 }
 
 void ChannelBot::Disconnected() {
+  if (lastContact_) contactBeforeAway_ = lastContact_;
   // Invitations last as long as the connection they came on.
   std::erase_if(channels_, [](const Channel& channel) { return channel.invited; });
   for (Channel& channel : channels_) channel.Reset();
@@ -148,12 +151,14 @@ ChannelBot::Channel* ChannelBot::Find(std::string_view wireName, const ServerSta
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
+  lastContact_ = std::time(nullptr);
   CheckEchoes(server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") return OnTopic(message, server);
   if (command == "332") return OnTopicReply(message, server);
   if (command == "333") return OnTopicSetter(message, server);
+  if (command == "329") return OnCreationTime(message, server);
   if (command == "353") return OnNames(message, server);
   if (command == "366") return OnNoTopic(message, server);
   if (command == "JOIN") return OnJoin(message, server);
@@ -388,8 +393,31 @@ void ChannelBot::OnNoTopic(const Message& message, const ServerState& server) {
   if (channel == nullptr || !channel->awaitingTopic) return;
   channel->awaitingTopic = false;
   if (channel->othersInNames == 0 && Restore(*channel, server)) return;
-  topics_.SetByOther(channel->name, "");
-  SaveTopic(PrefixNick(message.prefix), *channel, "");
+  // Back after being away: the channel's creation time tells whether the
+  // server made it afresh meanwhile (a player came back first).
+  if (contactBeforeAway_ && !ShownMap(*channel).empty() && Queue("MODE " + channel->wire)) {
+    channel->awaitingCreation = true;
+    return;
+  }
+  ForgetMap(*channel, PrefixNick(message.prefix));
+}
+
+// :irc.example.net 329 distbot #room 1765000000
+void ChannelBot::OnCreationTime(const Message& message, const ServerState& server) {
+  Channel* channel = Find(message.Param(1), server);
+  if (channel == nullptr || !channel->awaitingCreation) return;
+  channel->awaitingCreation = false;
+  if (contactBeforeAway_ && MadeWhileAway(message.Param(2), *contactBeforeAway_) &&
+      Restore(*channel, server)) {
+    return;
+  }
+  ForgetMap(*channel, PrefixNick(message.prefix));
+}
+
+// The channel has no topic, by somebody's choice: nor has the store.
+void ChannelBot::ForgetMap(const Channel& channel, std::string_view setter) {
+  topics_.SetByOther(channel.name, "");
+  SaveTopic(setter, channel, "");
 }
 
 bool ChannelBot::Restore(const Channel& channel, const ServerState& server) {

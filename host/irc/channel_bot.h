@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -93,6 +94,9 @@ class ChannelBot {
     // The store's line (UTF-8) before the join's topic went in, until the
     // 333 says who set that topic.
     std::optional<std::string> lineBeforeJoin;
+    // Joined after being away, found without a topic among others: a MODE
+    // query asks when the server made the channel.
+    bool awaitingCreation = false;
 
     // Refused JOINs: the growing wait, and whether a ban was logged (once
     // per connection; a ban is not retried).
@@ -119,6 +123,8 @@ class ChannelBot {
   void OnLeave(const Message& message, const ServerState& server);
   void OnTopicReply(const Message& message, const ServerState& server);
   void OnTopicSetter(const Message& message, const ServerState& server);
+  void OnCreationTime(const Message& message, const ServerState& server);
+  void ForgetMap(const Channel& channel, std::string_view setter);
   void OnNoTopic(const Message& message, const ServerState& server);
   void OnTopic(const Message& message, const ServerState& server);
   void OnPrivmsg(const Message& message, const ServerState& server);
@@ -176,6 +182,10 @@ class ChannelBot {
   ChannelTopics topics_;
   std::optional<JoinRetry> joinRetry_;
   Membership membership_;
+  // The time of the last message from the server, and of the last one
+  // before the connection was lost (for channels made afresh meanwhile).
+  std::optional<std::time_t> lastContact_;
+  std::optional<std::time_t> contactBeforeAway_;
 };
 
 // Cuts UTF-8 text into pieces whose encoding takes at most `maxBytes` each,

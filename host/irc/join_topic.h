@@ -12,6 +12,7 @@
 //   :irc.example.net 333 distbot #room distbot!~distbot@127.0.0.1 1765000000
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,5 +27,15 @@ namespace distline::irc {
 //          TopicToRepublish("Orc-6m-Bob | round 2", "Orc-6m-Bob") -> nothing
 std::optional<std::string> TopicToRepublish(std::string_view shownTopic,
                                             std::string_view storedLine);
+
+// A channel found without a topic, with people in it, after the bot was
+// away: whether the server made it afresh while the bot was gone (a server
+// restart, and a player back first), so that its stored map comes back, or
+// somebody cleared its topic, which stands. `creationTime` is the text of
+// RPL_CREATIONTIME's time (329), `lastContact` the bot's last line from
+// the server before it was away. Unreadable text counts as not afresh.
+//   :irc.example.net 329 distbot #room 1765000000
+// Example: MadeWhileAway("1765000100", 1765000000) -> true
+bool MadeWhileAway(std::string_view creationTime, std::time_t lastContact);
 
 }  // namespace distline::irc

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <sstream>
 
@@ -543,6 +544,42 @@ TEST_F(ChannelBotTest, KickKeepsTheNewestLineForTheRejoin) {
   Receive(":irc.test 333 distbot #room distbot!~distbot@127.0.0.1 1765000000");
   EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :Orc-6m-Bob"});
   EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+}
+
+// Back after the connection was lost, the bot finds its channel without a
+// topic and with a player in it: the creation time tells a channel the
+// server made afresh (its map comes back) from one whose topic somebody
+// cleared (which stands).
+TEST_F(ChannelBotTest, ChannelMadeAfreshWhileAwayGetsItsMapBack) {
+  const long long now = std::time(nullptr);
+  const struct {
+    const char* name;
+    long long created;
+    std::vector<std::string> sent;
+    std::optional<std::string> stored;
+  } rows[] = {
+      {"made after the bot's last contact", now + 100, {"TOPIC #room :A-5m-B | Friday"},
+       "A-5m-B"},
+      {"there all along, topic cleared", now - 100000, {}, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Join("A-5m-B | Friday");
+    bot_->Disconnected();
+    Clear();
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+    Receive(":irc.test 353 distbot = #room :@alice distbot");
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    EXPECT_EQ(sent_, std::vector<std::string>{"MODE #room"});
+    EXPECT_EQ(library_.stored["#room"], "A-5m-B") << "nothing forgotten before the answer";
+    sent_.clear();
+    Receive(":irc.test 324 distbot #room +nt");
+    Receive(":irc.test 329 distbot #room " + std::to_string(row.created));
+    EXPECT_EQ(sent_, row.sent);
+    const auto stored = library_.stored.find("#room");
+    EXPECT_EQ(stored == library_.stored.end() ? std::nullopt : std::optional(stored->second),
+              row.stored);
+  }
 }
 
 TEST_F(ChannelBotTest, RecreatedChannelGetsItsMapBack) {

@@ -25,5 +25,25 @@ TEST(JoinTopic, TheNewerStoredLineGoesOutAgain) {
   }
 }
 
+TEST(JoinTopic, AChannelMadeWhileTheBotWasAwayIsNew) {
+  const struct {
+    const char* created;
+    bool afresh;
+  } rows[] = {
+      {"1765000100", true},
+      {"1765000001", true},
+      {"1765000000", true},  // the second of the last contact: the bot was in the old one
+      {"1764999999", false},
+      {"1764000000", false},
+      {"", false},
+      {"soon", false},
+      {"1765000100x", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.created);
+    EXPECT_EQ(MadeWhileAway(row.created, 1765000000), row.afresh);
+  }
+}
+
 }  // namespace
 }  // namespace distline::irc

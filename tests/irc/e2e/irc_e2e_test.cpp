@@ -509,6 +509,26 @@ TEST_F(IrcEndToEnd, ServerRestartBringsTheMapBack) {
   EXPECT_TRUE(LogShows("connecting again in"));
 }
 
+// The server restarts and a player is back before the bot: the channel the
+// player made has no topic, and the bot brings its map back all the same.
+TEST_F(IrcEndToEnd, ServerRestartWithAPlayerBackFirstKeepsTheMap) {
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,A-5m-B | round 3").Param(1), "A-5m-B | round 3");
+  ASSERT_TRUE(StoreBecomes("#room", "A-5m-B"));
+
+  server_->Stop();
+  server_->Start();
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#room");
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(15)));
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-5m-B | round 3"));
+  EXPECT_EQ(Stored("#room"), "A-5m-B");
+  // A topic a player clears while the bot is there stays cleared.
+  player_->Send("TOPIC #room :");
+  EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
+}
+
 // Two players at the default flood settings (4 lines at once, then one per
 // 2 s): every move builds on the one before, whatever waits in the queue.
 TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
