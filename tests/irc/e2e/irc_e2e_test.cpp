@@ -791,6 +791,27 @@ TEST_F(IrcEndToEnd, SigtermSendsTheTopicsOfEveryChannel) {
   }
 }
 
+// A full queue at SIGTERM (answers to a !dist flood, then a move): the
+// move's TOPIC goes out first, the answers follow one per 200 ms while the
+// leaving time lasts, and the rest is counted in the log.
+TEST_F(IrcEndToEnd, SigtermSendsTheMoveBeforeTheAnswersOfAFlood) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,A-10m-B").Param(1), "A-10m-B");
+  for (int i = 0; i < 60; ++i) player_->Send("PRIVMSG #room :!dist,A,B");
+  player_->Send("PRIVMSG #room :!right,1,B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-11m-B"));
+  EXPECT_EQ(bot_->Stop(SIGTERM, std::chrono::seconds(20)), 0);
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-11m-B"));
+  EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot), std::chrono::seconds(15)));
+  const std::string log = folder_.Read("bot.log");
+  EXPECT_NE(log.find("lines still waiting (1 topics) before leaving, within 10 s"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("(0 topics) were not sent before leaving"), std::string::npos) << log;
+}
+
 TEST_F(IrcEndToEnd, FloodQueuePacesTheReplies) {
   StartServer();
   PlayIn("#room", "flood-burst = 2\nflood-interval = 0.5");
