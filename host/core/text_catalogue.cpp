@@ -51,6 +51,14 @@ std::string RefusalText(const Refusal& refusal, Language language) {
                          : refusal.word + " needs a label (e.g. " + example + ")");
     case Refusal::Reason::LabelNotOnMap:
       return start + (ja ? subject + " は距離線にいません" : subject + " is not on the map");
+    case Refusal::Reason::GroupMarker: {
+      const std::string melee = "!" + std::string(InfoOf(Action::Melee).name);
+      const std::string release = "!" + std::string(InfoOf(Action::Release).name);
+      return start + (ja ? subject + " はラベルにできません。[ と ] は白兵戦のグループの印です: " +
+                               melee + " でグループを作り、" + release + " で解きます"
+                         : subject + " cannot be a label: [ and ] mark melee groups; form one "
+                               "with " + melee + " and break it up with " + release);
+    }
     case Refusal::Reason::DefaultLabelNotOnMap:
       break;
   }

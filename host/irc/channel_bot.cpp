@@ -7,6 +7,7 @@
 #include "host/core/charset.h"
 #include "host/core/help_text.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/topic_map.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/line_budget.h"
 
@@ -30,6 +31,7 @@ void ChannelBot::Disconnected() {
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
+  publisher_.HeardFromServer();
   publisher_.CheckEchoes(membership_.channels(), server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
@@ -40,16 +42,34 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
     return;
   }
   if (command == "332") {
-    if (const BotChannel* channel = membership_.TopicShown(message.Param(1), server)) {
-      publisher_.OnTopicShown(*channel, message);
+    const BotChannel* found = membership_.Find(message.Param(1), server);
+    const bool joining = found != nullptr && found->awaitingTopic;
+    if (BotChannel* channel = membership_.TopicShown(message.Param(1), server)) {
+      publisher_.OnTopicShown(*channel, message, joining);
+    }
+    return;
+  }
+  if (command == "333" || command == "329") {
+    if (BotChannel* channel = membership_.Find(message.Param(1), server)) {
+      if (command == "333") publisher_.OnTopicSetter(*channel, message, server);
+      if (command == "329") publisher_.OnCreationTime(*channel, message, server);
     }
     return;
   }
   if (command == "366") {
-    if (const BotChannel* channel = membership_.NoTopicShown(message.Param(1), server)) {
+    // A 333 comes before the end of the names list or not at all.
+    if (BotChannel* found = membership_.Find(message.Param(1), server)) {
+      found->lineBeforeJoin.reset();
+    }
+    if (BotChannel* channel = membership_.NoTopicShown(message.Param(1), server)) {
       publisher_.OnNoTopic(*channel, message, server);
     }
     return;
+  }
+  if (command == "KICK" && server.support.SameName(message.Param(1), server.nick)) {
+    if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+      publisher_.OnKicked(*channel);
+    }
   }
   if (command == "482") {
     if (const BotChannel* channel = membership_.Find(message.Param(1), server)) {
@@ -95,13 +115,28 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     }
     return;
   }
-  RunCommand(nick, *channel, word, server);
+  std::string typed;  // what follows the command word, for a !set
+  try {
+    typed = output_.codec().Decode(text.substr(
+        static_cast<std::size_t>(wireWord.data() - text.data()) + wireWord.size()));
+  } catch (const EncodingError&) {
+  }
+  if (FirstControlCharacter(typed)) typed.clear();  // chat, never topic text
+  RunCommand(nick, *channel, word, server, typed);
 }
 
 void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
-                            std::string_view argumentWord, const ServerState& server) {
-  const CommandResult result =
+                            std::string_view argumentWord, const ServerState& server,
+                            std::string_view typed) {
+  const std::optional<std::string> topic = publisher_.Newest(channel.name);
+  CommandResult result =
       roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel));
+  // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
+  if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
+      !Trim(typed).empty()) {
+    result.topic = TopicWithTypedText(result.reply.TextUtf8(), typed, topic.value_or(""),
+                                      Cp932ToUtf8(result.priorLineCp932));
+  }
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
       return;

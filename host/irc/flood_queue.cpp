@@ -43,6 +43,16 @@ bool FloodQueue::HoldsLine(std::string_view line) const {
                      [line](const Queued& queued) { return queued.line == line; });
 }
 
+std::size_t FloodQueue::Count(LineTag::Kind kind) const {
+  return static_cast<std::size_t>(std::count_if(
+      lines_.begin(), lines_.end(), [kind](const Queued& queued) { return queued.tag.kind == kind; }));
+}
+
+void FloodQueue::PutFirst(LineTag::Kind kind) {
+  std::stable_partition(lines_.begin(), lines_.end(),
+                        [kind](const Queued& queued) { return queued.tag.kind == kind; });
+}
+
 void FloodQueue::Refill(TimePoint now) {
   if (tokens_ == settings_.burst) {
     // A full bucket gains nothing: the next token is due one interval after

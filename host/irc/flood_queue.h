@@ -3,6 +3,7 @@
 // line per interval.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -58,6 +59,22 @@ class FloodQueue {
   // `watcher` is told of every line that leaves the queue, with its tag.
   void WatchDepartures(std::function<void(std::string_view line, const LineTag& tag)> watcher) {
     departures_ = std::move(watcher);
+  }
+
+  // How many lines are queued; of one kind.
+  std::size_t Count() const { return lines_.size(); }
+  std::size_t Count(LineTag::Kind kind) const;
+
+  // Moves the queued lines of `kind` in front of the others, each group
+  // keeping its order: when the bot leaves, its topics go first.
+  void PutFirst(LineTag::Kind kind);
+
+  // From now on one line per `interval` when that is quicker than the
+  // settings' pace: what waits when the bot leaves goes out in the time
+  // it has.
+  void Hurry(std::chrono::milliseconds interval) {
+    settings_.interval = std::max(std::min(settings_.interval, interval),
+                                  std::chrono::milliseconds(1));
   }
 
   // The oldest queued line if the bucket allows one now.

@@ -4,6 +4,10 @@
 #include <asio/redirect_error.hpp>
 
 #include <array>
+#include <filesystem>
+
+#include "host/core/store_folder_lock.h"
+#include "host/irc/leaving.h"
 
 #include "host/irc/line_framer.h"
 #include "host/irc/message.h"
@@ -83,6 +87,9 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
 }
 
 int IrcClient::Run() {
+  // The store folder is the current directory by now; the lock is held as
+  // long as the bot runs.
+  const StoreFolderLock storeLock(std::filesystem::current_path().string());
   WaitForSignal();
   asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
     signals_.cancel();
@@ -120,6 +127,37 @@ void IrcClient::Stop(int signal) {
   if (!serving_) {
     connection_->Close();
     return;
+  }
+  Leave();
+}
+
+// What still waits goes out first, topics before notices, at a pace that
+// fits the time the bot has; QUIT follows once the queue is empty or the
+// time is up.
+void IrcClient::Leave() {
+  const std::size_t waiting = flood_.Count();
+  if (waiting == 0 || settings_.leaveTimeout.count() == 0) return SayQuit();
+  flood_.PutFirst(LineTag::Kind::Topic);
+  flood_.Hurry(LeavingInterval(waiting, settings_.flood.interval, settings_.leaveTimeout));
+  log_.Info("sending the " + std::to_string(waiting) + " lines still waiting (" +
+            std::to_string(flood_.Count(LineTag::Kind::Topic)) + " topics) before leaving, within " +
+            std::to_string(settings_.leaveTimeout.count()) + " s");
+  leaving_ = true;
+  quitDeadline_.expires_after(settings_.leaveTimeout);
+  quitDeadline_.async_wait([this](const asio::error_code& error) {
+    if (!error) SayQuit();
+  });
+  wake_.cancel();
+}
+
+void IrcClient::SayQuit() {
+  if (quitSaid_ || connection_ == nullptr) return;
+  quitSaid_ = true;
+  if (const std::size_t left = flood_.Count(); left > 0) {
+    log_.Warning(std::to_string(left) + " lines (" + std::to_string(flood_.Count(LineTag::Kind::Topic)) +
+                 " topics) were not sent before leaving; the store keeps every map, and the "
+                 "next start publishes the newer ones");
+    flood_.Clear();
   }
   SendNow(IrcSession::QuitLine("distline stops"));
   quitDeadline_.expires_after(kQuitGrace);
@@ -320,6 +358,7 @@ asio::awaitable<void> IrcClient::WriteLines(Connection& connection) {
       co_await connection.Write(*framed);
       drained_.cancel();
     }
+    if (leaving_ && flood_.Count() == 0) SayQuit();
     const auto next = flood_.NextReadyTime();
     wake_.expires_at(next ? *next : asio::steady_timer::time_point::max());
     asio::error_code woken;

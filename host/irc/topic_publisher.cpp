@@ -4,6 +4,8 @@
 
 #include "host/core/charset.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/topic_map.h"
+#include "host/irc/join_topic.h"
 #include "host/irc/line_budget.h"
 
 namespace distline::irc {
@@ -39,9 +41,39 @@ void TopicPublisher::Publish(std::string_view nick, const BotChannel& channel,
 }
 
 // :irc.example.net 332 distbot #room :A-5m-B
-void TopicPublisher::OnTopicShown(const BotChannel& channel, const Message& message) {
+void TopicPublisher::OnTopicShown(BotChannel& channel, const Message& message, bool joining) {
+  // On joining, the store's line is kept aside until the 333 that follows
+  // says who set the topic.
+  if (joining) channel.lineBeforeJoin = StoredMap(channel);
   tables_.SetByOther(channel.name, DecodedTopic(message.Param(2)));
   SaveTopic(PrefixNick(message.prefix), channel, message.Param(2));
+}
+
+// :irc.example.net 333 distbot #room distbot!~distbot@127.0.0.1 1765000000
+// A topic the bot set itself, older than the line it had stored: a TOPIC
+// that never went out (the bot stopped, reconnected or was kicked). The
+// stored line is the newest move; it goes back into the store and out.
+void TopicPublisher::OnTopicSetter(BotChannel& channel, const Message& message,
+                                   const ServerState& server) {
+  if (!channel.lineBeforeJoin) return;
+  const std::string before = std::move(*channel.lineBeforeJoin);
+  channel.lineBeforeJoin.reset();
+  if (!server.support.SameName(PrefixNick(message.Param(2)), server.nick)) return;
+  const std::optional<std::string> topic =
+      TopicToRepublish(tables_.Shown(channel.name).value_or(""), before);
+  if (!topic) return;
+  std::optional<std::string> wire = WireTopic(channel, *topic, server);
+  if (!wire) return;
+  try {
+    roundTrip_.SaveTopic("*", channel.name, Utf8ToCp932(before));
+  } catch (const std::exception& error) {
+    log_.Error("cannot store the line of " + channel.name + " again: " + error.what());
+    return;
+  }
+  if (TableState* table = Table(channel)) table->lineCp932.reset();
+  log_.Info(channel.name + " shows an older map the bot set; publishing the newer stored line: " +
+            *topic);
+  SendTopic(channel, *topic, std::move(*wire), server);
 }
 
 // :irc.example.net 366 distbot #room :End of NAMES list
@@ -49,11 +81,44 @@ void TopicPublisher::OnTopicShown(const BotChannel& channel, const Message& mess
 // is alone there, the server has made the channel afresh (after a restart,
 // say): it gets its map back. With other people in it, the channel really
 // has no map, and the store forgets its line as well.
-void TopicPublisher::OnNoTopic(const BotChannel& channel, const Message& message,
+void TopicPublisher::OnNoTopic(BotChannel& channel, const Message& message,
                                const ServerState& server) {
   if (channel.othersInNames == 0 && Restore(channel, server)) return;
+  // Back after being away: the channel's creation time tells whether the
+  // server made it afresh meanwhile (a player came back first).
+  if (contactBeforeAway_ && !StoredMap(channel).empty() && output_.Queue("MODE " + channel.wire)) {
+    channel.awaitingCreation = true;
+    return;
+  }
+  ForgetMap(channel, PrefixNick(message.prefix));
+}
+
+// :irc.example.net 329 distbot #room 1765000000
+void TopicPublisher::OnCreationTime(BotChannel& channel, const Message& message,
+                                    const ServerState& server) {
+  if (!channel.awaitingCreation) return;
+  channel.awaitingCreation = false;
+  if (contactBeforeAway_ && MadeWhileAway(message.Param(2), *contactBeforeAway_) &&
+      Restore(channel, server)) {
+    return;
+  }
+  ForgetMap(channel, PrefixNick(message.prefix));
+}
+
+void TopicPublisher::ForgetMap(const BotChannel& channel, std::string_view setter) {
   tables_.SetByOther(channel.name, "");
-  SaveTopic(PrefixNick(message.prefix), channel, "");
+  SaveTopic(setter, channel, "");
+}
+
+void TopicPublisher::OnKicked(const BotChannel& channel) {
+  output_.paced().Withdraw(TopicTag(channel));
+  if (TableState* table = Table(channel)) {
+    table->topicsAnswered = table->topicsSent;
+    // Nothing is awaited any more; the newest line stays the one to build on.
+    if (const auto newest = tables_.Newest(channel.name)) {
+      tables_.SetByOther(channel.name, *newest);
+    }
+  }
 }
 
 bool TopicPublisher::Restore(const BotChannel& channel, const ServerState& server) {
@@ -214,10 +279,13 @@ std::string TopicPublisher::DecodedTopic(std::string_view wireTopic) const {
 
 std::string TopicPublisher::SaveTopic(std::string_view setter, const BotChannel& channel,
                                       std::string_view wireTopic) {
-  // Save reads only the topic's first word, so only that must be convertible.
+  // Save reads only the topic's first word, so only that must be
+  // convertible; and only a word that reads as a map (or is the line the
+  // store already holds) is handed over: an ordinary topic is no map.
   std::string topicCp932;
   try {
-    topicCp932 = Utf8ToCp932(output_.codec().Decode(MapWord(wireTopic)));
+    topicCp932 =
+        Utf8ToCp932(TopicMap(output_.codec().Decode(MapWord(wireTopic)), StoredMap(channel)));
   } catch (const EncodingError& error) {
     log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
                  "), so its line is removed");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <sstream>
 
@@ -385,7 +386,23 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
       {"an add on an ordinary topic", "Welcome to the battle", "!add,5,P1", "TOPIC #room P1",
        noMap},
       {"a set keeps the ordinary topic behind the map", "Welcome to the battle", "!set,A-5m-B",
-       "TOPIC #room A-5m-B", "TOPIC #room :A-5m-B Welcome to the battle"},
+       "TOPIC #room A-5m-B", "TOPIC #room :A-5m-B | Welcome to the battle"},
+      // Topics whose first word holds "-" or "/" and is no map.
+      {"a URL", "https://example.org/wiki - Curse of the Orc, session 12", "!add,5,Orc",
+       "TOPIC #room https:/0m/0m-5m-Orc", noMap},
+      {"a date", "2026-12-18 next session", "!add,5,Orc", "TOPIC #room 2026-5m-Orc-7m-18",
+       noMap},
+      {"a hyphenated word", "Sci-fi one-shot tonight", "!add,5,Orc", "TOPIC #room Sci-5m-Orc",
+       noMap},
+      {"another one", "Co-op night: bring snacks", "!right,1,Co", "TOPIC #room Co-1m-op",
+       noMap},
+      {"a set keeps 24/7 whole", "24/7 roleplay, rules at http://example.org", "!set,Orc-5m-Bob",
+       "TOPIC #room Orc-5m-Bob",
+       "TOPIC #room :Orc-5m-Bob | 24/7 roleplay, rules at http://example.org"},
+      {"text typed after a set follows the map", "Orc-4m-Bob | round 1",
+       "!set,Orc-5m-Bob | round 2", "TOPIC #room Orc-5m-Bob", "TOPIC #room :Orc-5m-Bob | round 2"},
+      {"text typed after a move is not read", "Orc-4m-Bob | round 1", "!right,1,Orc and so on",
+       "TOPIC #room Orc-3m-Bob", "TOPIC #room :Orc-3m-Bob | round 1"},
       {"nothing changed", "A-5m-B", "!right,0,A", "TOPIC #room A-5m-B",
        "NOTICE #room :Nothing changed: the map stays as it is"},
       {"a map of one label", "A-5m-B", "!del,B", "TOPIC #room A",
@@ -399,6 +416,129 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
     reply_ = row.reply;
     Receive(":alice!a@h PRIVMSG #room :" + row.command);
     EXPECT_EQ(sent_, std::vector<std::string>{row.sent});
+  }
+}
+
+// An ordinary topic never reaches the store, whatever its first word holds.
+TEST_F(ChannelBotTest, OrdinaryTopicIsNeverStored) {
+  for (const char* topic : {"2026-12-18 next session", "Sci-fi one-shot tonight", "24/7 rp",
+                            "https://example.org/wiki - session 12"}) {
+    SCOPED_TRACE(topic);
+    library_.stored["#room"] = "A-5m-B";
+    Receive(":alice!a@h TOPIC #room :" + std::string(topic));
+    EXPECT_EQ(library_.stored.count("#room"), 0u);
+    Join(topic);
+    EXPECT_EQ(library_.stored.count("#room"), 0u);
+  }
+}
+
+// A line the bot published is its map even when it reads like a score: a
+// restart finds it in the store and in the topic, and play goes on.
+TEST_F(ChannelBotTest, OwnLineIsAMapWhateverItLooksLike) {
+  library_.stored["#room"] = "3-5m-2";
+  Join("3-5m-2 | round 2");
+  EXPECT_EQ(library_.stored["#room"], "3-5m-2");
+  reply_ = "TOPIC #room 3-4m-2";
+  Receive(":alice!a@h PRIVMSG #room :!right,1,3");
+  EXPECT_EQ(sent_.back(), "TOPIC #room :3-4m-2 | round 2");
+}
+
+// On joining, a topic the bot set itself that is older than its stored
+// line (a TOPIC that never went out) gives way to the stored line; a topic
+// somebody else set is taken as it is.
+TEST_F(ChannelBotTest, OwnOlderTopicOnJoinGivesWayToTheStoredLine) {
+  const struct {
+    const char* name;
+    const char* setter;  // the 333's setter
+    std::vector<std::string> sent;
+    const char* stored;
+  } rows[] = {
+      {"set by the bot", "distbot!~distbot@127.0.0.1",
+       {"TOPIC #room :Orc-6m-Bob | round 2"}, "Orc-6m-Bob"},
+      {"set by the bot, nick only", "DistBot", {"TOPIC #room :Orc-6m-Bob | round 2"},
+       "Orc-6m-Bob"},
+      {"set by a player", "gm!g@h", {}, "Orc-4m-Bob"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    bot_->Disconnected();
+    library_.stored["#room"] = "Orc-6m-Bob";
+    Clear();
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+    Receive(":irc.test 332 distbot #room :Orc-4m-Bob | round 2");
+    Receive(":irc.test 333 distbot #room " + std::string(row.setter) + " 1765000000");
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    EXPECT_EQ(sent_, row.sent);
+    EXPECT_EQ(library_.stored["#room"], row.stored);
+  }
+  // A channel that shows the stored line needs nothing.
+  bot_->Disconnected();
+  Clear();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :Orc-4m-Bob | round 2");
+  Receive(":irc.test 333 distbot #room distbot 1765000000");
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(library_.stored["#room"], "Orc-4m-Bob");
+}
+
+// A kick takes back the TOPIC still waiting; after the rejoin the channel
+// still shows the bot's older map, and the newest line goes out then.
+TEST_F(ChannelBotTest, KickKeepsTheNewestLineForTheRejoin) {
+  Join("Orc-4m-Bob");
+  Receive(":irc.test 333 distbot #room distbot 1765000000");
+  holdQueue_ = true;
+  reply_ = "TOPIC #room Orc-6m-Bob";
+  Receive(":alice!a@h PRIVMSG #room :!right,2,Bob");
+  ASSERT_TRUE(paced_.Holds({LineTag::Kind::Topic, "#room"}));
+  Receive(":op!o@h KICK #room distbot :out");
+  EXPECT_FALSE(paced_.Holds({LineTag::Kind::Topic, "#room"})) << "a TOPIC after the kick is only refused";
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+  // The echo timeout does not take the store back meanwhile.
+  now_ += kEchoTimeLimit * 2;
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+  holdQueue_ = false;
+  Clear();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :Orc-4m-Bob");
+  Receive(":irc.test 333 distbot #room distbot!~distbot@127.0.0.1 1765000000");
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :Orc-6m-Bob"});
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+}
+
+// Back after the connection was lost, the bot finds its channel without a
+// topic and with a player in it: the creation time tells a channel the
+// server made afresh (its map comes back) from one whose topic somebody
+// cleared (which stands).
+TEST_F(ChannelBotTest, ChannelMadeAfreshWhileAwayGetsItsMapBack) {
+  const long long now = std::time(nullptr);
+  const struct {
+    const char* name;
+    long long created;
+    std::vector<std::string> sent;
+    std::optional<std::string> stored;
+  } rows[] = {
+      {"made after the bot's last contact", now + 100, {"TOPIC #room :A-5m-B | Friday"},
+       "A-5m-B"},
+      {"there all along, topic cleared", now - 100000, {}, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Join("A-5m-B | Friday");
+    bot_->Disconnected();
+    Clear();
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+    Receive(":irc.test 353 distbot = #room :@alice distbot");
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    EXPECT_EQ(sent_, std::vector<std::string>{"MODE #room"});
+    EXPECT_EQ(library_.stored["#room"], "A-5m-B") << "nothing forgotten before the answer";
+    sent_.clear();
+    Receive(":irc.test 324 distbot #room +nt");
+    Receive(":irc.test 329 distbot #room " + std::to_string(row.created));
+    EXPECT_EQ(sent_, row.sent);
+    const auto stored = library_.stored.find("#room");
+    EXPECT_EQ(stored == library_.stored.end() ? std::nullopt : std::optional(stored->second),
+              row.stored);
   }
 }
 
