@@ -244,6 +244,22 @@ std::string OverriddenNotice(Language language, std::string_view setter) {
          "on the new map";
 }
 
+std::string HandSetTopicBackNotice(Language language, std::string_view setter,
+                                   std::string_view topic, bool movesDropped) {
+  const std::string who(setter);
+  if (InJapanese(language)) {
+    return who + " が設定したトピックの後に、送信済みだった古い距離線が届いたため、" + who +
+           " のトピックに戻しました" +
+           (movesDropped ? "。送信待ちだった移動は取り消されたので、この距離線の上でやり直してください"
+                         : "") +
+           ": " + std::string(topic);
+  }
+  return "the bot's older map reached the channel after the topic " + who +
+         " set, so that topic is back" +
+         (movesDropped ? "; the moves still waiting were dropped: repeat them on this map" : "") +
+         ": " + std::string(topic);
+}
+
 // ---- The console --------------------------------------------------------
 
 std::string BannerText(std::string_view channel, std::string_view nick, std::string_view storeFile,

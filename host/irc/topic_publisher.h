@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,12 +80,29 @@ class TopicPublisher {
   void Disconnected() {
     if (lastContact_) contactBeforeAway_ = lastContact_;
     tables_.ForgetAwaited();
+    held_.clear();
+    handSet_.clear();
   }
 
  private:
   static LineTag TopicTag(const BotChannel& channel) {
     return {LineTag::Kind::Topic, channel.name};
   }
+  // Whether a TOPIC of the channel left the queue and the server has not
+  // answered it yet.
+  bool InFlight(const BotChannel& channel);
+  void ForgetInFlight(const BotChannel& channel);
+  // The TOPIC that waited for the one in flight goes into the queue.
+  void ReleaseHeld(const BotChannel& channel, const ServerState& server);
+  // Our TOPIC in flight landed after a topic somebody set by hand: that
+  // topic goes back, and the channel is told once.
+  void PutHandSetBack(const BotChannel& channel, const ServerState& server);
+  // Our TOPIC in flight did not land after a hand-set topic (refused, or
+  // lost): that topic stands, and the channel hears of moves dropped for it.
+  void SettleHandSet(const BotChannel& channel, const ServerState& server);
+  void TellOverridden(const BotChannel& channel, std::string_view wireSetter,
+                      const ServerState& server);
+  void Enqueue(const BotChannel& channel, std::string line, const ServerState& server);
   void RollBack(const BotChannel& channel, const ServerState& server, bool refused);
   bool Restore(const BotChannel& channel, const ServerState& server);
   // The channel has no topic, by somebody's choice: nor has the store.
@@ -109,6 +127,17 @@ class TopicPublisher {
   const Log& log_;
   FloodQueue::Clock now_;
   TableStates tables_;
+  // Per channel at most one TOPIC is in flight: the next one waits here
+  // (the newest only) until the server answers the one that left.
+  std::map<std::string, std::string, std::less<>> held_;
+  // A topic somebody set by hand while our TOPIC was in flight: the wire
+  // topic and its setter, put back should ours land after it.
+  struct HandSet {
+    std::string wireTopic;
+    std::string setter;       // as the server sent it
+    bool movesDropped = false;  // lines of ours still waiting were dropped for it
+  };
+  std::map<std::string, HandSet, std::less<>> handSet_;
   // The time of the last message from the server, and of the last one
   // before the connection was lost (for channels made afresh meanwhile).
   std::optional<std::time_t> lastContact_;

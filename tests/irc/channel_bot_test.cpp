@@ -276,7 +276,8 @@ TEST_F(ChannelBotTest, JoinWithTopicSavesItOnce) {
 
 TEST_F(ChannelBotTest, BurstBuildsOnTheNewestLineAndCostsOneTopic) {
   Join();
-  // Four moves in a burst: the first TOPIC goes out, the others wait.
+  // Four moves in a burst: the first TOPIC goes out, the others wait for
+  // its echo, each in the place of the one before.
   for (const char* line : {"A-4m-B", "A-3m-B", "A-2m-B", "A-1m-B"}) {
     reply_ = std::string("TOPIC #room ") + line;
     Receive(":alice!a@h PRIVMSG #room :!left,1,B");
@@ -286,12 +287,15 @@ TEST_F(ChannelBotTest, BurstBuildsOnTheNewestLineAndCostsOneTopic) {
   EXPECT_EQ(saves_, (std::vector<std::string>{"alice #room A-4m-B", "alice #room A-3m-B",
                                               "alice #room A-2m-B", "alice #room A-1m-B"}));
   SendQueued();
-  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-4m-B", "TOPIC #room :A-1m-B"}))
-      << "the first went out at once; the other three replaced each other while waiting";
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-4m-B"}))
+      << "one TOPIC in flight at a time";
   saves_.clear();
   Echo("TOPIC #room :A-4m-B");  // an older line of ours: the store stays newer
   EXPECT_TRUE(saves_.empty());
   EXPECT_EQ(bot_->NewestTopic("#room"), "A-1m-B");
+  SendQueued();
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-4m-B", "TOPIC #room :A-1m-B"}))
+      << "the echo lets the newest go; the other two replaced each other while waiting";
   Echo("TOPIC #room :A-1m-B");
   EXPECT_TRUE(saves_.empty());
 }
@@ -312,6 +316,49 @@ TEST_F(ChannelBotTest, SomebodyElsesTopicWinsOverQueuedLines) {
                       "published were dropped: repeat them on the new map");
 }
 
+// A topic set by hand while the bot's TOPIC is on its way wins: if the older
+// TOPIC of the bot's lands after it, the hand-set topic goes back, told in
+// one NOTICE; if the server refuses the bot's, the hand-set topic stands.
+TEST_F(ChannelBotTest, HandSetTopicDuringABurstWins) {
+  struct Row {
+    const char* name;
+    std::string answer;  // what the server says to the bot's TOPIC in flight
+    std::vector<std::string> sent;
+  };
+  const std::string back =
+      "NOTICE #room :the bot's older map reached the channel after the topic gm set, so that "
+      "topic is back; the moves still waiting were dropped: repeat them on this map: "
+      "Orc-20m-Bob | round 3";
+  const std::vector<Row> rows = {
+      {"ours lands after it", ":distbot!~distbot@127.0.0.1 TOPIC #room :Orc-4m-Bob | round 2",
+       {"TOPIC #room :Orc-20m-Bob | round 3", back}},
+      {"ours is refused", ":irc.test 482 distbot #room :You're not channel operator",
+       {"NOTICE #room :gm set the topic, so the moves still waiting to be published were "
+        "dropped: repeat them on the new map",
+        "NOTICE #room :Cannot change the topic: give the bot channel-operator status, or set "
+        "the channel mode -t"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Join("Orc-3m-Bob | round 2");
+    for (const char* line : {"Orc-4m-Bob", "Orc-5m-Bob"}) {
+      reply_ = std::string("TOPIC #room ") + line;
+      Receive(":bob!b@h PRIVMSG #room :!right,1,Bob");
+    }
+    ASSERT_EQ(sent_.back(), "TOPIC #room :Orc-4m-Bob | round 2") << "the second waits";
+    Clear();
+    Receive(":gm!g@h TOPIC #room :Orc-20m-Bob | round 3");
+    EXPECT_EQ(saves_, std::vector<std::string>{"gm #room Orc-20m-Bob"});
+    EXPECT_TRUE(sent_.empty()) << "told once, when the bot's TOPIC is answered";
+    Receive(row.answer);
+    EXPECT_EQ(sent_, row.sent);
+    EXPECT_EQ(saves_, std::vector<std::string>{"gm #room Orc-20m-Bob"}) << "the store keeps it";
+    EXPECT_EQ(bot_->NewestTopic("#room"), "Orc-20m-Bob | round 3");
+    Echo("TOPIC #room :Orc-20m-Bob | round 3");
+    Clear();
+  }
+}
+
 TEST_F(ChannelBotTest, RefusedTopicsTakeTheStoreBackAndSayItOnce) {
   Join();
   for (const char* line : {"A-4m-B", "A-3m-B"}) {
@@ -319,7 +366,7 @@ TEST_F(ChannelBotTest, RefusedTopicsTakeTheStoreBackAndSayItOnce) {
     Receive(":alice!a@h PRIVMSG #room :!left,1,B");
   }
   Clear();
-  Receive(":irc.test 482 distbot #room :You're not channel operator");
+  // The second TOPIC waits for the first, which is refused: both are lost.
   Receive(":irc.test 482 distbot #room :You're not channel operator");
   EXPECT_EQ(saves_, std::vector<std::string>{"* #room A-5m-B"});
   EXPECT_EQ(bot_->NewestTopic("#room"), "A-5m-B");
@@ -565,7 +612,7 @@ TEST_F(ChannelBotTest, BurstRefusedForOpsGetsOneNotice) {
   };
   Join();
   for (int i = 0; i < 4; ++i) move();
-  for (int i = 0; i < 4; ++i) Receive(refusal);
+  Receive(refusal);  // one in flight: the others waited for it
   EXPECT_EQ(notices(), 1);
   // A later command, refused again, is told again.
   Clear();

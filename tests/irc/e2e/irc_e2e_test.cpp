@@ -570,6 +570,27 @@ TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
   EXPECT_TRUE(StoreBecomes("#battle", "A-4m-B-8m-C"));
 }
 
+// The game master sets the topic by hand while Bob's moves are still on
+// their way: the hand-set topic is what stays, in the channel and the store.
+TEST_F(IrcEndToEnd, HandSetTopicDuringABurstWins) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#battle");
+  ScriptedClient bob(server_->port(), "bob");
+  bob.Join("#battle");
+  EXPECT_EQ(Command("#battle", "!set,Orc-3m-Bob | round 2").Param(1), "Orc-3m-Bob | round 2");
+  for (int i = 0; i < 5; ++i) {
+    bob.Send("PRIVMSG #battle :!right,1,Bob");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  player_->Send("TOPIC #battle :Orc-20m-Bob | round 3");
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // every older TOPIC has landed by now
+  EXPECT_EQ(ShownTopic(bob, "#battle"), "Orc-20m-Bob | round 3");
+  EXPECT_TRUE(StoreBecomes("#battle", "Orc-20m-Bob"));
+  bob.Send("PRIVMSG #battle :!left,1,Bob");
+  EXPECT_TRUE(TopicBecomes(bob, "#battle", "Orc-19m-Bob | round 3"));
+}
+
 // On a +t channel a player who may not change the topic cannot have the bot
 // wipe it: a command on a channel without a map changes no topic.
 TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
