@@ -166,7 +166,7 @@ void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
     // Told once, when ours has landed (or not).
     const bool droppedBefore = handSet_.contains(channel.name) && handSet_[channel.name].movesDropped;
     handSet_[channel.name] = {std::string(wireTopic), std::string(PrefixNick(message.prefix)),
-                              droppedBefore || dropped > 0};
+                              droppedBefore || dropped > 0, now_()};
   }
   tables_.SetByOther(channel.name, topic);
   SaveTopic(PrefixNick(message.prefix), channel, wireTopic);
@@ -226,7 +226,22 @@ void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
     if (channel == channels.end() || output_.paced().Holds(TopicTag(*channel))) continue;
     log_.Warning("the server did not show the topic of " + name + " within " +
                  std::to_string(kEchoTimeLimit.count()) + " s");
+    ForgetInFlight(*channel);  // the next TOPIC need not wait for that one
     RollBack(*channel, server, false);
+  }
+  // A TOPIC of ours in flight when somebody set the topic by hand, never
+  // answered: the hand-set topic stands.
+  for (auto handSet = handSet_.begin(); handSet != handSet_.end();) {
+    const std::string name = handSet->first;
+    const bool overdue = now_() - handSet->second.since > kEchoTimeLimit;
+    ++handSet;
+    const auto channel =
+        std::find_if(channels.begin(), channels.end(),
+                     [&name](const BotChannel& each) { return each.name == name; });
+    if (!overdue || channel == channels.end()) continue;
+    SettleHandSet(*channel, server);
+    if (TableState* table = Table(*channel)) table->topicsAnswered = table->topicsSent;
+    ReleaseHeld(*channel, server);
   }
 }
 

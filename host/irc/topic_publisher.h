@@ -136,6 +136,7 @@ class TopicPublisher {
     std::string wireTopic;
     std::string setter;       // as the server sent it
     bool movesDropped = false;  // lines of ours still waiting were dropped for it
+    FloodQueue::TimePoint since;
   };
   std::map<std::string, HandSet, std::less<>> handSet_;
   // The time of the last message from the server, and of the last one

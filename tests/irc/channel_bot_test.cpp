@@ -411,6 +411,25 @@ TEST_F(ChannelBotTest, UnansweredTopicRollsBackOnceItsTimeIsUp) {
   EXPECT_TRUE(sent_.empty()) << "told once";
 }
 
+// The bot's TOPIC in flight when the game master set the topic is never
+// answered: the hand-set topic stands, and the next move is not held back
+// for ever.
+TEST_F(ChannelBotTest, UnansweredTopicAfterAHandSetOneHoldsNothingBack) {
+  Join();
+  reply_ = "TOPIC #room A-4m-B";
+  Receive(":alice!a@h PRIVMSG #room :!left,1,B");  // in flight
+  Receive(":gm!g@h TOPIC #room :C-1m-D");
+  Clear();
+  now_ += kEchoTimeLimit + std::chrono::seconds(1);
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_TRUE(sent_.empty()) << "nothing was dropped, so nothing to tell";
+  reply_ = "TOPIC #room C-2m-D";
+  Receive(":alice!a@h PRIVMSG #room :!right,1,D");
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :C-2m-D"});
+  Echo("TOPIC #room :C-2m-D");
+  EXPECT_EQ(bot_->NewestTopic("#room"), "C-2m-D");
+}
+
 TEST_F(ChannelBotTest, TextAfterTheMapStaysBehindTheNewMap) {
   Join("Orc-17m-Alice | next session Friday");
   reply_ = "TOPIC #room Orc-15m-Alice";
