@@ -206,7 +206,12 @@ void ChannelBot::Answer(const BotChannel& channel, const CommandResult& result,
     return;
   }
   if (reply.kind == ReplyKind::Notice) {
-    output_.SendNotice(channel, reply.TextUtf8(), server);
+    // The answer to a query is chatter that gives way to moves; a notice
+    // about a move (refused, say) is not.
+    const bool query =
+        result.command == CommandExport::Dist || result.command == CommandExport::Range;
+    output_.SendNotice(channel, reply.TextUtf8(), server,
+                       query ? LineTag::Kind::Answer : LineTag::Kind::Other);
     return;
   }
   log_.Warning("the library answered an unknown line: " +

@@ -15,8 +15,30 @@ FloodQueue::FloodQueue(FloodSettings settings, Clock now)
   }
 }
 
+namespace {
+
+bool IsChatter(const LineTag& tag) {
+  return tag.kind == LineTag::Kind::Help || tag.kind == LineTag::Kind::Answer;
+}
+
+}  // namespace
+
 bool FloodQueue::Push(std::string line, LineTag tag) {
-  if (lines_.size() >= settings_.capacity) return false;
+  if (lines_.size() >= settings_.capacity) {
+    if (IsChatter(tag)) return false;
+    const auto chatter = std::find_if(lines_.rbegin(), lines_.rend(),
+                                      [](const Queued& queued) { return IsChatter(queued.tag); });
+    if (chatter == lines_.rend()) return false;
+    lines_.erase(std::next(chatter).base());
+    ++droppedChatter_;
+  }
+  if (tag.kind == LineTag::Kind::Topic) {
+    // A move goes out before the chatter that waits.
+    const auto chatter = std::find_if(lines_.begin(), lines_.end(),
+                                      [](const Queued& queued) { return IsChatter(queued.tag); });
+    lines_.insert(chatter, {std::move(line), std::move(tag)});
+    return true;
+  }
   lines_.push_back({std::move(line), std::move(tag)});
   return true;
 }

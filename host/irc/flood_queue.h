@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace distline::irc {
 
@@ -21,9 +22,12 @@ struct FloodSettings {
 };
 
 // What a queued line is, so that the bot can find its lines again without
-// reading them: a channel's TOPIC in flight, its help, or anything else.
+// reading them: a channel's TOPIC in flight, its help, the answer to a
+// query, or anything else. Help and answers are chatter: when the queue is
+// full they make room for the rest (a move's TOPIC, the notice that a move
+// was lost or refused), and are the first to go.
 struct LineTag {
-  enum class Kind { Other, Topic, Help };
+  enum class Kind { Other, Topic, Help, Answer };
   Kind kind = Kind::Other;
   std::string channel;  // as sent to the server; "" for no channel
   bool operator==(const LineTag&) const = default;
@@ -38,7 +42,12 @@ class FloodQueue {
   FloodQueue(FloodSettings settings, Clock now);
 
   // Queues a line; false (and the line dropped) when the queue is full.
+  // A full queue makes room for a line that is no chatter by dropping the
+  // newest chatter it holds; a TOPIC goes in front of the chatter.
   bool Push(std::string line, LineTag tag = {});
+
+  // How many lines of chatter were dropped to make room since last asked.
+  std::size_t TakeDroppedChatter() { return std::exchange(droppedChatter_, 0); }
 
   // Puts `line` in the place of the first queued line tagged `tag`, which
   // then never goes out; queues it when there is none. A newer topic of a
@@ -98,6 +107,7 @@ class FloodQueue {
   std::deque<Queued> lines_;
   std::function<void(std::string_view, const LineTag&)> departures_;
   std::size_t tokens_;
+  std::size_t droppedChatter_ = 0;
   TimePoint lastRefill_;  // the moment the bucket last gained a token
 };
 

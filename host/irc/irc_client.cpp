@@ -76,7 +76,10 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       backoff_(settings.reconnect, [this] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine_);
       }),
-      droppedLines_("too many lines wait to be sent; a line was dropped", kDroppedLinesReport) {
+      droppedLines_("too many lines wait to be sent; a line was dropped", kDroppedLinesReport),
+      droppedChatter_("the flood queue is full; a query answer or help line was dropped to make "
+                      "room for a move",
+                      kDroppedLinesReport) {
   if (settings.tls) tls_.emplace(MakeTlsContext(settings.tlsVerify, settings.tlsCaFile));
   bot_.RetryJoins({settings.reconnect,
                    [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine_); },
@@ -172,6 +175,9 @@ void IrcClient::SendNow(std::string line) {
 }
 
 void IrcClient::Queued(bool accepted) {
+  for (std::size_t chatter = flood_.TakeDroppedChatter(); chatter > 0; --chatter) {
+    droppedChatter_.Report(log_, Clock::now());
+  }
   if (!accepted) {
     droppedLines_.Report(log_, Clock::now());
     return;
@@ -212,6 +218,7 @@ void IrcClient::Forget() {
   // What was to run later belonged to the connection that is gone.
   for (const auto& timer : later_) timer->cancel();
   droppedLines_.Flush(log_);
+  droppedChatter_.Flush(log_);
   bot_.Disconnected();
   flood_.Clear();
   urgent_.clear();

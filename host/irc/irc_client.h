@@ -101,6 +101,7 @@ class IrcClient {
   std::mt19937 randomEngine_;
   Backoff backoff_;
   RepeatedWarning droppedLines_;
+  RepeatedWarning droppedChatter_;  // answers and help that gave way to moves
 
   Connection* connection_ = nullptr;  // while one is open or opening
   Clock::time_point connectedAt_;

@@ -883,6 +883,26 @@ TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
   EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :" + HelpHeading(Language::Japanese)));
 }
 
+// Eighty !dist from one player fill the queue with answers: a move still
+// finds room and goes first, the notice of a refused move is kept, and the
+// answers that gave way are the newest ones.
+TEST_F(ChannelBotTest, MovesBeforeChatterInAFullQueue) {
+  Join();
+  Clear();
+  holdQueue_ = true;
+  reply_ = "NOTICE #room \x8B\x97\x97\xA3:5m";  // "距離:5m"
+  for (int i = 0; i < 80; ++i) Receive(":alice!a@h PRIVMSG #room :!dist,A,B");
+  reply_ = "TOPIC #room A-10m-B";
+  Receive(":bob!b@h PRIVMSG #room :!left,5,A");
+  Receive(":bob!b@h PRIVMSG #room :!left,5,Nobody");  // refused: not on the map
+  SendQueued();
+  ASSERT_EQ(sent_.size(), 64u);
+  EXPECT_EQ(sent_.front(), "TOPIC #room :A-10m-B");
+  EXPECT_TRUE(sent_.back().starts_with("NOTICE #room :Not run: \"Nobody\""))
+      << testing::PrintToString(sent_);
+  EXPECT_EQ(std::count(sent_.begin(), sent_.end(), sent_[1]), 62);
+}
+
 // A player who repeats !help while the first one still waits in the queue
 // cannot fill it: the help is queued once, and again only once it is sent.
 TEST_F(ChannelBotTest, RepeatedHelpWaitsInTheQueueOnce) {
@@ -895,7 +915,7 @@ TEST_F(ChannelBotTest, RepeatedHelpWaitsInTheQueueOnce) {
   SendQueued();
   const std::size_t helpLines = sent_.size() - 1;
   ASSERT_GE(helpLines, 1u);
-  EXPECT_EQ(sent_.back(), "TOPIC #room :A-10m-B") << "the move found room in the queue";
+  EXPECT_EQ(sent_.front(), "TOPIC #room :A-10m-B") << "the move goes before the waiting help";
 
   Echo("TOPIC #room :A-10m-B");
   Clear();  // everything has left the queue

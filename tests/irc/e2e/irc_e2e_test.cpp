@@ -827,10 +827,25 @@ TEST_F(IrcEndToEnd, SigtermSendsTheMoveBeforeTheAnswersOfAFlood) {
   EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-11m-B"));
   EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot), std::chrono::seconds(15)));
   const std::string log = folder_.Read("bot.log");
-  EXPECT_NE(log.find("lines still waiting (1 topics) before leaving, within 10 s"),
-            std::string::npos)
-      << log;
+  // The move's TOPIC goes ahead of the answers, so it may have left before
+  // the signal came.
+  EXPECT_NE(log.find(" topics) before leaving, within 10 s"), std::string::npos) << log;
   EXPECT_NE(log.find("(0 topics) were not sent before leaving"), std::string::npos) << log;
+}
+
+// Eighty !dist from one player fill the flood queue with answers; the move
+// that follows still finds room, goes out before them, and the answers
+// that gave way are counted in the log.
+TEST_F(IrcEndToEnd, DistFloodThenAMoveKeepsTheMove) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room", "leave-timeout = 1");  // the answers left at the end need not go out
+  EXPECT_EQ(Command("#room", "!set,A-10m-B").Param(1), "A-10m-B");
+  for (int i = 0; i < 80; ++i) player_->Send("PRIVMSG #room :!dist,A,B");
+  player_->Send("PRIVMSG #room :!right,1,B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-11m-B"));
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-11m-B"));
+  EXPECT_TRUE(LogShows("a query answer or help line was dropped to make room for a move"));
 }
 
 TEST_F(IrcEndToEnd, FloodQueuePacesTheReplies) {
