@@ -8,6 +8,7 @@
 #include "host/core/command_text.h"
 #include "host/core/store_rules.h"
 #include "host/core/forgiving_input.h"
+#include "host/core/topic_map.h"
 
 namespace distline {
 
@@ -22,9 +23,10 @@ std::string TextAfterMap(std::string_view topic, bool hasMap) {
     const std::size_t mapEnd = static_cast<std::size_t>(map.data() - topic.data()) + map.size();
     return std::string(topic.substr(mapEnd));
   }
+  // An ordinary topic stays whole behind the new map, set apart from it.
   const std::size_t start = topic.find_first_not_of(' ');
   if (start == std::string_view::npos) return {};
-  return " " + std::string(topic.substr(start));
+  return " | " + std::string(topic.substr(start));
 }
 
 namespace {
@@ -156,8 +158,14 @@ void CommandRoundTrip::Decide(std::string_view priorLine, std::optional<std::str
   } else {
     result.kind = CommandResult::Kind::Publish;
     result.priorLineCp932 = std::string(priorLine);
-    const std::string known = topic ? std::string(*topic) : Cp932ToUtf8(priorLine);
-    result.topic = std::string(result.reply.TextUtf8()) + TextAfterMap(known, hadMap);
+    const std::string priorUtf8 = Cp932ToUtf8(priorLine);
+    const std::string known = topic ? std::string(*topic) : priorUtf8;
+    // Only a first word that reads as a map (or is the stored line) is
+    // replaced; an ordinary topic is kept whole.
+    const bool topicHasMap =
+        topic ? !TopicMap(*topic, hadMap ? std::string_view(priorUtf8) : std::string_view()).empty()
+              : hadMap;
+    result.topic = std::string(result.reply.TextUtf8()) + TextAfterMap(known, topicHasMap);
   }
 }
 

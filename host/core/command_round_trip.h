@@ -77,9 +77,9 @@ std::string_view MapWord(std::string_view topic);
 
 // The text that follows the map in `topic`, with its leading blanks: what a
 // new map keeps behind it. A topic whose first word is no map (`hasMap`
-// false) is kept whole, after one blank.
+// false) is kept whole, after " | ".
 // Example: TextAfterMap("A-5m-B | Friday", true) -> " | Friday"
-//          TextAfterMap("Welcome all", false)    -> " Welcome all"
+//          TextAfterMap("Welcome all", false)    -> " | Welcome all"
 std::string TextAfterMap(std::string_view topic, bool hasMap);
 
 // What came of handing a published line to Save.

@@ -7,6 +7,7 @@
 #include "host/core/forgiving_input.h"
 #include "host/core/label_suggestion.h"
 #include "host/core/line_text_reader.h"
+#include "host/core/typed_label.h"
 #include "host/core/utf8.h"
 
 namespace distline {
@@ -72,8 +73,18 @@ bool IsWholeMetres(std::string_view field) {
          std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The typed label is compared as the store would give it back ("¥" names "\").
 bool IsOnMap(const std::vector<std::string>& labels, std::string_view label) {
-  return std::find(labels.begin(), labels.end(), label) != labels.end();
+  return std::find(labels.begin(), labels.end(), AsStoredLabel(label)) != labels.end();
+}
+
+// The fields that name a label, given or new.
+std::vector<std::size_t> LabelFields(Action action, const FieldRoles& roles) {
+  std::vector<std::size_t> fields;
+  if (action == Action::Add) fields.push_back(2);
+  if (roles.givenLabelField) fields.push_back(*roles.givenLabelField);
+  if (roles.defaultLabelField) fields.push_back(*roles.defaultLabelField);
+  return fields;
 }
 
 bool IsQuery(Action action) { return action == Action::Dist || action == Action::Range; }
@@ -116,6 +127,9 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
   }
   if (roles.givenLabelField && fields[*roles.givenLabelField].empty()) {
     return refuse(Refusal::Reason::MissingLabel, "");
+  }
+  for (const std::size_t field : LabelFields(action, roles)) {
+    if (HoldsGroupMarker(fields[field])) return refuse(Refusal::Reason::GroupMarker, fields[field]);
   }
   if (!mapText) return std::nullopt;
   const auto labels = ReadLineLabels(*mapText);

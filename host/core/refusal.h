@@ -21,6 +21,7 @@ struct Refusal {
     MissingLabel,          // a label field without a default is empty
     LabelNotOnMap,         // `subject` is no label of the map
     DefaultLabelNotOnMap,  // the label left out became `subject`, which is not on the map
+    GroupMarker,           // the label `subject` holds "[" or "]"
   };
   Reason reason;
   Action action;

@@ -57,6 +57,14 @@ std::string RefusalText(const Refusal& refusal, Language language) {
                            : subject + " is not on the map; did you mean " + meant + "?");
       }
       return start + (ja ? subject + " は距離線にいません" : subject + " is not on the map");
+    case Refusal::Reason::GroupMarker: {
+      const std::string melee = "!" + std::string(InfoOf(Action::Melee).name);
+      const std::string release = "!" + std::string(InfoOf(Action::Release).name);
+      return start + (ja ? subject + " はラベルにできません。[ と ] は白兵戦のグループの印です: " +
+                               melee + " でグループを作り、" + release + " で解きます"
+                         : subject + " cannot be a label: [ and ] mark melee groups; form one "
+                               "with " + melee + " and break it up with " + release);
+    }
     case Refusal::Reason::DefaultLabelNotOnMap:
       break;
   }
@@ -240,6 +248,22 @@ std::string OverriddenNotice(Language language, std::string_view setter) {
   return std::string(setter) +
          " set the topic, so the moves still waiting to be published were dropped: repeat them "
          "on the new map";
+}
+
+std::string HandSetTopicBackNotice(Language language, std::string_view setter,
+                                   std::string_view topic, bool movesDropped) {
+  const std::string who(setter);
+  if (InJapanese(language)) {
+    return who + " が設定したトピックの後に、送信済みだった古い距離線が届いたため、" + who +
+           " のトピックに戻しました" +
+           (movesDropped ? "。送信待ちだった移動は取り消されたので、この距離線の上でやり直してください"
+                         : "") +
+           ": " + std::string(topic);
+  }
+  return "the bot's older map reached the channel after the topic " + who +
+         " set, so that topic is back" +
+         (movesDropped ? "; the moves still waiting were dropped: repeat them on this map" : "") +
+         ": " + std::string(topic);
 }
 
 // ---- The console --------------------------------------------------------

@@ -89,6 +89,12 @@ std::string UnechoedTopicNotice(Language language, std::string_view shownMapUtf8
 // were made on the older map and are dropped.
 std::string OverriddenNotice(Language language, std::string_view setter);
 
+// The bot's older TOPIC reached the channel after the topic `setter` set by
+// hand, and the hand-set topic `topic` was put back; `movesDropped` when
+// moves still waiting to be published were dropped for it as well.
+std::string HandSetTopicBackNotice(Language language, std::string_view setter,
+                                   std::string_view topic, bool movesDropped);
+
 // ---- The console --------------------------------------------------------
 
 // The first lines of an interactive session.

@@ -8,6 +8,7 @@
 #include "host/core/forgiving_input.h"
 #include "host/core/help_text.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/topic_map.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/line_budget.h"
 
@@ -31,6 +32,7 @@ void ChannelBot::Disconnected() {
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
+  publisher_.HeardFromServer();
   publisher_.CheckEchoes(membership_.channels(), server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
@@ -41,16 +43,34 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
     return;
   }
   if (command == "332") {
-    if (const BotChannel* channel = membership_.TopicShown(message.Param(1), server)) {
-      publisher_.OnTopicShown(*channel, message);
+    const BotChannel* found = membership_.Find(message.Param(1), server);
+    const bool joining = found != nullptr && found->awaitingTopic;
+    if (BotChannel* channel = membership_.TopicShown(message.Param(1), server)) {
+      publisher_.OnTopicShown(*channel, message, joining);
+    }
+    return;
+  }
+  if (command == "333" || command == "329") {
+    if (BotChannel* channel = membership_.Find(message.Param(1), server)) {
+      if (command == "333") publisher_.OnTopicSetter(*channel, message, server);
+      if (command == "329") publisher_.OnCreationTime(*channel, message, server);
     }
     return;
   }
   if (command == "366") {
-    if (const BotChannel* channel = membership_.NoTopicShown(message.Param(1), server)) {
+    // A 333 comes before the end of the names list or not at all.
+    if (BotChannel* found = membership_.Find(message.Param(1), server)) {
+      found->lineBeforeJoin.reset();
+    }
+    if (BotChannel* channel = membership_.NoTopicShown(message.Param(1), server)) {
       publisher_.OnNoTopic(*channel, message, server);
     }
     return;
+  }
+  if (command == "KICK" && server.support.SameName(message.Param(1), server.nick)) {
+    if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+      publisher_.OnKicked(*channel);
+    }
   }
   if (command == "482") {
     if (const BotChannel* channel = membership_.Find(message.Param(1), server)) {
@@ -96,7 +116,14 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     }
     return;
   }
-  RunCommand(nick, *channel, word, server);
+  std::string typed;  // what follows the command word, for a !set
+  try {
+    typed = output_.codec().Decode(text.substr(
+        static_cast<std::size_t>(wireWord.data() - text.data()) + wireWord.size()));
+  } catch (const EncodingError&) {
+  }
+  if (FirstControlCharacter(typed)) typed.clear();  // chat, never topic text
+  RunCommand(nick, *channel, word, server, typed);
 }
 
 // The argument word as the player meant it: blanks next to its commas
@@ -121,9 +148,17 @@ bool ChannelBot::IsTrigger(std::string_view word) const {
 }
 
 void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
-                            std::string_view argumentWord, const ServerState& server) {
-  const CommandResult result =
+                            std::string_view argumentWord, const ServerState& server,
+                            std::string_view typed) {
+  const std::optional<std::string> topic = publisher_.Newest(channel.name);
+  CommandResult result =
       roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel));
+  // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
+  if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
+      !Trim(typed).empty()) {
+    result.topic = TopicWithTypedText(result.reply.TextUtf8(), typed, topic.value_or(""),
+                                      Cp932ToUtf8(result.priorLineCp932));
+  }
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
       return;
@@ -194,7 +229,12 @@ void ChannelBot::Answer(const BotChannel& channel, const CommandResult& result,
     return;
   }
   if (reply.kind == ReplyKind::Notice) {
-    output_.SendNotice(channel, reply.TextUtf8(), server);
+    // The answer to a query is chatter that gives way to moves; a notice
+    // about a move (refused, say) is not.
+    const bool query =
+        result.command == CommandExport::Dist || result.command == CommandExport::Range;
+    output_.SendNotice(channel, reply.TextUtf8(), server,
+                       query ? LineTag::Kind::Answer : LineTag::Kind::Other);
     return;
   }
   log_.Warning("the library answered an unknown line: " +

@@ -71,8 +71,10 @@ class ChannelBot {
   std::string ReadCommandWord(std::string_view text, std::string_view wireWord) const;
   bool IsTrigger(std::string_view word) const;
   void OnPrivmsg(const Message& message, const ServerState& server);
+  // `typed`: the text after the command word (UTF-8), which a !set puts
+  // behind its map.
   void RunCommand(std::string_view nick, const BotChannel& channel, std::string_view argumentWord,
-                  const ServerState& server);
+                  const ServerState& server, std::string_view typed);
   void SendHelp(const BotChannel& channel, const ServerState& server);
   void Answer(const BotChannel& channel, const CommandResult& result, const ServerState& server);
 

@@ -14,6 +14,8 @@ void BotChannel::Reset() {
   joined = awaitingTopic = false;
   joinWaits.reset();
   joinScheduled = banLogged = false;
+  lineBeforeJoin.reset();
+  awaitingCreation = false;
 }
 
 ChannelMembership::ChannelMembership(std::vector<std::string> channels, ChannelOutput& output,

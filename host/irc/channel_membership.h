@@ -43,6 +43,12 @@ struct BotChannel : ChannelNames {
   bool awaitingTopic = false;     // joined, and no 332 seen yet
   bool invited = false;           // joined on an invitation, for this connection only
   std::size_t othersInNames = 0;  // nicks but ours in the names list, while awaitingTopic
+  // The store's line (UTF-8) before the join's topic went in, until the
+  // 333 says who set that topic.
+  std::optional<std::string> lineBeforeJoin;
+  // Joined after being away, found without a topic among others: a MODE
+  // query asks when the server made the channel.
+  bool awaitingCreation = false;
 
   // Refused JOINs: the growing wait, and whether a ban was logged (once
   // per connection; a ban is not retried).

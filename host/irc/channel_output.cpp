@@ -22,8 +22,8 @@ void ChannelOutput::QueueAll(std::vector<std::string> lines, const LineTag& tag)
 }
 
 void ChannelOutput::SendNotice(const ChannelNames& channel, std::string_view utf8Text,
-                               const ServerState& server) {
-  QueueAll(NoticeLines(channel, utf8Text, server));
+                               const ServerState& server, LineTag::Kind kind) {
+  QueueAll(NoticeLines(channel, utf8Text, server), {kind, channel.name});
 }
 
 std::vector<std::string> ChannelOutput::NoticeLines(const ChannelNames& channel,

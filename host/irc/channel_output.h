@@ -34,9 +34,10 @@ class ChannelOutput {
   // Queues lines in order until the queue is full.
   void QueueAll(std::vector<std::string> lines, const LineTag& tag = {});
 
-  // `utf8Text` to the channel as NOTICEs, cut to fit.
+  // `utf8Text` to the channel as NOTICEs, cut to fit; `kind` Answer for
+  // the answer to a query, which gives way to moves when the queue is full.
   void SendNotice(const ChannelNames& channel, std::string_view utf8Text,
-                  const ServerState& server);
+                  const ServerState& server, LineTag::Kind kind = LineTag::Kind::Other);
 
   // The NOTICE lines that carry `utf8Text` to the channel, cut to fit.
   std::vector<std::string> NoticeLines(const ChannelNames& channel, std::string_view utf8Text,

@@ -15,8 +15,30 @@ FloodQueue::FloodQueue(FloodSettings settings, Clock now)
   }
 }
 
+namespace {
+
+bool IsChatter(const LineTag& tag) {
+  return tag.kind == LineTag::Kind::Help || tag.kind == LineTag::Kind::Answer;
+}
+
+}  // namespace
+
 bool FloodQueue::Push(std::string line, LineTag tag) {
-  if (lines_.size() >= settings_.capacity) return false;
+  if (lines_.size() >= settings_.capacity) {
+    if (IsChatter(tag)) return false;
+    const auto chatter = std::find_if(lines_.rbegin(), lines_.rend(),
+                                      [](const Queued& queued) { return IsChatter(queued.tag); });
+    if (chatter == lines_.rend()) return false;
+    lines_.erase(std::next(chatter).base());
+    ++droppedChatter_;
+  }
+  if (tag.kind == LineTag::Kind::Topic) {
+    // A move goes out before the chatter that waits.
+    const auto chatter = std::find_if(lines_.begin(), lines_.end(),
+                                      [](const Queued& queued) { return IsChatter(queued.tag); });
+    lines_.insert(chatter, {std::move(line), std::move(tag)});
+    return true;
+  }
   lines_.push_back({std::move(line), std::move(tag)});
   return true;
 }
@@ -41,6 +63,16 @@ bool FloodQueue::Holds(const LineTag& tag) const {
 bool FloodQueue::HoldsLine(std::string_view line) const {
   return std::any_of(lines_.begin(), lines_.end(),
                      [line](const Queued& queued) { return queued.line == line; });
+}
+
+std::size_t FloodQueue::Count(LineTag::Kind kind) const {
+  return static_cast<std::size_t>(std::count_if(
+      lines_.begin(), lines_.end(), [kind](const Queued& queued) { return queued.tag.kind == kind; }));
+}
+
+void FloodQueue::PutFirst(LineTag::Kind kind) {
+  std::stable_partition(lines_.begin(), lines_.end(),
+                        [kind](const Queued& queued) { return queued.tag.kind == kind; });
 }
 
 void FloodQueue::Refill(TimePoint now) {

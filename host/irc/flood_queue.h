@@ -3,6 +3,7 @@
 // line per interval.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace distline::irc {
 
@@ -20,9 +22,12 @@ struct FloodSettings {
 };
 
 // What a queued line is, so that the bot can find its lines again without
-// reading them: a channel's TOPIC in flight, its help, or anything else.
+// reading them: a channel's TOPIC in flight, its help, the answer to a
+// query, or anything else. Help and answers are chatter: when the queue is
+// full they make room for the rest (a move's TOPIC, the notice that a move
+// was lost or refused), and are the first to go.
 struct LineTag {
-  enum class Kind { Other, Topic, Help };
+  enum class Kind { Other, Topic, Help, Answer };
   Kind kind = Kind::Other;
   std::string channel;  // as sent to the server; "" for no channel
   bool operator==(const LineTag&) const = default;
@@ -37,7 +42,12 @@ class FloodQueue {
   FloodQueue(FloodSettings settings, Clock now);
 
   // Queues a line; false (and the line dropped) when the queue is full.
+  // A full queue makes room for a line that is no chatter by dropping the
+  // newest chatter it holds; a TOPIC goes in front of the chatter.
   bool Push(std::string line, LineTag tag = {});
+
+  // How many lines of chatter were dropped to make room since last asked.
+  std::size_t TakeDroppedChatter() { return std::exchange(droppedChatter_, 0); }
 
   // Puts `line` in the place of the first queued line tagged `tag`, which
   // then never goes out; queues it when there is none. A newer topic of a
@@ -58,6 +68,22 @@ class FloodQueue {
   // `watcher` is told of every line that leaves the queue, with its tag.
   void WatchDepartures(std::function<void(std::string_view line, const LineTag& tag)> watcher) {
     departures_ = std::move(watcher);
+  }
+
+  // How many lines are queued; of one kind.
+  std::size_t Count() const { return lines_.size(); }
+  std::size_t Count(LineTag::Kind kind) const;
+
+  // Moves the queued lines of `kind` in front of the others, each group
+  // keeping its order: when the bot leaves, its topics go first.
+  void PutFirst(LineTag::Kind kind);
+
+  // From now on one line per `interval` when that is quicker than the
+  // settings' pace: what waits when the bot leaves goes out in the time
+  // it has.
+  void Hurry(std::chrono::milliseconds interval) {
+    settings_.interval = std::max(std::min(settings_.interval, interval),
+                                  std::chrono::milliseconds(1));
   }
 
   // The oldest queued line if the bucket allows one now.
@@ -81,6 +107,7 @@ class FloodQueue {
   std::deque<Queued> lines_;
   std::function<void(std::string_view, const LineTag&)> departures_;
   std::size_t tokens_;
+  std::size_t droppedChatter_ = 0;
   TimePoint lastRefill_;  // the moment the bucket last gained a token
 };
 

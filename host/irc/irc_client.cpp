@@ -4,6 +4,10 @@
 #include <asio/redirect_error.hpp>
 
 #include <array>
+#include <filesystem>
+
+#include "host/core/store_folder_lock.h"
+#include "host/irc/leaving.h"
 
 #include "host/irc/line_framer.h"
 #include "host/irc/message.h"
@@ -72,7 +76,10 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       backoff_(settings.reconnect, [this] {
         return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine_);
       }),
-      droppedLines_("too many lines wait to be sent; a line was dropped", kDroppedLinesReport) {
+      droppedLines_("too many lines wait to be sent; a line was dropped", kDroppedLinesReport),
+      droppedChatter_("the flood queue is full; a query answer or help line was dropped to make "
+                      "room for a move",
+                      kDroppedLinesReport) {
   if (settings.tls) tls_.emplace(MakeTlsContext(settings.tlsVerify, settings.tlsCaFile));
   bot_.RetryJoins({settings.reconnect,
                    [this] { return std::uniform_real_distribution<double>(0.0, 1.0)(randomEngine_); },
@@ -100,6 +107,9 @@ void IrcClient::StartWebPage(const WireCodec& codec) {
 }
 
 int IrcClient::Run() {
+  // The store folder is the current directory by now; the lock is held as
+  // long as the bot runs.
+  const StoreFolderLock storeLock(std::filesystem::current_path().string());
   WaitForSignal();
   if (web_) web_->Start();
   asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
@@ -141,6 +151,37 @@ void IrcClient::Stop(int signal) {
     connection_->Close();
     return;
   }
+  Leave();
+}
+
+// What still waits goes out first, topics before notices, at a pace that
+// fits the time the bot has; QUIT follows once the queue is empty or the
+// time is up.
+void IrcClient::Leave() {
+  const std::size_t waiting = flood_.Count();
+  if (waiting == 0 || settings_.leaveTimeout.count() == 0) return SayQuit();
+  flood_.PutFirst(LineTag::Kind::Topic);
+  flood_.Hurry(LeavingInterval(waiting, settings_.flood.interval, settings_.leaveTimeout));
+  log_.Info("sending the " + std::to_string(waiting) + " lines still waiting (" +
+            std::to_string(flood_.Count(LineTag::Kind::Topic)) + " topics) before leaving, within " +
+            std::to_string(settings_.leaveTimeout.count()) + " s");
+  leaving_ = true;
+  quitDeadline_.expires_after(settings_.leaveTimeout);
+  quitDeadline_.async_wait([this](const asio::error_code& error) {
+    if (!error) SayQuit();
+  });
+  wake_.cancel();
+}
+
+void IrcClient::SayQuit() {
+  if (quitSaid_ || connection_ == nullptr) return;
+  quitSaid_ = true;
+  if (const std::size_t left = flood_.Count(); left > 0) {
+    log_.Warning(std::to_string(left) + " lines (" + std::to_string(flood_.Count(LineTag::Kind::Topic)) +
+                 " topics) were not sent before leaving; the store keeps every map, and the "
+                 "next start publishes the newer ones");
+    flood_.Clear();
+  }
   SendNow(IrcSession::QuitLine("distline stops"));
   quitDeadline_.expires_after(kQuitGrace);
   quitDeadline_.async_wait([this](const asio::error_code& error) {
@@ -154,6 +195,9 @@ void IrcClient::SendNow(std::string line) {
 }
 
 void IrcClient::Queued(bool accepted) {
+  for (std::size_t chatter = flood_.TakeDroppedChatter(); chatter > 0; --chatter) {
+    droppedChatter_.Report(log_, Clock::now());
+  }
   if (!accepted) {
     droppedLines_.Report(log_, Clock::now());
     return;
@@ -194,6 +238,7 @@ void IrcClient::Forget() {
   // What was to run later belonged to the connection that is gone.
   for (const auto& timer : later_) timer->cancel();
   droppedLines_.Flush(log_);
+  droppedChatter_.Flush(log_);
   bot_.Disconnected();
   if (webFeed_) webFeed_->Disconnected();
   flood_.Clear();
@@ -342,6 +387,7 @@ asio::awaitable<void> IrcClient::WriteLines(Connection& connection) {
       co_await connection.Write(*framed);
       drained_.cancel();
     }
+    if (leaving_ && flood_.Count() == 0) SayQuit();
     const auto next = flood_.NextReadyTime();
     wake_.expires_at(next ? *next : asio::steady_timer::time_point::max());
     asio::error_code woken;

@@ -1,7 +1,8 @@
 // The bot's life on the network: connect, register, serve, and when the
 // connection is lost, connect again after a growing wait; on SIGINT or
-// SIGTERM say QUIT and leave. Lines that start a conversation (PONG, PING,
-// registration, JOIN, QUIT) go out at once; what the bot says in channels
+// SIGTERM send what still waits (topics first, within leave-timeout), then
+// say QUIT and leave. Lines that start a conversation (PONG, PING,
+// registration, JOIN) go out at once; what the bot says in channels
 // goes through the flood queue. Both queues are bounded: while the lines
 // that go out at once pile up (a server that does not read), the bot stops
 // reading too, and the read timeout ends the connection.
@@ -46,7 +47,9 @@ class IrcClient {
             const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log);
 
   // Runs until a signal stops the bot (returns 0) or the server refuses it
-  // in a way that retrying cannot fix (returns 1).
+  // in a way that retrying cannot fix (returns 1). Holds the lock of the
+  // store folder (the current directory) meanwhile; throws StoreFolderBusy
+  // when another bot holds it.
   int Run();
 
  private:
@@ -72,6 +75,8 @@ class IrcClient {
   void StartWebPage(const WireCodec& codec);
   void WaitForSignal();
   void Stop(int signal);
+  void Leave();
+  void SayQuit();
   void SendNow(std::string line);
   // A line the bot queued (or, when the queue was full, dropped).
   void Queued(bool accepted);
@@ -104,6 +109,7 @@ class IrcClient {
   std::mt19937 randomEngine_;
   Backoff backoff_;
   RepeatedWarning droppedLines_;
+  RepeatedWarning droppedChatter_;  // answers and help that gave way to moves
 
   Connection* connection_ = nullptr;  // while one is open or opening
   Clock::time_point connectedAt_;
@@ -111,6 +117,8 @@ class IrcClient {
   std::exception_ptr firstFailure_;  // what ended the connection, if a loop failed
   bool serving_ = false;  // registered or registering, the loops running
   bool stopping_ = false;
+  bool leaving_ = false;   // sending what waits before QUIT
+  bool quitSaid_ = false;
   int exitCode_ = 0;
 };
 

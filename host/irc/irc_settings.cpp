@@ -9,6 +9,7 @@
 #include "host/core/ascii.h"
 #include "host/core/channel_key.h"
 #include "host/core/host_setup.h"
+#include "host/irc/wire_limits.h"
 
 namespace distline::irc {
 namespace {
@@ -179,6 +180,12 @@ const std::vector<Setting>& Settings() {
        [](IrcSettings& s, std::string_view v) { s.connectTimeout = ParseWholeSeconds(v); }},
       {{"register-timeout", "SECONDS", "how long registering (with CAP and SASL) may take (default 60)"},
        [](IrcSettings& s, std::string_view v) { s.registerTimeout = ParseWholeSeconds(v); }},
+      {{"leave-timeout", "SECONDS",
+        "on SIGTERM, send what still waits (topics first) for at most this long before QUIT; "
+        "0: QUIT at once (default 10)"},
+       [](IrcSettings& s, std::string_view v) {
+         s.leaveTimeout = std::chrono::seconds(ParseWhole(v, 0, 600));
+       }},
       {{"password-env", "VAR", "read the server password from this environment variable"},
        [](IrcSettings& s, std::string_view v) { s.serverPassword.environmentVariable = v; }},
       {{"password-file", "FILE", "read the server password from this owner-only file"},
@@ -311,6 +318,7 @@ void CheckSettings(const IrcSettings& settings) {
     throw SettingsError("ping-after must be shorter than read-timeout, or the bot never asks "
                         "a quiet server whether it is still there");
   }
+  CheckReachesServer(settings);
 }
 
 }  // namespace distline::irc

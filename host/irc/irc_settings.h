@@ -55,6 +55,9 @@ struct IrcSettings {
   BackoffSettings reconnect;
   std::chrono::seconds connectTimeout{30};   // connecting, with the TLS handshake
   std::chrono::seconds registerTimeout{60};  // from connected to the welcome (001)
+  // On SIGINT or SIGTERM, the longest the bot takes to send what still
+  // waits (topics first) before QUIT; 0: QUIT at once.
+  std::chrono::seconds leaveTimeout{10};
 
   SecretSource serverPassword;
   std::string saslUser;

@@ -4,6 +4,8 @@
 
 #include "host/core/charset.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/topic_map.h"
+#include "host/irc/join_topic.h"
 #include "host/irc/line_budget.h"
 
 namespace distline::irc {
@@ -39,9 +41,42 @@ void TopicPublisher::Publish(std::string_view nick, const BotChannel& channel,
 }
 
 // :irc.example.net 332 distbot #room :A-5m-B
-void TopicPublisher::OnTopicShown(const BotChannel& channel, const Message& message) {
+void TopicPublisher::OnTopicShown(BotChannel& channel, const Message& message, bool joining) {
+  // On joining, the store's line is kept aside until the 333 that follows
+  // says who set the topic.
+  if (joining) {
+    channel.lineBeforeJoin = StoredMap(channel);
+    ForgetInFlight(channel);
+  }
   tables_.SetByOther(channel.name, DecodedTopic(message.Param(2)));
   SaveTopic(PrefixNick(message.prefix), channel, message.Param(2));
+}
+
+// :irc.example.net 333 distbot #room distbot!~distbot@127.0.0.1 1765000000
+// A topic the bot set itself, older than the line it had stored: a TOPIC
+// that never went out (the bot stopped, reconnected or was kicked). The
+// stored line is the newest move; it goes back into the store and out.
+void TopicPublisher::OnTopicSetter(BotChannel& channel, const Message& message,
+                                   const ServerState& server) {
+  if (!channel.lineBeforeJoin) return;
+  const std::string before = std::move(*channel.lineBeforeJoin);
+  channel.lineBeforeJoin.reset();
+  if (!server.support.SameName(PrefixNick(message.Param(2)), server.nick)) return;
+  const std::optional<std::string> topic =
+      TopicToRepublish(tables_.Shown(channel.name).value_or(""), before);
+  if (!topic) return;
+  std::optional<std::string> wire = WireTopic(channel, *topic, server);
+  if (!wire) return;
+  try {
+    roundTrip_.SaveTopic("*", channel.name, Utf8ToCp932(before));
+  } catch (const std::exception& error) {
+    log_.Error("cannot store the line of " + channel.name + " again: " + error.what());
+    return;
+  }
+  if (TableState* table = Table(channel)) table->lineCp932.reset();
+  log_.Info(channel.name + " shows an older map the bot set; publishing the newer stored line: " +
+            *topic);
+  SendTopic(channel, *topic, std::move(*wire), server);
 }
 
 // :irc.example.net 366 distbot #room :End of NAMES list
@@ -49,11 +84,45 @@ void TopicPublisher::OnTopicShown(const BotChannel& channel, const Message& mess
 // is alone there, the server has made the channel afresh (after a restart,
 // say): it gets its map back. With other people in it, the channel really
 // has no map, and the store forgets its line as well.
-void TopicPublisher::OnNoTopic(const BotChannel& channel, const Message& message,
+void TopicPublisher::OnNoTopic(BotChannel& channel, const Message& message,
                                const ServerState& server) {
+  ForgetInFlight(channel);
   if (channel.othersInNames == 0 && Restore(channel, server)) return;
+  // Back after being away: the channel's creation time tells whether the
+  // server made it afresh meanwhile (a player came back first).
+  if (contactBeforeAway_ && !StoredMap(channel).empty() && output_.Queue("MODE " + channel.wire)) {
+    channel.awaitingCreation = true;
+    return;
+  }
+  ForgetMap(channel, PrefixNick(message.prefix));
+}
+
+// :irc.example.net 329 distbot #room 1765000000
+void TopicPublisher::OnCreationTime(BotChannel& channel, const Message& message,
+                                    const ServerState& server) {
+  if (!channel.awaitingCreation) return;
+  channel.awaitingCreation = false;
+  if (contactBeforeAway_ && MadeWhileAway(message.Param(2), *contactBeforeAway_) &&
+      Restore(channel, server)) {
+    return;
+  }
+  ForgetMap(channel, PrefixNick(message.prefix));
+}
+
+void TopicPublisher::ForgetMap(const BotChannel& channel, std::string_view setter) {
   tables_.SetByOther(channel.name, "");
-  SaveTopic(PrefixNick(message.prefix), channel, "");
+  SaveTopic(setter, channel, "");
+}
+
+void TopicPublisher::OnKicked(const BotChannel& channel) {
+  output_.paced().Withdraw(TopicTag(channel));
+  ForgetInFlight(channel);
+  if (Table(channel) != nullptr) {
+    // Nothing is awaited any more; the newest line stays the one to build on.
+    if (const auto newest = tables_.Newest(channel.name)) {
+      tables_.SetByOther(channel.name, *newest);
+    }
+  }
 }
 
 bool TopicPublisher::Restore(const BotChannel& channel, const ServerState& server) {
@@ -80,26 +149,41 @@ void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
     if (TableState* table = Table(channel); table && table->topicsAnswered < table->topicsSent) {
       ++table->topicsAnswered;
     }
+    if (handSet_.contains(channel.name)) return PutHandSetBack(channel, server);
     // Our own line back: an older one must not take the store back.
-    if (tables_.EchoedBack(channel.name, topic, wireTopic) == OwnEcho::Awaited) return;
+    const OwnEcho echo = tables_.EchoedBack(channel.name, topic, wireTopic);
+    ReleaseHeld(channel, server);
+    if (echo == OwnEcho::Awaited) return;
     SaveTopic(PrefixNick(message.prefix), channel, wireTopic);
     return;
   }
-  // Somebody else's topic wins over every line of ours still waiting.
-  const std::size_t dropped = output_.paced().Withdraw(TopicTag(channel));
+  // Somebody else's topic wins over every line of ours still waiting; one
+  // already on its way may still land after it, and is answered then.
+  std::size_t dropped = output_.paced().Withdraw(TopicTag(channel));
+  dropped += held_.erase(channel.name);
+  const bool inFlight = InFlight(channel);
+  if (inFlight) {
+    // Told once, when ours has landed (or not).
+    const bool droppedBefore = handSet_.contains(channel.name) && handSet_[channel.name].movesDropped;
+    handSet_[channel.name] = {std::string(wireTopic), std::string(PrefixNick(message.prefix)),
+                              droppedBefore || dropped > 0, now_()};
+  }
   tables_.SetByOther(channel.name, topic);
   SaveTopic(PrefixNick(message.prefix), channel, wireTopic);
-  if (dropped > 0) {
-    log_.Info(std::string(PrefixNick(message.prefix)) + " set the topic of " + channel.name +
-              "; the map waiting to be published was dropped");
-    std::string setter;
-    try {
-      setter = output_.codec().Decode(PrefixNick(message.prefix));
-    } catch (const EncodingError&) {
-      setter = "*";
-    }
-    output_.SendNotice(channel, OverriddenNotice(output_.language(), setter), server);
+  if (dropped > 0 && !inFlight) TellOverridden(channel, PrefixNick(message.prefix), server);
+}
+
+void TopicPublisher::TellOverridden(const BotChannel& channel, std::string_view wireSetter,
+                                    const ServerState& server) {
+  log_.Info(std::string(wireSetter) + " set the topic of " + channel.name +
+            "; the map waiting to be published was dropped");
+  std::string setter;
+  try {
+    setter = output_.codec().Decode(wireSetter);
+  } catch (const EncodingError&) {
+    setter = "*";
   }
+  output_.SendNotice(channel, OverriddenNotice(output_.language(), setter), server);
 }
 
 // :irc.example.net 482 distbot #room :You are not channel operator
@@ -114,6 +198,8 @@ void TopicPublisher::OnNeedsOps(const BotChannel& channel, const ServerState& se
     if (answersOurTopic && table->topicsAnswered <= table->refusalNoticeCovers) return;
     table->refusalNoticeCovers = table->topicsSent;
   }
+  SettleHandSet(channel, server);  // ours was refused: the hand-set topic stands
+  held_.erase(channel.name);
   log_.Warning("no channel-operator status in " + channel.name + ", the topic stays");
   if (tables_.Awaits(channel.name)) {
     RollBack(channel, server, true);
@@ -140,12 +226,29 @@ void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
     if (channel == channels.end() || output_.paced().Holds(TopicTag(*channel))) continue;
     log_.Warning("the server did not show the topic of " + name + " within " +
                  std::to_string(kEchoTimeLimit.count()) + " s");
+    ForgetInFlight(*channel);  // the next TOPIC need not wait for that one
     RollBack(*channel, server, false);
+  }
+  // A TOPIC of ours in flight when somebody set the topic by hand, never
+  // answered: the hand-set topic stands.
+  for (auto handSet = handSet_.begin(); handSet != handSet_.end();) {
+    const std::string name = handSet->first;
+    const bool overdue = now_() - handSet->second.since > kEchoTimeLimit;
+    ++handSet;
+    const auto channel =
+        std::find_if(channels.begin(), channels.end(),
+                     [&name](const BotChannel& each) { return each.name == name; });
+    if (!overdue || channel == channels.end()) continue;
+    SettleHandSet(*channel, server);
+    if (TableState* table = Table(*channel)) table->topicsAnswered = table->topicsSent;
+    ReleaseHeld(*channel, server);
   }
 }
 
 void TopicPublisher::RollBack(const BotChannel& channel, const ServerState& server, bool refused) {
   output_.paced().Withdraw(TopicTag(channel));
+  held_.erase(channel.name);
+  SettleHandSet(channel, server);
   const std::optional<std::string> shown = tables_.RollBack(channel.name);
   if (!shown) return;
   std::string wireShown;
@@ -190,18 +293,87 @@ std::optional<std::string> TopicPublisher::WireTopic(const BotChannel& channel,
 }
 
 // Queues the TOPIC in the place of an older one of the channel still
-// waiting, and notes what the server will show back.
+// waiting, and notes what the server will show back. While one TOPIC of the
+// channel is in flight the new one is held back until the server answers:
+// two in flight could land in either order with a hand-set topic between.
 void TopicPublisher::SendTopic(const BotChannel& channel, std::string_view utf8Topic,
                                std::string wireTopic, const ServerState& server) {
-  const FloodQueue::Placed placed =
-      output_.paced().Replace(TopicTag(channel), "TOPIC " + channel.wire + " :" + wireTopic);
-  tables_.Published(channel.name, utf8Topic, wireTopic, now_(),
-                    placed == FloodQueue::Placed::Replaced);
+  std::string line = "TOPIC " + channel.wire + " :" + wireTopic;
+  if (InFlight(channel)) {
+    const bool replaces = held_.contains(channel.name);
+    held_[channel.name] = std::move(line);
+    tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces);
+    return;
+  }
+  const bool replaces = output_.paced().Holds(TopicTag(channel));
+  tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces);
+  Enqueue(channel, std::move(line), server);
+}
+
+void TopicPublisher::Enqueue(const BotChannel& channel, std::string line,
+                             const ServerState& server) {
+  const FloodQueue::Placed placed = output_.paced().Replace(TopicTag(channel), std::move(line));
   output_.Counted(placed != FloodQueue::Placed::Dropped);
   if (placed == FloodQueue::Placed::Dropped) {
     log_.Warning("too many lines wait to be sent; the topic of " + channel.name + " was dropped");
     RollBack(channel, server, false);
   }
+}
+
+// Outside the channel nothing of ours is answered; the store keeps the
+// newest line, which the join publishes again if the channel shows an
+// older one of ours (see OnTopicSetter).
+void TopicPublisher::ForgetInFlight(const BotChannel& channel) {
+  if (TableState* table = Table(channel)) table->topicsAnswered = table->topicsSent;
+  held_.erase(channel.name);
+  handSet_.erase(channel.name);
+}
+
+bool TopicPublisher::InFlight(const BotChannel& channel) {
+  const TableState* table = Table(channel);
+  return table != nullptr && table->topicsAnswered < table->topicsSent;
+}
+
+void TopicPublisher::ReleaseHeld(const BotChannel& channel, const ServerState& server) {
+  if (InFlight(channel)) return;
+  const auto held = held_.find(channel.name);
+  if (held == held_.end()) return;
+  std::string line = std::move(held->second);
+  held_.erase(held);
+  Enqueue(channel, std::move(line), server);
+}
+
+void TopicPublisher::PutHandSetBack(const BotChannel& channel, const ServerState& server) {
+  const HandSet handSet = std::move(handSet_.at(channel.name));
+  handSet_.erase(channel.name);
+  if (held_.contains(channel.name)) {
+    // A move made on the hand-set map since waits: it replaces ours anyway.
+    if (handSet.movesDropped) TellOverridden(channel, handSet.setter, server);
+    return ReleaseHeld(channel, server);
+  }
+  const std::string topic = DecodedTopic(handSet.wireTopic);
+  std::string setter;
+  try {
+    setter = output_.codec().Decode(handSet.setter);
+  } catch (const EncodingError&) {
+    setter = "*";
+  }
+  log_.Info("our older topic of " + channel.name + " landed after the one " + setter +
+            " set by hand; putting that one back");
+  // The store already holds the hand-set topic's map; the channel shows ours.
+  tables_.SetByOther(channel.name, topic);
+  SendTopic(channel, topic, handSet.wireTopic, server);
+  output_.SendNotice(
+      channel, HandSetTopicBackNotice(output_.language(), setter, topic, handSet.movesDropped),
+      server);
+}
+
+void TopicPublisher::SettleHandSet(const BotChannel& channel, const ServerState& server) {
+  const auto handSet = handSet_.find(channel.name);
+  if (handSet == handSet_.end()) return;
+  const HandSet settled = std::move(handSet->second);
+  handSet_.erase(handSet);
+  if (settled.movesDropped) TellOverridden(channel, settled.setter, server);
 }
 
 std::string TopicPublisher::DecodedTopic(std::string_view wireTopic) const {
@@ -214,10 +386,13 @@ std::string TopicPublisher::DecodedTopic(std::string_view wireTopic) const {
 
 std::string TopicPublisher::SaveTopic(std::string_view setter, const BotChannel& channel,
                                       std::string_view wireTopic) {
-  // Save reads only the topic's first word, so only that must be convertible.
+  // Save reads only the topic's first word, so only that must be
+  // convertible; and only a word that reads as a map (or is the line the
+  // store already holds) is handed over: an ordinary topic is no map.
   std::string topicCp932;
   try {
-    topicCp932 = Utf8ToCp932(output_.codec().Decode(MapWord(wireTopic)));
+    topicCp932 =
+        Utf8ToCp932(TopicMap(output_.codec().Decode(MapWord(wireTopic)), StoredMap(channel)));
   } catch (const EncodingError& error) {
     log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
                  "), so its line is removed");

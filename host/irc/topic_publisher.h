@@ -8,6 +8,8 @@
 #pragma once
 
 #include <chrono>
+#include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,11 +48,21 @@ class TopicPublisher {
   void Publish(std::string_view nick, const BotChannel& channel, const CommandResult& result,
                const ServerState& server);
 
-  // 332: the topic of a channel just joined.
-  void OnTopicShown(const BotChannel& channel, const Message& message);
+  // 332: the topic of a channel; `joining` when it is the one shown on
+  // joining, whose setter (333) follows.
+  void OnTopicShown(BotChannel& channel, const Message& message, bool joining);
+  // 333: who set the topic just shown. An older topic of the bot's own gives
+  // way to the newer line the store holds (see join_topic.h).
+  void OnTopicSetter(BotChannel& channel, const Message& message, const ServerState& server);
   // 366 without a topic: the channel has none. When the bot is alone there,
-  // the server made the channel afresh, and its map comes back.
-  void OnNoTopic(const BotChannel& channel, const Message& message, const ServerState& server);
+  // or the server made the channel afresh while the bot was away, its map
+  // comes back.
+  void OnNoTopic(BotChannel& channel, const Message& message, const ServerState& server);
+  // 329: when the server made a channel, asked for by OnNoTopic.
+  void OnCreationTime(BotChannel& channel, const Message& message, const ServerState& server);
+  // The bot was kicked: the TOPIC still waiting would only be refused; the
+  // store keeps the newest line, which goes out again after the rejoin.
+  void OnKicked(const BotChannel& channel);
   // TOPIC: ours coming back, or somebody else's.
   void OnTopic(const BotChannel& channel, const Message& message, const ServerState& server);
   // 482: the server refused a TOPIC of ours.
@@ -61,15 +73,40 @@ class TopicPublisher {
   // Rolls back the channels whose topic did not come back in time.
   void CheckEchoes(const std::vector<BotChannel>& channels, const ServerState& server);
 
+  // A message came from the server: the time of the last contact.
+  void HeardFromServer() { lastContact_ = std::time(nullptr); }
+
   // The connection is gone: nothing sent will come back.
-  void Disconnected() { tables_.ForgetAwaited(); }
+  void Disconnected() {
+    if (lastContact_) contactBeforeAway_ = lastContact_;
+    tables_.ForgetAwaited();
+    held_.clear();
+    handSet_.clear();
+  }
 
  private:
   static LineTag TopicTag(const BotChannel& channel) {
     return {LineTag::Kind::Topic, channel.name};
   }
+  // Whether a TOPIC of the channel left the queue and the server has not
+  // answered it yet.
+  bool InFlight(const BotChannel& channel);
+  void ForgetInFlight(const BotChannel& channel);
+  // The TOPIC that waited for the one in flight goes into the queue.
+  void ReleaseHeld(const BotChannel& channel, const ServerState& server);
+  // Our TOPIC in flight landed after a topic somebody set by hand: that
+  // topic goes back, and the channel is told once.
+  void PutHandSetBack(const BotChannel& channel, const ServerState& server);
+  // Our TOPIC in flight did not land after a hand-set topic (refused, or
+  // lost): that topic stands, and the channel hears of moves dropped for it.
+  void SettleHandSet(const BotChannel& channel, const ServerState& server);
+  void TellOverridden(const BotChannel& channel, std::string_view wireSetter,
+                      const ServerState& server);
+  void Enqueue(const BotChannel& channel, std::string line, const ServerState& server);
   void RollBack(const BotChannel& channel, const ServerState& server, bool refused);
   bool Restore(const BotChannel& channel, const ServerState& server);
+  // The channel has no topic, by somebody's choice: nor has the store.
+  void ForgetMap(const BotChannel& channel, std::string_view setter);
   // The channel's stored line in UTF-8, "" for none.
   std::string StoredMap(const BotChannel& channel) const;
   // The topic in wire bytes, when it can be sent and comes back whole;
@@ -90,6 +127,22 @@ class TopicPublisher {
   const Log& log_;
   FloodQueue::Clock now_;
   TableStates tables_;
+  // Per channel at most one TOPIC is in flight: the next one waits here
+  // (the newest only) until the server answers the one that left.
+  std::map<std::string, std::string, std::less<>> held_;
+  // A topic somebody set by hand while our TOPIC was in flight: the wire
+  // topic and its setter, put back should ours land after it.
+  struct HandSet {
+    std::string wireTopic;
+    std::string setter;       // as the server sent it
+    bool movesDropped = false;  // lines of ours still waiting were dropped for it
+    FloodQueue::TimePoint since;
+  };
+  std::map<std::string, HandSet, std::less<>> handSet_;
+  // The time of the last message from the server, and of the last one
+  // before the connection was lost (for channels made afresh meanwhile).
+  std::optional<std::time_t> lastContact_;
+  std::optional<std::time_t> contactBeforeAway_;
 };
 
 // A setter nick goes into Save as an unused first word; anything but a

@@ -159,11 +159,11 @@ TEST(TopicWords, TheMapIsTheFirstWordBetweenSpaces) {
     const char* afterMap;    // TextAfterMap(topic, true)
     const char* withoutMap;  // TextAfterMap(topic, false)
   } rows[] = {
-      {"A-5m-B | Friday", "A-5m-B", " | Friday", " A-5m-B | Friday"},
-      {"  A-5m-B  x", "A-5m-B", "  x", " A-5m-B  x"},
-      {"A-5m-B", "A-5m-B", "", " A-5m-B"},
-      {"A-5m-B\tx y", "A-5m-B\tx", " y", " A-5m-B\tx y"},  // a tab is no separator
-      {"\tA-5m-B", "\tA-5m-B", "", " \tA-5m-B"},
+      {"A-5m-B | Friday", "A-5m-B", " | Friday", " | A-5m-B | Friday"},
+      {"  A-5m-B  x", "A-5m-B", "  x", " | A-5m-B  x"},
+      {"A-5m-B", "A-5m-B", "", " | A-5m-B"},
+      {"A-5m-B\tx y", "A-5m-B\tx", " y", " | A-5m-B\tx y"},  // a tab is no separator
+      {"\tA-5m-B", "\tA-5m-B", "", " | \tA-5m-B"},
       {"   ", "", "", ""},
       {"", "", "", ""},
   };

@@ -24,14 +24,26 @@ class RefusalTest : public testing::Test {
   CommandRoundTrip roundTrip_{library_, triggers_};
 };
 
+struct Texts {
+  std::string english;
+  std::string japanese;
+};
+
+Texts kMarker(const std::string& label) {
+  return {"Not run: \"" + label + "\" cannot be a label: [ and ] mark melee groups; form one "
+          "with !melee and break it up with !release",
+          "実行しません: \"" + label + "\" はラベルにできません。[ と ] は白兵戦のグループの"
+          "印です: !melee でグループを作り、!release で解きます"};
+}
+
 // Each row goes through the round trip on the map A-5m-[B/C]-2m-D (ASCII,
 // so the map's bytes are the same in CP932) and is refused before any call.
 TEST_F(RefusalTest, CommandsThatCannotWorkAreRefusedBeforeTheCall) {
   const struct {
     const char* nick;
     const char* word;
-    const char* english;
-    const char* japanese;
+    std::string english;
+    std::string japanese;
   } rows[] = {
       {"gm", "!left,5,Nobody", "Not run: \"Nobody\" is not on the map",
        "実行しません: \"Nobody\" は距離線にいません"},
@@ -50,8 +62,19 @@ TEST_F(RefusalTest, CommandsThatCannotWorkAreRefusedBeforeTheCall) {
       // A label is compared whole: "B,C" is one label, and so is "[B".
       {"gm", "!del,B,C", "Not run: \"B,C\" is not on the map",
        "実行しません: \"B,C\" は距離線にいません"},
-      {"gm", "!del,[B", "Not run: \"[B\" is not on the map",
-       "実行しません: \"[B\" は距離線にいません"},
+      // Group markers typed as a label would reshape the groups.
+      {"gm", "!del,[B", kMarker("[B").english, kMarker("[B").japanese},
+      {"gm", "!add,3,[", kMarker("[").english, kMarker("[").japanese},
+      {"gm", "!left,3,]", kMarker("]").english, kMarker("]").japanese},
+      {"gm", "!melee,A,]", kMarker("]").english, kMarker("]").japanese},
+      {"gm", "!melee,[,A", kMarker("[").english, kMarker("[").japanese},
+      {"gm", "!release,]", kMarker("]").english, kMarker("]").japanese},
+      {"gm", "!dist,A,[", kMarker("[").english, kMarker("[").japanese},
+      {"gm", "!add,3,Orc[1]", kMarker("Orc[1]").english, kMarker("Orc[1]").japanese},
+      // A typed label is compared as the store gives it back: "¥" is "\",
+      // and one that is not on the map either way is named as typed.
+      {"gm", "!del,¥B", "Not run: \"¥B\" is not on the map",
+       "実行しません: \"¥B\" は距離線にいません"},
       // The library would answer 距離:0m.
       {"gm", "!dist,Nobody,A", "Not run: \"Nobody\" is not on the map",
        "実行しません: \"Nobody\" は距離線にいません"},
@@ -135,6 +158,11 @@ TEST_F(RefusalTest, CommandsThatCanWorkAreCalled) {
       // that says so; only the numbers are checked.
       {"", "gm", "!left,5,Nobody"},
       {"", "gm", "!add,5,A"},
+      // Labels CP932 stores as other characters are named as typed.
+      {"A-5m-\\", "gm", "!dist,A,¥"},
+      {"A-5m-―", "gm", "!del,—"},
+      {"～-5m-B", "gm", "!right,1,〜"},
+      {"~-5m-B", "gm", "!release,‾"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.word);

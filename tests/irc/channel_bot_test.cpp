@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <sstream>
 
@@ -311,7 +312,8 @@ TEST_F(ChannelBotTest, JoinWithTopicSavesItOnce) {
 
 TEST_F(ChannelBotTest, BurstBuildsOnTheNewestLineAndCostsOneTopic) {
   Join();
-  // Four moves in a burst: the first TOPIC goes out, the others wait.
+  // Four moves in a burst: the first TOPIC goes out, the others wait for
+  // its echo, each in the place of the one before.
   for (const char* line : {"A-4m-B", "A-3m-B", "A-2m-B", "A-1m-B"}) {
     reply_ = std::string("TOPIC #room ") + line;
     Receive(":alice!a@h PRIVMSG #room :!left,1,B");
@@ -321,12 +323,15 @@ TEST_F(ChannelBotTest, BurstBuildsOnTheNewestLineAndCostsOneTopic) {
   EXPECT_EQ(saves_, (std::vector<std::string>{"alice #room A-4m-B", "alice #room A-3m-B",
                                               "alice #room A-2m-B", "alice #room A-1m-B"}));
   SendQueued();
-  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-4m-B", "TOPIC #room :A-1m-B"}))
-      << "the first went out at once; the other three replaced each other while waiting";
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-4m-B"}))
+      << "one TOPIC in flight at a time";
   saves_.clear();
   Echo("TOPIC #room :A-4m-B");  // an older line of ours: the store stays newer
   EXPECT_TRUE(saves_.empty());
   EXPECT_EQ(bot_->NewestTopic("#room"), "A-1m-B");
+  SendQueued();
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-4m-B", "TOPIC #room :A-1m-B"}))
+      << "the echo lets the newest go; the other two replaced each other while waiting";
   Echo("TOPIC #room :A-1m-B");
   EXPECT_TRUE(saves_.empty());
 }
@@ -347,6 +352,49 @@ TEST_F(ChannelBotTest, SomebodyElsesTopicWinsOverQueuedLines) {
                       "published were dropped: repeat them on the new map");
 }
 
+// A topic set by hand while the bot's TOPIC is on its way wins: if the older
+// TOPIC of the bot's lands after it, the hand-set topic goes back, told in
+// one NOTICE; if the server refuses the bot's, the hand-set topic stands.
+TEST_F(ChannelBotTest, HandSetTopicDuringABurstWins) {
+  struct Row {
+    const char* name;
+    std::string answer;  // what the server says to the bot's TOPIC in flight
+    std::vector<std::string> sent;
+  };
+  const std::string back =
+      "NOTICE #room :the bot's older map reached the channel after the topic gm set, so that "
+      "topic is back; the moves still waiting were dropped: repeat them on this map: "
+      "Orc-20m-Bob | round 3";
+  const std::vector<Row> rows = {
+      {"ours lands after it", ":distbot!~distbot@127.0.0.1 TOPIC #room :Orc-4m-Bob | round 2",
+       {"TOPIC #room :Orc-20m-Bob | round 3", back}},
+      {"ours is refused", ":irc.test 482 distbot #room :You're not channel operator",
+       {"NOTICE #room :gm set the topic, so the moves still waiting to be published were "
+        "dropped: repeat them on the new map",
+        "NOTICE #room :Cannot change the topic: give the bot channel-operator status, or set "
+        "the channel mode -t"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Join("Orc-3m-Bob | round 2");
+    for (const char* line : {"Orc-4m-Bob", "Orc-5m-Bob"}) {
+      reply_ = std::string("TOPIC #room ") + line;
+      Receive(":bob!b@h PRIVMSG #room :!right,1,Bob");
+    }
+    ASSERT_EQ(sent_.back(), "TOPIC #room :Orc-4m-Bob | round 2") << "the second waits";
+    Clear();
+    Receive(":gm!g@h TOPIC #room :Orc-20m-Bob | round 3");
+    EXPECT_EQ(saves_, std::vector<std::string>{"gm #room Orc-20m-Bob"});
+    EXPECT_TRUE(sent_.empty()) << "told once, when the bot's TOPIC is answered";
+    Receive(row.answer);
+    EXPECT_EQ(sent_, row.sent);
+    EXPECT_EQ(saves_, std::vector<std::string>{"gm #room Orc-20m-Bob"}) << "the store keeps it";
+    EXPECT_EQ(bot_->NewestTopic("#room"), "Orc-20m-Bob | round 3");
+    Echo("TOPIC #room :Orc-20m-Bob | round 3");
+    Clear();
+  }
+}
+
 TEST_F(ChannelBotTest, RefusedTopicsTakeTheStoreBackAndSayItOnce) {
   Join();
   for (const char* line : {"A-4m-B", "A-3m-B"}) {
@@ -354,7 +402,7 @@ TEST_F(ChannelBotTest, RefusedTopicsTakeTheStoreBackAndSayItOnce) {
     Receive(":alice!a@h PRIVMSG #room :!left,1,B");
   }
   Clear();
-  Receive(":irc.test 482 distbot #room :You're not channel operator");
+  // The second TOPIC waits for the first, which is refused: both are lost.
   Receive(":irc.test 482 distbot #room :You're not channel operator");
   EXPECT_EQ(saves_, std::vector<std::string>{"* #room A-5m-B"});
   EXPECT_EQ(bot_->NewestTopic("#room"), "A-5m-B");
@@ -399,6 +447,25 @@ TEST_F(ChannelBotTest, UnansweredTopicRollsBackOnceItsTimeIsUp) {
   EXPECT_TRUE(sent_.empty()) << "told once";
 }
 
+// The bot's TOPIC in flight when the game master set the topic is never
+// answered: the hand-set topic stands, and the next move is not held back
+// for ever.
+TEST_F(ChannelBotTest, UnansweredTopicAfterAHandSetOneHoldsNothingBack) {
+  Join();
+  reply_ = "TOPIC #room A-4m-B";
+  Receive(":alice!a@h PRIVMSG #room :!left,1,B");  // in flight
+  Receive(":gm!g@h TOPIC #room :C-1m-D");
+  Clear();
+  now_ += kEchoTimeLimit + std::chrono::seconds(1);
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_TRUE(sent_.empty()) << "nothing was dropped, so nothing to tell";
+  reply_ = "TOPIC #room C-2m-D";
+  Receive(":alice!a@h PRIVMSG #room :!right,1,D");
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :C-2m-D"});
+  Echo("TOPIC #room :C-2m-D");
+  EXPECT_EQ(bot_->NewestTopic("#room"), "C-2m-D");
+}
+
 TEST_F(ChannelBotTest, TextAfterTheMapStaysBehindTheNewMap) {
   Join("Orc-17m-Alice | next session Friday");
   reply_ = "TOPIC #room Orc-15m-Alice";
@@ -421,7 +488,23 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
       {"an add on an ordinary topic", "Welcome to the battle", "!add,5,P1", "TOPIC #room P1",
        noMap},
       {"a set keeps the ordinary topic behind the map", "Welcome to the battle", "!set,A-5m-B",
-       "TOPIC #room A-5m-B", "TOPIC #room :A-5m-B Welcome to the battle"},
+       "TOPIC #room A-5m-B", "TOPIC #room :A-5m-B | Welcome to the battle"},
+      // Topics whose first word holds "-" or "/" and is no map.
+      {"a URL", "https://example.org/wiki - Curse of the Orc, session 12", "!add,5,Orc",
+       "TOPIC #room https:/0m/0m-5m-Orc", noMap},
+      {"a date", "2026-12-18 next session", "!add,5,Orc", "TOPIC #room 2026-5m-Orc-7m-18",
+       noMap},
+      {"a hyphenated word", "Sci-fi one-shot tonight", "!add,5,Orc", "TOPIC #room Sci-5m-Orc",
+       noMap},
+      {"another one", "Co-op night: bring snacks", "!right,1,Co", "TOPIC #room Co-1m-op",
+       noMap},
+      {"a set keeps 24/7 whole", "24/7 roleplay, rules at http://example.org", "!set,Orc-5m-Bob",
+       "TOPIC #room Orc-5m-Bob",
+       "TOPIC #room :Orc-5m-Bob | 24/7 roleplay, rules at http://example.org"},
+      {"text typed after a set follows the map", "Orc-4m-Bob | round 1",
+       "!set,Orc-5m-Bob | round 2", "TOPIC #room Orc-5m-Bob", "TOPIC #room :Orc-5m-Bob | round 2"},
+      {"text typed after a move is not read", "Orc-4m-Bob | round 1", "!right,1,Orc and so on",
+       "TOPIC #room Orc-3m-Bob", "TOPIC #room :Orc-3m-Bob | round 1"},
       {"nothing changed", "A-5m-B", "!right,0,A", "TOPIC #room A-5m-B",
        "NOTICE #room :Nothing changed: the map stays as it is"},
       {"a map of one label", "A-5m-B", "!del,B", "TOPIC #room A",
@@ -435,6 +518,129 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
     reply_ = row.reply;
     Receive(":alice!a@h PRIVMSG #room :" + row.command);
     EXPECT_EQ(sent_, std::vector<std::string>{row.sent});
+  }
+}
+
+// An ordinary topic never reaches the store, whatever its first word holds.
+TEST_F(ChannelBotTest, OrdinaryTopicIsNeverStored) {
+  for (const char* topic : {"2026-12-18 next session", "Sci-fi one-shot tonight", "24/7 rp",
+                            "https://example.org/wiki - session 12"}) {
+    SCOPED_TRACE(topic);
+    library_.stored["#room"] = "A-5m-B";
+    Receive(":alice!a@h TOPIC #room :" + std::string(topic));
+    EXPECT_EQ(library_.stored.count("#room"), 0u);
+    Join(topic);
+    EXPECT_EQ(library_.stored.count("#room"), 0u);
+  }
+}
+
+// A line the bot published is its map even when it reads like a score: a
+// restart finds it in the store and in the topic, and play goes on.
+TEST_F(ChannelBotTest, OwnLineIsAMapWhateverItLooksLike) {
+  library_.stored["#room"] = "3-5m-2";
+  Join("3-5m-2 | round 2");
+  EXPECT_EQ(library_.stored["#room"], "3-5m-2");
+  reply_ = "TOPIC #room 3-4m-2";
+  Receive(":alice!a@h PRIVMSG #room :!right,1,3");
+  EXPECT_EQ(sent_.back(), "TOPIC #room :3-4m-2 | round 2");
+}
+
+// On joining, a topic the bot set itself that is older than its stored
+// line (a TOPIC that never went out) gives way to the stored line; a topic
+// somebody else set is taken as it is.
+TEST_F(ChannelBotTest, OwnOlderTopicOnJoinGivesWayToTheStoredLine) {
+  const struct {
+    const char* name;
+    const char* setter;  // the 333's setter
+    std::vector<std::string> sent;
+    const char* stored;
+  } rows[] = {
+      {"set by the bot", "distbot!~distbot@127.0.0.1",
+       {"TOPIC #room :Orc-6m-Bob | round 2"}, "Orc-6m-Bob"},
+      {"set by the bot, nick only", "DistBot", {"TOPIC #room :Orc-6m-Bob | round 2"},
+       "Orc-6m-Bob"},
+      {"set by a player", "gm!g@h", {}, "Orc-4m-Bob"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    bot_->Disconnected();
+    library_.stored["#room"] = "Orc-6m-Bob";
+    Clear();
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+    Receive(":irc.test 332 distbot #room :Orc-4m-Bob | round 2");
+    Receive(":irc.test 333 distbot #room " + std::string(row.setter) + " 1765000000");
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    EXPECT_EQ(sent_, row.sent);
+    EXPECT_EQ(library_.stored["#room"], row.stored);
+  }
+  // A channel that shows the stored line needs nothing.
+  bot_->Disconnected();
+  Clear();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :Orc-4m-Bob | round 2");
+  Receive(":irc.test 333 distbot #room distbot 1765000000");
+  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(library_.stored["#room"], "Orc-4m-Bob");
+}
+
+// A kick takes back the TOPIC still waiting; after the rejoin the channel
+// still shows the bot's older map, and the newest line goes out then.
+TEST_F(ChannelBotTest, KickKeepsTheNewestLineForTheRejoin) {
+  Join("Orc-4m-Bob");
+  Receive(":irc.test 333 distbot #room distbot 1765000000");
+  holdQueue_ = true;
+  reply_ = "TOPIC #room Orc-6m-Bob";
+  Receive(":alice!a@h PRIVMSG #room :!right,2,Bob");
+  ASSERT_TRUE(paced_.Holds({LineTag::Kind::Topic, "#room"}));
+  Receive(":op!o@h KICK #room distbot :out");
+  EXPECT_FALSE(paced_.Holds({LineTag::Kind::Topic, "#room"})) << "a TOPIC after the kick is only refused";
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+  // The echo timeout does not take the store back meanwhile.
+  now_ += kEchoTimeLimit * 2;
+  Receive(":irc.test PONG irc.test :distline");
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+  holdQueue_ = false;
+  Clear();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :Orc-4m-Bob");
+  Receive(":irc.test 333 distbot #room distbot!~distbot@127.0.0.1 1765000000");
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :Orc-6m-Bob"});
+  EXPECT_EQ(library_.stored["#room"], "Orc-6m-Bob");
+}
+
+// Back after the connection was lost, the bot finds its channel without a
+// topic and with a player in it: the creation time tells a channel the
+// server made afresh (its map comes back) from one whose topic somebody
+// cleared (which stands).
+TEST_F(ChannelBotTest, ChannelMadeAfreshWhileAwayGetsItsMapBack) {
+  const long long now = std::time(nullptr);
+  const struct {
+    const char* name;
+    long long created;
+    std::vector<std::string> sent;
+    std::optional<std::string> stored;
+  } rows[] = {
+      {"made after the bot's last contact", now + 100, {"TOPIC #room :A-5m-B | Friday"},
+       "A-5m-B"},
+      {"there all along, topic cleared", now - 100000, {}, std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Join("A-5m-B | Friday");
+    bot_->Disconnected();
+    Clear();
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+    Receive(":irc.test 353 distbot = #room :@alice distbot");
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    EXPECT_EQ(sent_, std::vector<std::string>{"MODE #room"});
+    EXPECT_EQ(library_.stored["#room"], "A-5m-B") << "nothing forgotten before the answer";
+    sent_.clear();
+    Receive(":irc.test 324 distbot #room +nt");
+    Receive(":irc.test 329 distbot #room " + std::to_string(row.created));
+    EXPECT_EQ(sent_, row.sent);
+    const auto stored = library_.stored.find("#room");
+    EXPECT_EQ(stored == library_.stored.end() ? std::nullopt : std::optional(stored->second),
+              row.stored);
   }
 }
 
@@ -461,7 +667,7 @@ TEST_F(ChannelBotTest, BurstRefusedForOpsGetsOneNotice) {
   };
   Join();
   for (int i = 0; i < 4; ++i) move();
-  for (int i = 0; i < 4; ++i) Receive(refusal);
+  Receive(refusal);  // one in flight: the others waited for it
   EXPECT_EQ(notices(), 1);
   // A later command, refused again, is told again.
   Clear();
@@ -713,6 +919,26 @@ TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
   EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :" + HelpHeading(Language::Japanese)));
 }
 
+// Eighty !dist from one player fill the queue with answers: a move still
+// finds room and goes first, the notice of a refused move is kept, and the
+// answers that gave way are the newest ones.
+TEST_F(ChannelBotTest, MovesBeforeChatterInAFullQueue) {
+  Join();
+  Clear();
+  holdQueue_ = true;
+  reply_ = "NOTICE #room \x8B\x97\x97\xA3:5m";  // "距離:5m"
+  for (int i = 0; i < 80; ++i) Receive(":alice!a@h PRIVMSG #room :!dist,A,B");
+  reply_ = "TOPIC #room A-10m-B";
+  Receive(":bob!b@h PRIVMSG #room :!left,5,A");
+  Receive(":bob!b@h PRIVMSG #room :!left,5,Nobody");  // refused: not on the map
+  SendQueued();
+  ASSERT_EQ(sent_.size(), 64u);
+  EXPECT_EQ(sent_.front(), "TOPIC #room :A-10m-B");
+  EXPECT_TRUE(sent_.back().starts_with("NOTICE #room :Not run: \"Nobody\""))
+      << testing::PrintToString(sent_);
+  EXPECT_EQ(std::count(sent_.begin(), sent_.end(), sent_[1]), 62);
+}
+
 // A player who repeats !help while the first one still waits in the queue
 // cannot fill it: the help is queued once, and again only once it is sent.
 TEST_F(ChannelBotTest, RepeatedHelpWaitsInTheQueueOnce) {
@@ -725,7 +951,7 @@ TEST_F(ChannelBotTest, RepeatedHelpWaitsInTheQueueOnce) {
   SendQueued();
   const std::size_t helpLines = sent_.size() - 1;
   ASSERT_GE(helpLines, 1u);
-  EXPECT_EQ(sent_.back(), "TOPIC #room :A-10m-B") << "the move found room in the queue";
+  EXPECT_EQ(sent_.front(), "TOPIC #room :A-10m-B") << "the move goes before the waiting help";
 
   Echo("TOPIC #room :A-10m-B");
   Clear();  // everything has left the queue

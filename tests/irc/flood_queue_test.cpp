@@ -72,6 +72,31 @@ TEST_F(FloodQueueTest, FullQueueRefusesLines) {
   EXPECT_EQ(PopAllReady(queue), std::vector<std::string>{"b"});  // "c" was refused
 }
 
+// Answers and help give way when the queue is full; a TOPIC also goes
+// before them, other lines keep their place.
+TEST_F(FloodQueueTest, FullQueueDropsChatterFirst) {
+  const LineTag answer{LineTag::Kind::Answer, "#a"};
+  FloodQueue queue = MakeQueue(1, 1000ms, 3);
+  EXPECT_TRUE(queue.Push("answer 1", answer));
+  EXPECT_TRUE(queue.Push("help", {LineTag::Kind::Help, "#a"}));
+  EXPECT_TRUE(queue.Push("answer 2", answer));
+  EXPECT_FALSE(queue.Push("answer 3", answer)) << "chatter makes no room for chatter";
+  EXPECT_EQ(queue.TakeDroppedChatter(), 0u);
+  EXPECT_EQ(queue.Replace({LineTag::Kind::Topic, "#a"}, "TOPIC #a :A-1m-B"),
+            FloodQueue::Placed::Queued);
+  EXPECT_TRUE(queue.Push("NOTICE #a :that move was lost"));
+  EXPECT_EQ(queue.TakeDroppedChatter(), 2u) << "the newest chatter went first";
+  EXPECT_EQ(queue.TakeDroppedChatter(), 0u);
+  std::vector<std::string> sent;
+  for (int step = 0; step < 3; ++step, Advance(1000ms)) {
+    for (std::string& line : PopAllReady(queue)) sent.push_back(std::move(line));
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"TOPIC #a :A-1m-B", "answer 1",
+                                            "NOTICE #a :that move was lost"}));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(queue.Push("NOTICE #a :" + std::to_string(i)));
+  EXPECT_FALSE(queue.Push("NOTICE #a :no chatter to drop")) << "other lines are refused when full";
+}
+
 TEST_F(FloodQueueTest, ClearKeepsTheBucketSpent) {
   FloodQueue queue = MakeQueue(1, 1000ms);
   queue.Push("a");

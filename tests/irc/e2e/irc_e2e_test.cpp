@@ -79,9 +79,11 @@ class IrcEndToEnd : public testing::Test {
   int StopBot(int signal = SIGTERM) { return bot_->Stop(signal); }
 
   // Waits until the bot's log holds `text`.
-  bool LogShows(const std::string& text) {
+  bool LogShows(const std::string& text) { return LogShowsIn("bot.log", text); }
+
+  bool LogShowsIn(const std::string& file, const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (folder_.Read("bot.log").find(text) == std::string::npos) {
+    while (folder_.Read(file).find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -285,6 +287,12 @@ TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
       {"!add,abc,Z", "Not run: \"abc\" is not a whole number of metres (e.g. !add,10,Orc)"},
       {"!left,x,Alice", "Not run: \"x\" is not a whole number of metres (e.g. !left,5,Bob)"},
       {"!left, 3, alice", "Not run: \"alice\" is not on the map; did you mean \"Alice\"?"},
+      {"!add,3,[",
+       "Not run: \"[\" cannot be a label: [ and ] mark melee groups; form one with !melee and "
+       "break it up with !release"},
+      {"!left,3,]",
+       "Not run: \"]\" cannot be a label: [ and ] mark melee groups; form one with !melee and "
+       "break it up with !release"},
   };
   for (const auto& [command, notice] : rows) {
     SCOPED_TRACE(command);
@@ -294,6 +302,21 @@ TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
   }
   EXPECT_EQ(Stored("#room"), "Alice-5m-Carol");
   EXPECT_EQ(Command("#room", "!dist,Alice,Carol").Param(1), "距離:5m");
+}
+
+// Labels CP932 keeps as other characters are named as the player typed
+// them: "¥" is stored as "\", "—" as "―", "〜" as "～".
+TEST_F(IrcEndToEnd, LabelsAreNamedAsTyped) {
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,Orc-10m-Bob").Param(1), "Orc-10m-Bob");
+  EXPECT_EQ(Command("#room", "!add,3,¥").Param(1), "Orc-3m-\\-7m-Bob");
+  EXPECT_EQ(Command("#room", "!dist,¥,Bob").Param(1), "距離:7m");
+  EXPECT_EQ(Command("#room", "!add,4,—").Param(1), "Orc-3m-\\-1m-―-6m-Bob");
+  EXPECT_EQ(Command("#room", "!add,5,〜").Param(1), "Orc-3m-\\-1m-―-1m-～-5m-Bob");
+  EXPECT_EQ(Command("#room", "!right,5,—").Param(1), "Orc-3m-\\-2m-～-4m-―-1m-Bob");
+  EXPECT_EQ(Command("#room", "!del,〜").Param(1), "Orc-3m-\\-6m-―-1m-Bob");
+  EXPECT_TRUE(StoreBecomes("#room", "Orc-3m-\\-6m-\x81\x5C-1m-Bob"));
 }
 
 // Every notice of the bot in Japanese, also the details from below.
@@ -335,6 +358,46 @@ TEST_F(IrcEndToEnd, KickedBotJoinsAgainAfterTheSetWait) {
   player_->Send("MODE #room +o distbot");
   ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester")));
   EXPECT_EQ(Command("#room", "!right,1,A").Param(1), "A-4m-B");
+}
+
+// A kick takes back the TOPIC still waiting (default pacing); after the
+// rejoin the channel shows an older map the bot set, and the newest line
+// goes out.
+TEST_F(IrcEndToEnd, KickedBotPublishesTheNewestLineAfterTheRejoin) {
+  flood_ = "flood-burst = 1\nflood-interval = 4\n";  // the moves' TOPIC waits
+  StartServer();
+  PlayIn("#room", "rejoin-after = 1");
+  EXPECT_EQ(Command("#room", "!set,A-10m-B").Param(1), "A-10m-B");
+  for (int i = 0; i < 5; ++i) player_->Send("PRIVMSG #room :!right,1,B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-15m-B"));
+  player_->Send("KICK #room distbot :out");
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(5)));
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-15m-B"));
+  EXPECT_TRUE(LogShows("#room shows an older map the bot set"));
+  EXPECT_EQ(Stored("#room"), "A-15m-B");
+  EXPECT_EQ(folder_.Read("bot.log").find(" 442 "), std::string::npos)
+      << "no TOPIC after the kick";
+}
+
+// Moves whose topics never went out (a bot told to QUIT at once) are not
+// lost: the next start finds the bot's older topic in the channel and
+// publishes the stored line.
+TEST_F(IrcEndToEnd, RestartPublishesTheMovesThatNeverWentOut) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room", "leave-timeout = 0");
+  EXPECT_EQ(Command("#room", "!set,Orc-10m-Bob | round 2").Param(1), "Orc-10m-Bob | round 2");
+  for (int i = 0; i < 6; ++i) {
+    player_->Send("PRIVMSG #room :!right,1,Bob");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(StoreBecomes("#room", "Orc-16m-Bob"));
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+  ASSERT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
+  EXPECT_NE(ShownTopic(*player_, "#room"), "Orc-16m-Bob | round 2");
+  StartBot("channels = #room");
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "Orc-16m-Bob | round 2"));
+  EXPECT_EQ(Stored("#room"), "Orc-16m-Bob");
 }
 
 TEST_F(IrcEndToEnd, KickedBotStaysOutWithRejoinAfterZero) {
@@ -467,6 +530,26 @@ TEST_F(IrcEndToEnd, ServerRestartBringsTheMapBack) {
   EXPECT_TRUE(LogShows("connecting again in"));
 }
 
+// The server restarts and a player is back before the bot: the channel the
+// player made has no topic, and the bot brings its map back all the same.
+TEST_F(IrcEndToEnd, ServerRestartWithAPlayerBackFirstKeepsTheMap) {
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,A-5m-B | round 3").Param(1), "A-5m-B | round 3");
+  ASSERT_TRUE(StoreBecomes("#room", "A-5m-B"));
+
+  server_->Stop();
+  server_->Start();
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#room");
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(15)));
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-5m-B | round 3"));
+  EXPECT_EQ(Stored("#room"), "A-5m-B");
+  // A topic a player clears while the bot is there stays cleared.
+  player_->Send("TOPIC #room :");
+  EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
+}
+
 // Two players at the default flood settings (4 lines at once, then one per
 // 2 s): every move builds on the one before, whatever waits in the queue.
 TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
@@ -508,6 +591,27 @@ TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
   EXPECT_TRUE(StoreBecomes("#battle", "A-4m-B-8m-C"));
 }
 
+// The game master sets the topic by hand while Bob's moves are still on
+// their way: the hand-set topic is what stays, in the channel and the store.
+TEST_F(IrcEndToEnd, HandSetTopicDuringABurstWins) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#battle");
+  ScriptedClient bob(server_->port(), "bob");
+  bob.Join("#battle");
+  EXPECT_EQ(Command("#battle", "!set,Orc-3m-Bob | round 2").Param(1), "Orc-3m-Bob | round 2");
+  for (int i = 0; i < 5; ++i) {
+    bob.Send("PRIVMSG #battle :!right,1,Bob");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  player_->Send("TOPIC #battle :Orc-20m-Bob | round 3");
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // every older TOPIC has landed by now
+  EXPECT_EQ(ShownTopic(bob, "#battle"), "Orc-20m-Bob | round 3");
+  EXPECT_TRUE(StoreBecomes("#battle", "Orc-20m-Bob"));
+  bob.Send("PRIVMSG #battle :!left,1,Bob");
+  EXPECT_TRUE(TopicBecomes(bob, "#battle", "Orc-19m-Bob | round 3"));
+}
+
 // On a +t channel a player who may not change the topic cannot have the bot
 // wipe it: a command on a channel without a map changes no topic.
 TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
@@ -534,11 +638,37 @@ TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
 
   // A map started there keeps the ordinary topic behind it.
   other.Send("PRIVMSG #battle :!set,Alice-5m-Orc");
-  EXPECT_TRUE(TopicBecomes(other, "#battle", "Alice-5m-Orc Welcome to the battle"));
+  EXPECT_TRUE(TopicBecomes(other, "#battle", "Alice-5m-Orc | Welcome to the battle"));
   other.Send("PRIVMSG #battle :!right,0,Alice");
   const auto unchanged = other.NextFrom(kBot, "#battle");
   ASSERT_TRUE(unchanged);
   EXPECT_EQ(unchanged->Param(1), "Nothing changed: the map stays as it is");
+}
+
+// Topics whose first word holds "-" or "/" but is no map: no command
+// rewrites them, and a new map goes in front of them.
+TEST_F(IrcEndToEnd, TopicsThatOnlyLookLikeMapsStayUntouched) {
+  StartServer();
+  PlayIn("#battle");
+  for (const std::string topic :
+       {"https://example.org/wiki - Curse of the Orc, session 12", "2026-12-18 next session",
+        "Sci-fi one-shot tonight", "Co-op night: bring snacks"}) {
+    SCOPED_TRACE(topic);
+    player_->Send("TOPIC #battle :" + topic);
+    ASSERT_TRUE(player_->WaitFor(Is("TOPIC", "tester")));
+    const Message answer = Command("#battle", "!add,5,Orc");
+    EXPECT_EQ(answer.command, "NOTICE");
+    EXPECT_EQ(answer.Param(1), "No map here: start one with !set,A-5m-B");
+    EXPECT_EQ(ShownTopic(*player_, "#battle"), topic);
+    EXPECT_EQ(Stored("#battle"), std::nullopt);
+  }
+  player_->Send("TOPIC #battle :24/7 roleplay, rules at http://example.org");
+  ASSERT_TRUE(player_->WaitFor(Is("TOPIC", "tester")));
+  EXPECT_EQ(Command("#battle", "!set,Orc-5m-Bob").Param(1),
+            "Orc-5m-Bob | 24/7 roleplay, rules at http://example.org");
+  EXPECT_TRUE(StoreBecomes("#battle", "Orc-5m-Bob"));
+  EXPECT_EQ(Command("#battle", "!set,Orc-4m-Bob | round 2").Param(1), "Orc-4m-Bob | round 2");
+  EXPECT_EQ(Command("#battle", "!right,1,Orc").Param(1), "Orc-3m-Bob | round 2");
 }
 
 TEST_F(IrcEndToEnd, TextAfterTheMapSurvives) {
@@ -580,6 +710,67 @@ TEST_F(IrcEndToEnd, ChannelTheStoreCannotKeepIsRefusedAtStartUp) {
   EXPECT_EQ(log.find("stored the line"), std::string::npos) << log;
 }
 
+// Settings no IRC line can carry stop the start with the setting named,
+// instead of a bot that reconnects for ever.
+TEST_F(IrcEndToEnd, SettingsThatCannotReachTheServerStopTheStart) {
+  StartServer();
+  const struct {
+    std::string extra;
+    std::string error;
+  } rows[] = {
+      {"channels = #room\nrealname = " + std::string(600, 'r'),
+       "realname: a value of 600 bytes cannot reach the server (at most 492 bytes"},
+      {"channels = #" + std::string(599, 'c'),
+       "channels: a value of 600 bytes cannot reach the server (at most 505 bytes"},
+      {"channels = #room\nalt-nicks = " + std::string(600, 'n'),
+       "alt-nicks: a value of 600 bytes cannot reach the server"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.error);
+    StartBot(row.extra);
+    EXPECT_EQ(bot_->WaitForExit(std::chrono::seconds(10)), 1);
+    const std::string log = folder_.Read("bot.log");
+    EXPECT_NE(log.find(row.error), std::string::npos) << log;
+    EXPECT_EQ(log.find("connecting"), std::string::npos) << log;
+  }
+}
+
+// Two bots on one store folder would overwrite each other's maps: the
+// second stops at start-up, naming the folder and the first bot. The
+// console's script on the same folder is still allowed.
+TEST_F(IrcEndToEnd, SecondBotOnOneStoreFolderStops) {
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,A-5m-B").Param(1), "A-5m-B");
+
+  const std::string config = folder_.Write(
+      "other.ini", "[irc]\nserver = 127.0.0.1\nport = " + std::to_string(server_->port()) +
+                       "\nnick = otherbot\nchannels = #room\n");
+  ChildProcess second({DISTLINE_BINARY, "irc", "--config", config, "--store", folder_.path()},
+                      folder_.path(), folder_.File("second.log"));
+  EXPECT_EQ(second.WaitForExit(std::chrono::seconds(10)), 1);
+  const std::string log = folder_.Read("second.log");
+  EXPECT_NE(log.find("another bot keeps its maps in " + folder_.path() + " (process " +
+                     std::to_string(bot_->pid()) + ")"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("connecting"), std::string::npos) << log;
+
+  const std::string script = folder_.Write("moves.txt", "gm #room !right,1,A\n");
+  ChildProcess console({DISTLINE_BINARY, "script", script, "--store", folder_.path()},
+                       folder_.path(), folder_.File("script.log"));
+  EXPECT_EQ(console.WaitForExit(std::chrono::seconds(10)), 0) << folder_.Read("script.log");
+  EXPECT_EQ(Stored("#room"), "A-4m-B");
+  // The bot still plays, and its lock ends with it: a bot started after
+  // it may use the folder.
+  EXPECT_EQ(Command("#room", "!dist,A,B").Param(1), "距離:4m");
+  EXPECT_EQ(StopBot(), 0);
+  ChildProcess third({DISTLINE_BINARY, "irc", "--config", config, "--store", folder_.path()},
+                     folder_.path(), folder_.File("third.log"));
+  EXPECT_TRUE(LogShowsIn("third.log", "registered as otherbot"));
+  EXPECT_EQ(third.Stop(SIGTERM), 0);
+}
+
 TEST_F(IrcEndToEnd, TakenNickFallsBackToAnAlternate) {
   StartServer();
   ScriptedClient squatter(server_->port(), kBot);
@@ -600,6 +791,82 @@ TEST_F(IrcEndToEnd, SigtermSaysQuitAndEndsCleanly) {
   const auto quit = player_->WaitFor(Is("QUIT", kBot));
   ASSERT_TRUE(quit);
   EXPECT_NE(quit->Param(0).find("distline stops"), std::string_view::npos);
+}
+
+// Moves whose topics still wait in the flood queue at SIGTERM (default
+// pacing: 4 lines at once, then one per 2 s) go out before QUIT.
+TEST_F(IrcEndToEnd, SigtermSendsTheWaitingTopicsBeforeQuit) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,Orc-10m-Bob").Param(1), "Orc-10m-Bob");
+  for (int i = 0; i < 6; ++i) {
+    player_->Send("PRIVMSG #room :!right,1,Bob");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(StoreBecomes("#room", "Orc-16m-Bob"));
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "Orc-16m-Bob"));
+  EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
+  EXPECT_EQ(ShownTopic(*player_, "#room"), "Orc-16m-Bob");
+}
+
+// Many channels (ngIRCd lets a client join ten): every waiting topic goes
+// out within the leaving time.
+TEST_F(IrcEndToEnd, SigtermSendsTheTopicsOfEveryChannel) {
+  flood_.clear();
+  StartServer();
+  std::string channels;
+  for (int i = 1; i <= 10; ++i) channels += (i > 1 ? ", #c" : "#c") + std::to_string(i);
+  StartBot("channels = " + channels);  // the bot makes the channels: it is their operator
+  ASSERT_TRUE(LogShows("joined #c10"));
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  for (int i = 1; i <= 10; ++i) player_->Join("#c" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i) {
+    player_->Send("PRIVMSG #c" + std::to_string(i) + " :!set,A-" + std::to_string(i) + "m-B");
+  }
+  ASSERT_TRUE(StoreBecomes("#c10", "A-10m-B"));
+  EXPECT_EQ(bot_->Stop(SIGTERM, std::chrono::seconds(20)), 0);
+  EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot), std::chrono::seconds(15)));
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(ShownTopic(*player_, "#c" + std::to_string(i)), "A-" + std::to_string(i) + "m-B");
+  }
+}
+
+// A full queue at SIGTERM (answers to a !dist flood, then a move): the
+// move's TOPIC goes out first, the answers follow one per 200 ms while the
+// leaving time lasts, and the rest is counted in the log.
+TEST_F(IrcEndToEnd, SigtermSendsTheMoveBeforeTheAnswersOfAFlood) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,A-10m-B").Param(1), "A-10m-B");
+  for (int i = 0; i < 60; ++i) player_->Send("PRIVMSG #room :!dist,A,B");
+  player_->Send("PRIVMSG #room :!right,1,B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-11m-B"));
+  EXPECT_EQ(bot_->Stop(SIGTERM, std::chrono::seconds(20)), 0);
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-11m-B"));
+  EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot), std::chrono::seconds(15)));
+  const std::string log = folder_.Read("bot.log");
+  // The move's TOPIC goes ahead of the answers, so it may have left before
+  // the signal came.
+  EXPECT_NE(log.find(" topics) before leaving, within 10 s"), std::string::npos) << log;
+  EXPECT_NE(log.find("(0 topics) were not sent before leaving"), std::string::npos) << log;
+}
+
+// Eighty !dist from one player fill the flood queue with answers; the move
+// that follows still finds room, goes out before them, and the answers
+// that gave way are counted in the log.
+TEST_F(IrcEndToEnd, DistFloodThenAMoveKeepsTheMove) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room", "leave-timeout = 1");  // the answers left at the end need not go out
+  EXPECT_EQ(Command("#room", "!set,A-10m-B").Param(1), "A-10m-B");
+  for (int i = 0; i < 80; ++i) player_->Send("PRIVMSG #room :!dist,A,B");
+  player_->Send("PRIVMSG #room :!right,1,B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-11m-B"));
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-11m-B"));
+  EXPECT_TRUE(LogShows("a query answer or help line was dropped to make room for a move"));
 }
 
 TEST_F(IrcEndToEnd, FloodQueuePacesTheReplies) {

@@ -1,0 +1,40 @@
+// One bot per store folder. Two bots that keep their maps in one folder
+// (two networks with channels of the same name, or two bots in one
+// channel) overwrite each other's lines, so a bot holds this lock for its
+// whole life and a second one stops at start-up. The console's play and
+// script do not take it: they share the folder as any other writer does,
+// the store keeping each write whole.
+//
+// The lock is an advisory flock(2) on the file distline-bot.lock in the
+// folder, which also holds the process id of the bot that has it. The
+// kernel lets go of the lock when the process ends, however it ends, so a
+// crashed bot never leaves a stale lock behind.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace distline {
+
+inline constexpr const char* kStoreLockFileName = "distline-bot.lock";
+
+class StoreFolderBusy : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class StoreFolderLock {
+ public:
+  // Takes the lock of `folder`. Throws StoreFolderBusy, naming the folder
+  // and the process id of the bot that holds it, when another process has
+  // it; std::runtime_error when the lock file cannot be made.
+  explicit StoreFolderLock(const std::string& folder);
+  ~StoreFolderLock();
+  StoreFolderLock(const StoreFolderLock&) = delete;
+  StoreFolderLock& operator=(const StoreFolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace distline
