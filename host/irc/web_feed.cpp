@@ -5,6 +5,7 @@
 
 #include "host/core/charset.h"
 #include "host/core/command_round_trip.h"
+#include "host/core/topic_map.h"
 
 namespace distline::irc {
 namespace {
@@ -13,11 +14,12 @@ bool IsChannel(std::string_view name) {
   return !name.empty() && (name[0] == '#' || name[0] == '&' || name[0] == '+' || name[0] == '!');
 }
 
-// The map of a topic: its first word when that is a line of places ("-"
-// between places, "/" between those at one place); "" otherwise.
-std::string MapOfTopic(std::string_view topic) {
+// The map of a topic: its first word when the bot set the topic itself or
+// the word reads as a map; "" for an ordinary topic ("2026-12-18 next
+// session", a wiki address), which the page must not draw as one.
+std::string MapOfTopic(std::string_view topic, bool setByUs) {
   const std::string_view word = MapWord(topic);
-  if (word.find_first_of("-/") == std::string_view::npos) return "";
+  if (setByUs ? word.find_first_of("-/") == std::string_view::npos : !ReadsAsMap(word)) return "";
   return std::string(word);
 }
 
@@ -92,7 +94,7 @@ void WebFeed::OnTopic(std::string_view channel, std::string_view wireTopic,
       break;
     }
   }
-  board_.Changed(channel, MapOfTopic(topic), who, what, now_());
+  board_.Changed(channel, MapOfTopic(topic, byUs), who, what, now_());
 }
 
 void WebFeed::OnTopicSetter(std::string_view channel, std::string_view setter,

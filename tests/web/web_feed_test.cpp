@@ -53,10 +53,14 @@ TEST_F(WebFeedTest, FollowsTopicsAndCreditsThePlayer) {
   // Our own topic that no command of ours published.
   Hear(":distbot!d@h TOPIC #room :E-1m-F");
   EXPECT_EQ(Shown("#room"), "E-1m-F by distbot");
-  // A topic that holds no map.
-  Hear(":carol!c@h TOPIC #room :welcome");
-  EXPECT_EQ(Shown("#room"), " by carol");
-  EXPECT_TRUE(board_.VisibleWithMap().empty());
+  // Topics that hold no map, though their first words have "-" or "/".
+  for (const char* ordinary : {"welcome", "https://example.org/wiki - Curse of the Orc",
+                               "2026-12-18 next session", "Sci-fi one-shot", "24/7 roleplay"}) {
+    SCOPED_TRACE(ordinary);
+    Hear(std::string(":carol!c@h TOPIC #room :") + ordinary);
+    EXPECT_EQ(Shown("#room"), " by carol");
+    EXPECT_TRUE(board_.VisibleWithMap().empty());
+  }
 }
 
 TEST_F(WebFeedTest, SecretAndPrivateChannelsAreHidden) {
