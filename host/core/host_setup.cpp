@@ -44,7 +44,13 @@ std::string Host::EnterStoreFolder() const {
       throw std::runtime_error("cannot keep the line in " + store_ + ": " + error.message());
     }
   }
-  return (std::filesystem::current_path() / kStoreFileName).string();
+  const std::filesystem::path folder = std::filesystem::current_path();
+  // A store that takes no writes would turn every accepted move into one
+  // that is lost on the next command; better to say so before play starts.
+  if (const std::string problem = StoreWriteProblem(); !problem.empty()) {
+    throw std::runtime_error("cannot keep the line in " + folder.string() + ": " + problem);
+  }
+  return (folder / kStoreFileName).string();
 }
 
 }  // namespace distline

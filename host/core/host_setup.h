@@ -43,7 +43,8 @@ class Host {
   // Makes the store folder (created when missing) the current directory
   // and returns the path of distance.ini there. Called last, once every
   // relative path the user gave has been used. Throws std::runtime_error
-  // when the folder cannot be used.
+  // when the folder cannot be used or the store there takes no writes (a
+  // read-only folder, a distance.ini that is no regular file).
   std::string EnterStoreFolder() const;
 
  private:

@@ -65,12 +65,14 @@ expect 1 "language: \"fr\" is not en or ja" irc --config "$work/bad-language.ini
 expect 1 "distline play: missing.ini: cannot be read" play --lib "$library" --triggers missing.ini
 expect 1 "unknown action \"fly\"" script --lib "$library" --triggers "$work/bad-triggers.ini"
 expect 1 "cannot load" script --lib "$work/missing.so"
-# A map the store did not take.
-expect 1 "line 1: the map could not be stored (distance.ini: not a regular file)" \
+# A store that takes no writes stops the start, saying why.
+expect 1 "blocked: distance.ini: not a regular file" \
   script --lib "$library" --store "$work/blocked" "$work/set.txt"
-expect 1 "line 1: the map could not be stored (distance.ini: not a regular file)" \
+expect 1 "fifo: distance.ini: not a regular file" \
   script --lib "$library" --store "$work/fifo" "$work/set.txt"
-expect 1 "line 1: the map could not be stored (distance.ini: larger than 64 MiB)" \
+expect 1 "fifo: distance.ini: not a regular file" play --lib "$library" --store "$work/fifo"
+expect 1 "fifo: distance.ini: not a regular file" irc --server irc.example.net --channels "#room" --store "$work/fifo"
+expect 1 "huge: distance.ini: larger than 64 MiB" \
   script --lib "$library" --store "$work/huge" "$work/set.txt"
 expect 1 "cannot load" play --lib "$work/missing.so"
 expect 1 "cannot read" script --lib "$library" "$work/missing.script"
