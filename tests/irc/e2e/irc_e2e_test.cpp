@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -684,6 +685,28 @@ TEST_F(IrcEndToEnd, TextAfterTheMapSurvives) {
 
 // A map of one label is not kept by the store: the bot says so, and the
 // map stays as it was instead of vanishing at the next command.
+// A store that stops taking writes while the bot plays (a full disk, a
+// store file replaced by something else): the move is not published and
+// the players are told, so nobody plays on from a map that will be lost.
+TEST_F(IrcEndToEnd, AMoveTheStoreDidNotTakeIsNeverPublished) {
+  StartServer();
+  PlayIn("#battle");
+  EXPECT_EQ(Command("#battle", "!set,A-5m-B").Param(1), "A-5m-B");
+  // The store writes a new file beside the old one; a folder in its place
+  // (with a file in it, so that it cannot be removed) makes every write
+  // fail while the stored line can still be read.
+  std::filesystem::create_directories(folder_.File("distance.ini.tmp/kept"));
+  const Message answer = Command("#battle", "!right,3,A");
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_EQ(answer.Param(1), "the map could not be stored");
+  EXPECT_EQ(Stored("#battle"), "A-5m-B");
+  EXPECT_EQ(ShownTopic(*player_, "#battle"), "A-5m-B");
+  // Once the store takes writes again, play goes on from the map everyone saw.
+  std::filesystem::remove_all(folder_.File("distance.ini.tmp"));
+  EXPECT_EQ(Command("#battle", "!right,1,A").Param(1), "A-4m-B");
+  EXPECT_EQ(Stored("#battle"), "A-4m-B");
+}
+
 TEST_F(IrcEndToEnd, OneLabelMapIsExplainedNotLost) {
   flood_.clear();
   StartServer();
