@@ -30,6 +30,8 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
       return {Outcome::Kind::NoTrigger, UnknownTriggerHint(argumentWord), std::nullopt};
     case CommandResult::Kind::Help:
       return {Outcome::Kind::Help, HelpLines(triggers(), language_), std::nullopt};
+    case CommandResult::Kind::Map:
+      return {Outcome::Kind::Map, result.map, std::nullopt};
     case CommandResult::Kind::Refused:
       return {Outcome::Kind::Refused, RefusalText(*result.refusal, language_), std::nullopt};
     case CommandResult::Kind::Unmappable:

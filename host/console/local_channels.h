@@ -25,6 +25,7 @@ struct Outcome {
     Reply,      // the library was called; `text` is its reply line
     NoResult,   // the library was called and answered nothing; `text` says why
     Help,       // a help word; `text` is the help
+    Map,        // a map word; `text` is the channel's newest map ("" for none)
     NoTrigger,  // the first field is no trigger word; `text` is a hint
     Refused,    // the command was not sent (a check failed, a blank in a
                 // word, no CP932 for a character); `text` says why

@@ -129,6 +129,10 @@ class PlaySession {
       std::cout << PlayHelp(channels_.triggers(), language_);
       return;
     }
+    if (outcome.kind == Outcome::Kind::Map) {
+      DrawMap(outcome.text);
+      return;
+    }
     std::cout << outcome.text << "\n";
     if (!outcome.topic) return;
     Draw(*outcome.topic);
@@ -147,6 +151,16 @@ class PlaySession {
       return;
     }
     std::cout << "\n" << DrawLine(line, width) << "\n";
+  }
+
+  // The map a map word asks for: the picture `show` draws, at the
+  // terminal's width.
+  void DrawMap(const std::string& line) {
+    if (ReadLinePlaces(line).empty()) {
+      std::cout << NoMapYetText(StartWord(), language_) << "\n";
+      return;
+    }
+    Draw(line);
   }
 
   std::string StartWord() const {

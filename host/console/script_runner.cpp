@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/console/line_picture.h"
+#include "host/core/map_lines.h"
 #include "host/core/text_catalogue.h"
 
 namespace distline {
@@ -51,6 +52,16 @@ int RunScript(LocalChannels& channels, std::istream& in, std::ostream& out,
     const Outcome outcome = channels.Submit(words[0], words[1], words[2]);
     if (outcome.kind == Outcome::Kind::Help) {
       out << outcome.text;
+      continue;
+    }
+    if (outcome.kind == Outcome::Kind::Map) {
+      // As the bot answers it, one NOTICE per row.
+      PictureRoom room;
+      room.columns = kChatPictureColumns;
+      for (const auto& row :
+           MapAnswerLines(outcome.text, room, channels.triggers(), channels.language())) {
+        out << "NOTICE " << words[1] << " " << row << "\n";
+      }
       continue;
     }
     if (outcome.kind != Outcome::Kind::Reply) {

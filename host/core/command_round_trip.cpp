@@ -64,6 +64,10 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     result.problem = UnstorableChannelText(channel, *fault, Language::English);
     return result;
   }
+  if (*action == Action::Map) {
+    ReadMap(nick, channel, table, result);
+    return result;
+  }
   std::optional<CommandRequest> request;
   try {
     request = MakeRequest(triggers_, nick, channel, argumentWord);
@@ -181,6 +185,27 @@ KeepResult CommandRoundTrip::Keep(std::string_view nick, std::string_view channe
 void CommandRoundTrip::SaveTopic(std::string_view setter, std::string_view channel,
                                  std::string_view topicCp932) const {
   library_.Save(MakeSaveText(setter, channel, topicCp932));
+}
+
+void CommandRoundTrip::ReadMap(std::string_view nick, std::string_view channel, TableState* table,
+                               CommandResult& result) const {
+  std::optional<std::string> line;
+  try {
+    line = NewestLine(nick, channel, table);
+  } catch (const EncodingError& error) {
+    result.kind = CommandResult::Kind::Unmappable;
+    result.unmappable = error.problem();
+    result.problem = error.what();
+    return;
+  } catch (const CommandTextError& error) {
+    result.kind = CommandResult::Kind::Unusable;
+    result.problem = error.what();
+    return;
+  }
+  result.kind = CommandResult::Kind::Map;
+  // A stored line too long to come back whole cannot be drawn: it shows as
+  // no map rather than as a part of one.
+  result.map = Cp932ToUtf8(line.value_or(""));
 }
 
 Reply CommandRoundTrip::StoredLine(std::string_view nick, std::string_view channel) const {

@@ -48,6 +48,8 @@ struct CommandResult {
     Withheld,    // the export made a line that must not become the topic
     NoTrigger,   // field 0 of the argument word is no trigger word
     Help,        // a help word: the front end shows the help, nothing is called
+    Map,         // a map word: `map` is the channel's newest map for the
+                 // front end to draw; no export beyond reading the store
     Refused,     // the checks found the command cannot work; `refusal` says why
     Unmappable,  // CP932 cannot hold a character of the text; `unmappable` says which
     Unusable,    // a word is empty or holds a blank; `problem` says which
@@ -66,6 +68,7 @@ struct CommandResult {
                                                 // is reply.TextCp932()
   std::string priorLineCp932;                   // Publish: the newest line before the command
   Withheld withheld = Withheld::NoMap;          // Withheld
+  std::string map;  // Map: the newest map in normal form, UTF-8; "" when the channel has none
 };
 
 // The first word of a topic, where its map stands: the text from its first
@@ -138,6 +141,11 @@ class CommandRoundTrip {
   // `priorLine` is the map the command worked on (CP932, normal form).
   void Decide(std::string_view priorLine, std::optional<std::string_view> topic,
               CommandResult& result) const;
+
+  // Fills a Map result with the channel's newest map: the table's, or the
+  // store's when the table does not know it yet.
+  void ReadMap(std::string_view nick, std::string_view channel, TableState* table,
+               CommandResult& result) const;
 
   // The channel's newest map in CP932, normal form, "" for none; nothing
   // when it cannot be known (a stored line too long to come back whole).

@@ -143,6 +143,7 @@ CommandShape ShapeOf(Action action) {
     case Action::Delete:
     case Action::Release:
       return {2, std::nullopt};
+    case Action::Map:
     case Action::Help:
       break;
   }

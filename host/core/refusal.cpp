@@ -44,6 +44,7 @@ FieldRoles RolesOf(Action action) {
       break;
     case Action::Add:
     case Action::Set:
+    case Action::Map:
     case Action::Help:
       break;
   }

@@ -302,6 +302,14 @@ std::string EmptyLineText(std::string_view setWord, Language language) {
   return text + ")";
 }
 
+std::string NoMapYetText(std::string_view setWord, Language language) {
+  const bool ja = InJapanese(language);
+  std::string text = ja ? "まだ距離線がありません" : "no map yet";
+  if (setWord.empty()) return text;
+  return text + (ja ? "。" + std::string(setWord) + ",Goblin-10m-Bob で始められます"
+                    : "; start one with " + std::string(setWord) + ",Goblin-10m-Bob");
+}
+
 std::string TooNarrowText(int columns, int narrowest, Language language) {
   if (InJapanese(language)) {
     return "(端末の幅が " + std::to_string(columns) + " 桁しかなく、図には " +

@@ -112,6 +112,12 @@ std::string NoCommandText(std::string_view field, std::string_view helpWord, Lan
 // The line is empty; `setWord` starts one ("" when the table has no set word).
 std::string EmptyLineText(std::string_view setWord, Language language);
 
+// The answer to a map word in a channel that has no map yet; `setWord`
+// starts one ("" when the table has no set word).
+// Example: NoMapYetText("!set", English)
+//          -> "no map yet; start one with !set,Goblin-10m-Bob"
+std::string NoMapYetText(std::string_view setWord, Language language);
+
 // The terminal is narrower than the narrowest picture.
 std::string TooNarrowText(int columns, int narrowest, Language language);
 

@@ -44,6 +44,7 @@ const std::vector<ActionInfo>& AllActions() {
        "ラベルを仲間ごと相手と接敵させる"},
       {Action::Release, "release", CommandExport::Release, "[,label]", "[,ラベル]", ",Bob",
        "break up the melee group of the label", "ラベルのいる接敵グループを解く"},
+      {Action::Map, "map", std::nullopt, "", "", "", "draw the channel's map", "チャンネルの距離線を図で出す"},
       {Action::Help, "help", std::nullopt, "", "", "", "list these commands",
        "このコマンド一覧を出す"},
   };
@@ -100,6 +101,7 @@ TriggerTable TriggerTable::Defaults() {
       {"#設定", Action::Set},    {"#左", Action::Left},     {"#右", Action::Right},
       {"#追加", Action::Add},    {"#削除", Action::Delete}, {"#距離", Action::Dist},
       {"#範囲", Action::Range},  {"#接敵", Action::Melee},  {"#離脱", Action::Release},
+      {"!map", Action::Map},     {"#地図", Action::Map},
       {"!help", Action::Help},   {"#ヘルプ", Action::Help},
   };
   for (const auto& [word, action] : words) table.Bind(word, action);
@@ -119,7 +121,7 @@ void TriggerTable::Apply(const std::vector<ConfigEntry>& entries) {
     } else {
       throw BadLine(entry, "unknown action \"" + entry.value +
                                "\" (set, left, right, add, delete, dist, "
-                               "range, melee, release, help or none)");
+                               "range, melee, release, map, help or none)");
     }
   }
 }

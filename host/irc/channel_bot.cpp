@@ -11,6 +11,7 @@
 #include "host/core/topic_map.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/line_budget.h"
+#include "host/irc/map_answer.h"
 
 namespace distline::irc {
 
@@ -164,6 +165,9 @@ void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
       return;
     case CommandResult::Kind::Help:
       SendHelp(channel, server);
+      return;
+    case CommandResult::Kind::Map:
+      SendMapPicture(output_, channel, result.map, roundTrip_.triggers(), server);
       return;
     case CommandResult::Kind::Refused:
       log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) +

@@ -18,7 +18,8 @@ FloodQueue::FloodQueue(FloodSettings settings, Clock now)
 namespace {
 
 bool IsChatter(const LineTag& tag) {
-  return tag.kind == LineTag::Kind::Help || tag.kind == LineTag::Kind::Answer;
+  return tag.kind == LineTag::Kind::Help || tag.kind == LineTag::Kind::Answer ||
+         tag.kind == LineTag::Kind::Map;
 }
 
 }  // namespace

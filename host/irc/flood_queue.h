@@ -23,11 +23,12 @@ struct FloodSettings {
 
 // What a queued line is, so that the bot can find its lines again without
 // reading them: a channel's TOPIC in flight, its help, the answer to a
-// query, or anything else. Help and answers are chatter: when the queue is
-// full they make room for the rest (a move's TOPIC, the notice that a move
-// was lost or refused), and are the first to go.
+// query, the picture of its map, or anything else. Help, answers and
+// pictures are chatter: when the queue is full they make room for the rest
+// (a move's TOPIC, the notice that a move was lost or refused), and are the
+// first to go.
 struct LineTag {
-  enum class Kind { Other, Topic, Help, Answer };
+  enum class Kind { Other, Topic, Help, Answer, Map };
   Kind kind = Kind::Other;
   std::string channel;  // as sent to the server; "" for no channel
   bool operator==(const LineTag&) const = default;
