@@ -8,6 +8,7 @@
 
 #include "host/core/ascii.h"
 #include "host/core/help_text.h"
+#include "host/core/map_lines.h"
 #include "tests/host/fake_library.h"
 
 namespace distline::irc {
@@ -1084,6 +1085,75 @@ TEST(IrcSplitToFit, RefusesTextTheEncodingLacks) {
   const WireCodec codec(WireEncoding::Iso2022Jp);
   EXPECT_THROW(SplitToFit("ab😀", 400, codec), EncodingError);
   EXPECT_THROW(SplitToFit("😀", 2, codec), EncodingError);
+}
+
+// !map draws the newest map the table knows as three NOTICEs, without
+// asking the store again.
+TEST_F(ChannelBotTest, MapIsDrawnFromTheNewestLine) {
+  reply_ = "TOPIC #room A-5m-B";
+  Join("A-5m-B | Friday");
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :!map");
+  EXPECT_TRUE(calls_.empty()) << "the table knows the line of the join";
+  ASSERT_EQ(sent_.size(), 3u) << testing::PrintToString(sent_);
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :A ")) << sent_[0];
+  EXPECT_TRUE(sent_[0].ends_with(" B")) << sent_[0];
+  EXPECT_TRUE(sent_[1].starts_with("NOTICE #room :|-")) << sent_[1];
+  EXPECT_NE(sent_[1].find("5m"), std::string::npos) << sent_[1];
+  EXPECT_TRUE(sent_[2].starts_with("NOTICE #room :0 ")) << sent_[2];
+
+  Clear();
+  reply_ = "TOPIC #room A-9m-B";
+  Receive(":bob!b@h PRIVMSG #room :!right,4,B");
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :＃地図");
+  EXPECT_TRUE(calls_.empty()) << "the table knows the line just published";
+  ASSERT_EQ(sent_.size(), 3u) << testing::PrintToString(sent_);
+  EXPECT_NE(sent_[1].find("9m"), std::string::npos) << sent_[1];
+}
+
+TEST_F(ChannelBotTest, MapOfAChannelWithoutOneSaysHowToStart) {
+  Join();
+  Receive(":irc.test 331 distbot #room :No topic is set");
+  reply_.clear();  // the store has no line
+  Receive(":carol!c@h TOPIC #room :");
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :!map");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE #room :no map yet; start one with !set,Goblin-10m-Bob"});
+}
+
+// A player who repeats !map while the picture still waits adds nothing; a
+// picture of a map that changed meanwhile takes the waiting one's place.
+TEST_F(ChannelBotTest, RepeatedMapWaitsInTheQueueOnce) {
+  Join();
+  Clear();
+  holdQueue_ = true;
+  reply_ = "TOPIC #room A-5m-B";
+  for (int i = 0; i < 40; ++i) Receive(":alice!a@h PRIVMSG #room :!map");
+  EXPECT_EQ(paced_.Count(), 3u);
+  reply_ = "TOPIC #room A-10m-B";
+  Receive(":bob!b@h PRIVMSG #room :!left,5,A");
+  for (int i = 0; i < 40; ++i) Receive(":alice!a@h PRIVMSG #room :!map");
+  SendQueued();
+  ASSERT_EQ(sent_.size(), 4u) << testing::PrintToString(sent_);
+  EXPECT_EQ(sent_.front(), "TOPIC #room :A-10m-B") << "the move goes before the picture";
+  EXPECT_NE(sent_[2].find("10m"), std::string::npos) << sent_[2];
+}
+
+// On a CP932 network a kanji takes two bytes and two columns: the rows are
+// measured as they go on the wire.
+TEST_F(ChannelBotTest, MapInACp932Channel) {
+  UseEncoding(WireEncoding::Cp932);
+  UseLanguage(Language::Japanese);
+  reply_ = "TOPIC #room " + kAliceBobCp932;
+  Join(kAliceBobCp932);
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :#\x92\x6E\x90\x7D");  // #地図
+  ASSERT_EQ(sent_.size(), 3u) << testing::PrintToString(sent_);
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :\x83\x41\x83\x8A\x83\x58 ")) << sent_[0];
+  EXPECT_TRUE(sent_[0].ends_with(" \x83\x7B\x83\x75")) << sent_[0];
+  for (const auto& line : sent_) EXPECT_LE(line.size(), 14u + kChatPictureColumns);
 }
 
 }  // namespace
