@@ -272,6 +272,42 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
   EXPECT_TRUE(answer.Param(1).starts_with("Commands")) << answer.Param(1);
 }
 
+// !map answers with the picture of the channel's map: names, ruler and
+// positions, one NOTICE each, in the channel's language.
+TEST_F(IrcEndToEnd, MapShowsThePicture) {
+  StartServer();
+  PlayIn("#room");
+  const Message none = Command("#room", "!map");
+  EXPECT_EQ(none.command, "NOTICE");
+  EXPECT_EQ(none.Param(1), "no map yet; start one with !set,Goblin-10m-Bob");
+  EXPECT_EQ(Command("#room", "!set,Orc-5m-[Bob/Ann]-2m-Eve").command, "TOPIC");
+  const Message names = Command("#room", "!map");
+  EXPECT_EQ(names.command, "NOTICE");
+  EXPECT_EQ(names.Param(1), "Orc                                      [Bob/Ann]       Eve");
+  const auto ruler = player_->NextFrom(kBot, "#room");
+  ASSERT_TRUE(ruler);
+  EXPECT_EQ(ruler->Param(1), "|-------------------5m-------------------|------2m-------|");
+  const auto positions = player_->NextFrom(kBot, "#room");
+  ASSERT_TRUE(positions);
+  EXPECT_EQ(positions->Param(1), "0                                        5               7");
+}
+
+TEST_F(IrcEndToEnd, MapInJapanese) {
+  StartServer();
+  PlayIn("#room", "language = ja");
+  EXPECT_EQ(Command("#room", "#地図").Param(1),
+            "まだ距離線がありません。#設定,Goblin-10m-Bob で始められます");
+  EXPECT_EQ(Command("#room", "#設定,ゴブリン-10m-[太郎/花子]").command, "TOPIC");
+  EXPECT_EQ(Command("#room", "＃地図").Param(1),
+            "ゴブリン                                         [太郎/花子]");
+  const auto ruler = player_->NextFrom(kBot, "#room");
+  ASSERT_TRUE(ruler);
+  EXPECT_EQ(ruler->Param(1), "|----------------------10m-----------------------|");
+  const auto positions = player_->NextFrom(kBot, "#room");
+  ASSERT_TRUE(positions);
+  EXPECT_EQ(positions->Param(1), "0                                                10");
+}
+
 // A refusal says what was wrong, and nothing is published.
 TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
   StartServer();
