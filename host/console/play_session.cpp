@@ -10,6 +10,7 @@
 #include "host/console/terminal_width.h"
 #include "host/core/channel_key.h"
 #include "host/core/help_text.h"
+#include "host/core/map_lines.h"
 #include "host/core/text_catalogue.h"
 
 namespace distline {
@@ -157,7 +158,7 @@ class PlaySession {
   // terminal's width.
   void DrawMap(const std::string& line) {
     if (ReadLinePlaces(line).empty()) {
-      std::cout << NoMapYetText(StartWord(), language_) << "\n";
+      std::cout << NoMapYetText(SetWordFor(channels_.triggers(), language_), language_) << "\n";
       return;
     }
     Draw(line);

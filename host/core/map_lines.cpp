@@ -53,19 +53,6 @@ int WidestLabel(const std::vector<LinePlace>& places) {
   return widest;
 }
 
-// The word that starts a map, in the language of the answer when the
-// table has one: #設定 for a Japanese channel, !set for an English one.
-std::string SetWordFor(const TriggerTable& triggers, Language language) {
-  const auto words = triggers.WordsFor(Action::Set);
-  const auto inLanguage = std::ranges::find_if(words, [&](const std::string& word) {
-    const bool ascii = std::ranges::all_of(
-        word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii == (language == Language::English);
-  });
-  if (inLanguage != words.end()) return *inLanguage;
-  return words.empty() ? "" : words.front();
-}
-
 class Fitter {
  public:
   Fitter(std::vector<LinePlace> places, const PictureRoom& room)
@@ -180,6 +167,17 @@ std::vector<std::string> DrawBandRows(const ColumnBand& band) {
 
 MapPicture DrawMapLines(std::string_view lineText, const PictureRoom& room) {
   return Fitter(ReadLinePlaces(lineText), room).Fit();
+}
+
+std::string SetWordFor(const TriggerTable& triggers, Language language) {
+  const auto words = triggers.WordsFor(Action::Set);
+  const auto inLanguage = std::ranges::find_if(words, [&](const std::string& word) {
+    const bool ascii = std::ranges::all_of(
+        word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii == (language == Language::English);
+  });
+  if (inLanguage != words.end()) return *inLanguage;
+  return words.empty() ? "" : words.front();
 }
 
 std::vector<std::string> MapAnswerLines(std::string_view map, const PictureRoom& room,

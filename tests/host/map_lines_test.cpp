@@ -84,5 +84,28 @@ TEST(MapLines, AHundredPlacesStayWithinTheRoom) {
   for (const auto& row : picture.rows) EXPECT_LE(DisplayWidth(row), 60);
 }
 
+// What a map word answers when there is no picture to draw.
+TEST(MapLines, AnswersWithoutAPicture) {
+  const TriggerTable triggers = TriggerTable::Defaults();
+  const struct {
+    const char* name;
+    const char* map;
+    int columns;
+    Language language;
+    std::vector<std::string> answer;
+  } rows[] = {
+      {"no map", "", 60, Language::English, {"no map yet; start one with !set,Goblin-10m-Bob"}},
+      {"no map, in the channel's words", "", 60, Language::Japanese,
+       {"まだ距離線がありません。#設定,Goblin-10m-Bob で始められます"}},
+      {"too narrow: the map as text", "[Bob/Ann]-5m-Eve", 3, Language::English,
+       {"[Bob/Ann]-5m-Eve"}},
+      {"a picture", "A-5m-B", 8, Language::English, {"A      B", "|--5m--|", "0      5"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MapAnswerLines(row.map, Room(row.columns), triggers, row.language), row.answer);
+  }
+}
+
 }  // namespace
 }  // namespace distline
