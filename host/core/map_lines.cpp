@@ -68,10 +68,10 @@ class Fitter {
     picture.places = places_.size();
     if (places_.empty()) return picture;
     // The most places that fit with the shortest labels, then the longest
-    // labels at which that many still fit: both only shrink what a row
-    // takes, so each is found by halving.
-    // A picture cut short gives a few columns to its cut mark, so the whole
-    // line is tried on its own first.
+    // labels at which that many still fit: fewer places and shorter labels
+    // only shrink the rows, so each is found by halving. A picture cut
+    // short gives a few columns to its cut mark, so the whole line is
+    // tried on its own first.
     const std::size_t all = places_.size();
     const std::size_t shown =
         Draw(all, kShortestLabel) ? all : LastTrue(1, all - 1, [&](std::size_t count) {
