@@ -129,7 +129,7 @@ class PlaySession {
       std::cout << PlayHelp(channels_.triggers(), language_);
       return;
     }
-    std::cout << outcome.text << "\n";
+    std::cout << outcome.answer.value_or(outcome.text) << "\n";
     if (!outcome.topic) return;
     Draw(*outcome.topic);
     if (options_.lineChanged) options_.lineChanged(channel_, *outcome.topic, nick_, input.word);

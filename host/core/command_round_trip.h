@@ -66,6 +66,8 @@ struct CommandResult {
                                                 // is reply.TextCp932()
   std::string priorLineCp932;                   // Publish: the newest line before the command
   Withheld withheld = Withheld::NoMap;          // Withheld
+  std::string commandTextCp932;  // Replied, Publish, Withheld: the command text sent, which
+                                 // says what a query asked (query_answer.h)
 };
 
 // The first word of a topic, where its map stands: the text from its first
