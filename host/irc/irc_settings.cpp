@@ -318,8 +318,9 @@ void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& e
 // unless invitations may bring it there.
 void CheckChannelSections(const IrcSettings& settings) {
   if (settings.acceptInvites) return;
-  for (const auto& [channel, language] : settings.channelLanguages) {
-    const bool served = std::ranges::any_of(settings.channels, [&](const std::string& name) {
+  for (const auto& entry : settings.channelLanguages) {
+    const std::string& channel = entry.first;
+    const bool served = std::ranges::any_of(settings.channels, [&channel](const std::string& name) {
       return AsciiLower(name) == AsciiLower(channel);
     });
     if (served) continue;

@@ -1178,6 +1178,24 @@ TEST_F(ChannelBotTest, LongNoticeIsSplitIntoLinesThatFit) {
   }());
 }
 
+// A refusal that names a long label goes to the player in lines that fit
+// what a NOTICE to their nick carries, a long nick included.
+TEST_F(ChannelBotTest, LongNoticeToAPlayerIsSplitIntoLinesThatFit) {
+  Join();
+  const std::string nick = "p" + std::string(29, 'x');
+  std::string label;
+  for (int i = 0; i < 200; ++i) label += "ア";
+  Receive(":" + nick + "!a@h PRIVMSG #room :!del," + label);
+  ASSERT_GE(sent_.size(), 2u);
+  std::string joined;
+  for (const std::string& line : sent_) {
+    ASSERT_TRUE(line.starts_with("NOTICE " + nick + " :")) << line;
+    EXPECT_LE(line.size() + 28, 510u);
+    joined += line.substr(std::string("NOTICE " + nick + " :").size());
+  }
+  EXPECT_EQ(joined, "Not run: \"" + label + "\" is not on the map");
+}
+
 TEST(IrcFirstWord, SkipsLeadingSpaces) {
   EXPECT_EQ(FirstWord("!move,5 now"), "!move,5");
   EXPECT_EQ(FirstWord("   !move,5"), "!move,5");
