@@ -1,6 +1,7 @@
 #include "host/console/local_channels.h"
 
 #include "host/core/help_text.h"
+#include "host/core/query_answer.h"
 
 namespace distline {
 
@@ -56,7 +57,11 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
         return {Outcome::Kind::NoResult, EmptyReplyText(result.emptyCause, language_),
                 std::nullopt};
       }
-      return {Outcome::Kind::Reply, result.reply.utf8, std::nullopt};
+      return {Outcome::Kind::Reply, result.reply.utf8, std::nullopt,
+              result.reply.kind == ReplyKind::Notice && result.reply.problem.empty()
+                  ? PresentQueryAnswer(result.command, result.commandTextCp932,
+                                       result.reply.TextUtf8(), language_)
+                  : std::nullopt};
   }
   const KeepResult kept = roundTrip_.Keep(nick, channel, result);
   if (!kept.stored) {

@@ -34,6 +34,9 @@ struct Outcome {
   std::string text;                  // UTF-8: the reply line, or the host's own
                                      // NOTICE line for a line withheld
   std::optional<std::string> topic;  // UTF-8, when the command set it
+  // The answer to a query as a player reads it ("Orc ↔ Bob: 7 m"), beside
+  // the library's line in `text`, which a script prints as it is.
+  std::optional<std::string> answer = std::nullopt;
 };
 
 // Where the console's messages are read, which changes what a hint offers.

@@ -134,7 +134,7 @@ class PlaySession {
       DrawMap(outcome.text);
       return;
     }
-    std::cout << outcome.text << "\n";
+    std::cout << outcome.answer.value_or(outcome.text) << "\n";
     if (!outcome.topic) return;
     Draw(*outcome.topic);
     if (options_.lineChanged) options_.lineChanged(channel_, *outcome.topic, nick_, input.word);

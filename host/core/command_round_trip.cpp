@@ -82,6 +82,7 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     return result;
   }
   if (!request) return result;
+  result.commandTextCp932 = request->commandText;
   // A query on a channel whose line the table does not know yet is asked
   // first: an answer that found its labels needs no line, which saves
   // reading the store once more. Only an answer that found nothing (0 m,

@@ -69,6 +69,8 @@ struct CommandResult {
   std::string priorLineCp932;                   // Publish: the newest line before the command
   Withheld withheld = Withheld::NoMap;          // Withheld
   std::string map;  // Map: the newest map in normal form, UTF-8; "" when the channel has none
+  std::string commandTextCp932;  // Replied, Publish, Withheld: the command text sent, which
+                                 // says what a query asked (query_answer.h)
 };
 
 // The first word of a topic, where its map stands: the text from its first

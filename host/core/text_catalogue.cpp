@@ -186,6 +186,33 @@ std::string NotSentText(std::string_view why, Language language) {
   return (InJapanese(language) ? "送りません: " : "not sent: ") + std::string(why);
 }
 
+// ---- The answers to queries --------------------------------------------
+
+std::string DistanceAnswerText(std::string_view first, std::string_view second,
+                               std::int64_t metres, Language language, bool plainMarks) {
+  const std::string number = std::to_string(metres);
+  if (InJapanese(language)) {
+    return "距離 " + std::string(first) + (plainMarks ? "-" : "–") + std::string(second) + ": " +
+           number + "m";
+  }
+  return std::string(first) + (plainMarks ? " <-> " : " ↔ ") + std::string(second) + ": " +
+         number + " m";
+}
+
+std::string RangeAnswerText(std::string_view centre, std::int64_t metres,
+                            const std::vector<std::string>& others, Language language) {
+  const bool ja = InJapanese(language);
+  std::string list;
+  for (const std::string& label : others) {
+    if (!list.empty()) list += ja ? "、" : ", ";
+    list += label;
+  }
+  if (list.empty()) list = ja ? "なし" : "nobody";
+  const std::string number = std::to_string(metres);
+  if (ja) return "範囲 " + std::string(centre) + " から " + number + "m 以内: " + list;
+  return "Within " + number + " m of " + std::string(centre) + ": " + list;
+}
+
 // ---- The IRC bot's notices ---------------------------------------------
 
 std::string TopicTooLongNotice(Language language, std::size_t bytes, std::size_t limit) {
@@ -264,6 +291,43 @@ std::string HandSetTopicBackNotice(Language language, std::string_view setter,
          " set, so that topic is back" +
          (movesDropped ? "; the moves still waiting were dropped: repeat them on this map" : "") +
          ": " + std::string(topic);
+}
+
+std::string CommandsInChannelsNotice(Language language, std::string_view helpWord) {
+  const std::string help(helpWord);
+  if (InJapanese(language)) {
+    return "コマンドは私のいるチャンネルで使ってください" +
+           (help.empty() ? std::string() : "。ここでは " + help + " だけに答えます");
+  }
+  return "Commands work in a channel I play in" +
+         (help.empty() ? std::string() : "; here I answer only " + help);
+}
+
+std::string InvitationDeclinedNotice(Language language, std::string_view channel,
+                                     DeclinedInvitation why, std::size_t limit) {
+  const std::string name(channel);
+  if (InJapanese(language)) {
+    switch (why) {
+      case DeclinedInvitation::NotInSettings:
+        return name + " には入りません: 設定にあるチャンネルでのみ遊びます";
+      case DeclinedInvitation::TooManyChannels:
+        return name + " には入りません: 招待で入ったチャンネルがすでに " +
+               std::to_string(limit) + " あります";
+      case DeclinedInvitation::UnusableName:
+        break;
+    }
+    return name + " には入りません: このチャンネルの距離線は保存できません";
+  }
+  switch (why) {
+    case DeclinedInvitation::NotInSettings:
+      return "I am not joining " + name + ": I play only in the channels my settings name";
+    case DeclinedInvitation::TooManyChannels:
+      return "I am not joining " + name + ": I am in " + std::to_string(limit) +
+             " channels by invitation already";
+    case DeclinedInvitation::UnusableName:
+      break;
+  }
+  return "I am not joining " + name + ": the map of this channel cannot be stored";
 }
 
 // ---- The console --------------------------------------------------------

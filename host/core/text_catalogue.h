@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/channel_key.h"
 #include "host/core/charset.h"
@@ -63,6 +65,24 @@ std::string UnusableWordText(std::string_view englishDetail, Language language);
 // Example: "not sent: the map of #a=b cannot be stored: it holds \"=\""
 std::string NotSentText(std::string_view why, Language language);
 
+// ---- The answers to queries --------------------------------------------
+
+// How far apart two labels stand. The arrow and the dash are found in
+// neither Shift-JIS nor ISO-2022-JP; `plainMarks` writes "<->" and "-"
+// for networks that cannot carry them.
+// Example: DistanceAnswerText("Orc", "Bob", 7, English)  -> "Orc ↔ Bob: 7 m"
+//          DistanceAnswerText("Orc", "Bob", 7, Japanese) -> "距離 Orc–Bob: 7m"
+//          DistanceAnswerText("Orc", "Bob", 7, English, true) -> "Orc <-> Bob: 7 m"
+std::string DistanceAnswerText(std::string_view first, std::string_view second,
+                               std::int64_t metres, Language language, bool plainMarks = false);
+
+// Who stands within `metres` of `centre`: `others`, the centre left out.
+// Example: RangeAnswerText("Orc", 5, {"Bob", "Ann"}, English)
+//          -> "Within 5 m of Orc: Bob, Ann"
+//          RangeAnswerText("Orc", 5, {}, Japanese) -> "範囲 Orc から 5m 以内: なし"
+std::string RangeAnswerText(std::string_view centre, std::int64_t metres,
+                            const std::vector<std::string>& others, Language language);
+
 // ---- The IRC bot's notices ---------------------------------------------
 
 // The map would come back cut from the server, so it is not published.
@@ -94,6 +114,24 @@ std::string OverriddenNotice(Language language, std::string_view setter);
 // moves still waiting to be published were dropped for it as well.
 std::string HandSetTopicBackNotice(Language language, std::string_view setter,
                                    std::string_view topic, bool movesDropped);
+
+// A command sent to the bot alone: it has no channel, so no map. `helpWord`
+// is the one word answered there ("" when the table has none).
+// Example: "Commands work in a channel I play in; here I answer only !help"
+std::string CommandsInChannelsNotice(Language language, std::string_view helpWord);
+
+// Why the bot does not follow an invitation.
+enum class DeclinedInvitation {
+  NotInSettings,    // the channel is not among the bot's, and it joins no others
+  TooManyChannels,  // it is in `limit` channels by invitation already
+  UnusableName,     // no channel name, or one whose map cannot be stored
+};
+
+// The one line the inviter reads.
+// Example: InvitationDeclinedNotice(English, "#other", NotInSettings, 20)
+//          -> "I am not joining #other: I play only in the channels my settings name"
+std::string InvitationDeclinedNotice(Language language, std::string_view channel,
+                                     DeclinedInvitation why, std::size_t limit);
 
 // ---- The console --------------------------------------------------------
 

@@ -7,7 +7,6 @@
 namespace distline {
 namespace {
 
-constexpr std::string_view kTriggerSection = "triggers";
 constexpr std::string_view kNoAction = "none";
 
 // A trigger word ends at the first comma of what the user types and is one
@@ -110,7 +109,7 @@ TriggerTable TriggerTable::Defaults() {
 
 void TriggerTable::Apply(const std::vector<ConfigEntry>& entries) {
   for (const auto& entry : entries) {
-    if (entry.section != kTriggerSection) continue;
+    if (entry.section != kTriggerSectionName) continue;
     if (!IsUsableWord(entry.key)) {
       throw BadLine(entry, "the trigger word \"" + entry.key + "\" may hold no comma or blank");
     }

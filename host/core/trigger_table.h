@@ -48,6 +48,9 @@ struct TriggeredCall {
   CommandExport command;
 };
 
+// The section of a settings file that holds trigger words.
+inline constexpr std::string_view kTriggerSectionName = "triggers";
+
 // Maps trigger words to actions. Lookup ignores ASCII case, so "!Left"
 // works like "!left"; other characters must match exactly.
 class TriggerTable {

@@ -7,6 +7,7 @@
 #include "host/core/charset.h"
 #include "host/core/forgiving_input.h"
 #include "host/core/help_text.h"
+#include "host/core/query_answer.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic_map.h"
 #include "host/irc/irc_formatting.h"
@@ -21,7 +22,7 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
     : roundTrip_(roundTrip),
       log_(log),
       output_(language, codec, paced, std::move(queued)),
-      membership_(std::move(channels), output_, log),
+      membership_(std::move(channels), output_, log, now),
       publisher_(roundTrip, output_, log, std::move(now)) {
   paced.WatchDepartures(
       [this](std::string_view, const LineTag& tag) { publisher_.OnDeparture(tag); });
@@ -83,27 +84,32 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
 }
 
 // :alice!al@example.net PRIVMSG #room :!left,5,A  and the rest is ignored
+// :alice!al@example.net PRIVMSG distbot :!help
 void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
+  if (server.IsMe(message.prefix)) return;
+  if (server.support.SameName(message.Param(0), server.nick)) {
+    return OnPrivateMessage(message, server);
+  }
   const BotChannel* channel = membership_.Find(message.Param(0), server);
-  if (channel == nullptr || !channel->joined || server.IsMe(message.prefix)) return;
+  if (channel == nullptr || !channel->joined) return;
+  const Language language = output_.LanguageOf(*channel);
   // "\x02!left,3,A\x02" is a command typed in bold.
   const std::string text = StripFormatting(message.Param(1));
   const std::string_view wireWord = FirstWord(text);
   if (wireWord.empty()) return;
-  std::string nick;
+  PlayerNames player{std::string(), std::string(PrefixNick(message.prefix))};
   std::string word;
   try {
-    nick = output_.codec().Decode(PrefixNick(message.prefix));
+    player.nick = output_.codec().Decode(player.wire);
     word = ReadCommandWord(text, wireWord);
   } catch (const EncodingError& error) {
     // Undecodable chat is no concern of ours, unless it was meant for us.
     try {
       if (IsTrigger(output_.codec().Decode(FirstField(wireWord)))) {
-        output_.SendNotice(
-            *channel,
-            UnmappableInputNotice(output_.language(),
-                                  DescribeEncodingProblem(error.problem(), output_.language())),
-            server);
+        output_.TellPlayer(
+            player,
+            UnmappableInputNotice(language, DescribeEncodingProblem(error.problem(), language)),
+            language, server);
       }
     } catch (const EncodingError&) {
     }
@@ -113,7 +119,7 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     // Chat may hold what it likes; a command with a control character would
     // carry it into the topic.
     if (IsTrigger(word)) {
-      output_.SendNotice(*channel, ControlCharacterNotice(output_.language(), *control), server);
+      output_.TellPlayer(player, ControlCharacterNotice(language, *control), language, server);
     }
     return;
   }
@@ -124,7 +130,31 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   } catch (const EncodingError&) {
   }
   if (FirstControlCharacter(typed)) typed.clear();  // chat, never topic text
-  RunCommand(nick, *channel, word, server, typed);
+  RunCommand(player, *channel, word, server, typed);
+}
+
+// A message to the bot alone. The help is answered there; a command has no
+// channel, so its map is unknown, and the player is told where commands
+// work. Anything else (chat, another bot's greeting) gets no answer, so two
+// bots never talk to each other without end.
+void ChannelBot::OnPrivateMessage(const Message& message, const ServerState& server) {
+  const Language language = output_.language();
+  const PlayerNames player{std::string(), std::string(PrefixNick(message.prefix))};
+  const std::string text = StripFormatting(message.Param(1));
+  std::string word;
+  try {
+    word = std::string(FirstField(ReadCommandWord(text, FirstWord(text))));
+  } catch (const EncodingError&) {
+    return;
+  }
+  const std::string forgiven = ForgiveCommandWord(roundTrip_.triggers(), word);
+  const auto action = roundTrip_.triggers().Find(FirstField(forgiven));
+  if (!action) return;
+  if (*action == Action::Help) return SendHelp(player, language, server);
+  const auto helpWords = roundTrip_.triggers().WordsFor(Action::Help);
+  output_.TellPlayer(
+      player, CommandsInChannelsNotice(language, helpWords.empty() ? "" : helpWords.front()),
+      language, server);
 }
 
 // The argument word as the player meant it: blanks next to its commas
@@ -148,9 +178,11 @@ bool ChannelBot::IsTrigger(std::string_view word) const {
   return roundTrip_.triggers().Find(FirstField(forgiven)).has_value();
 }
 
-void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
+void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel,
                             std::string_view argumentWord, const ServerState& server,
                             std::string_view typed) {
+  const std::string& nick = player.nick;
+  const Language language = output_.LanguageOf(channel);
   const std::optional<std::string> topic = publisher_.Newest(channel.name);
   CommandResult result =
       roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel));
@@ -164,22 +196,21 @@ void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
     case CommandResult::Kind::NoTrigger:
       return;
     case CommandResult::Kind::Help:
-      SendHelp(channel, server);
+      SendHelp(player, language, server);
       return;
     case CommandResult::Kind::Map:
       SendMapPicture(output_, channel, result.map, roundTrip_.triggers(), server);
       return;
     case CommandResult::Kind::Refused:
-      log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) +
+      log_.Info(nick + " in " + channel.name + ": " + std::string(argumentWord) +
                 " refused: " + RefusalText(*result.refusal, Language::English));
-      output_.SendNotice(channel, RefusalText(*result.refusal, output_.language()), server);
+      output_.TellPlayer(player, RefusalText(*result.refusal, language), language, server);
       return;
     case CommandResult::Kind::Unmappable:
-      output_.SendNotice(
-          channel,
-          UnmappableInputNotice(output_.language(),
-                                DescribeEncodingProblem(result.unmappable, output_.language())),
-          server);
+      output_.TellPlayer(
+          player,
+          UnmappableInputNotice(language, DescribeEncodingProblem(result.unmappable, language)),
+          language, server);
       return;
     case CommandResult::Kind::Unusable:
       log_.Warning("ignored a command in " + channel.name + ": " + result.problem);
@@ -189,47 +220,51 @@ void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
     case CommandResult::Kind::Withheld:
       break;
   }
-  log_.Info(std::string(nick) + " in " + channel.name + ": " + std::string(argumentWord) + " -> " +
+  log_.Info(nick + " in " + channel.name + ": " + std::string(argumentWord) + " -> " +
             std::string(ExportName(result.command)));
   if (result.kind == CommandResult::Kind::Withheld) {
-    output_.SendNotice(channel,
-                       WithheldText(result.withheld, result.reply.TextUtf8(), output_.language()),
-                       server);
+    output_.TellPlayer(player, WithheldText(result.withheld, result.reply.TextUtf8(), language),
+                       language, server);
   } else if (result.kind == CommandResult::Kind::Publish) {
     if (publishing_) publishing_(channel.name, nick, argumentWord, result.topic);
     publisher_.Publish(nick, channel, result, server);
   } else {
-    Answer(channel, result, server);
+    Answer(player, channel, result, server);
   }
 }
 
-// The help as few NOTICEs as its items fit into, cut only between items.
-// While the channel's help still waits in the queue, a repeated !help adds
-// nothing: otherwise one player repeating it could fill the queue, and the
-// moves of everybody else would find no room for their topics.
-void ChannelBot::SendHelp(const BotChannel& channel, const ServerState& server) {
-  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
+// The help, to the player who asked, as few NOTICEs as its items fit
+// into, cut only between items. While the player's help still waits in the
+// queue, a repeated !help adds nothing: otherwise one player repeating it
+// could fill the queue, and the moves of everybody else would find no room
+// for their topics.
+void ChannelBot::SendHelp(const PlayerNames& player, Language language,
+                          const ServerState& server) {
+  const LineTag help{LineTag::Kind::Help, player.wire};
+  if (output_.paced().Holds(help)) return;
+  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", player.wire);
   std::vector<std::string> notices;
-  for (const std::string& line : JoinToFit(HelpItems(roundTrip_.triggers(), output_.language()),
-                                           " | ", room, output_.codec())) {
-    std::ranges::move(output_.NoticeLines(channel, line, server), std::back_inserter(notices));
+  for (const std::string& line :
+       JoinToFit(HelpItems(roundTrip_.triggers(), language), " | ", room, output_.codec())) {
+    std::ranges::move(output_.PlayerLines(player, line, language, server),
+                      std::back_inserter(notices));
   }
-  const LineTag help{LineTag::Kind::Help, channel.name};
-  if (notices.empty() || output_.paced().Holds(help)) return;
-  output_.QueueAll(std::move(notices), help);
+  output_.QueueForPlayer(player, std::move(notices), LineTag::Kind::Help);
 }
 
-// A reply that is no new line: a notice, or why there is none.
-void ChannelBot::Answer(const BotChannel& channel, const CommandResult& result,
-                        const ServerState& server) {
+// A reply that is no new line: the answer to a query for the channel, or
+// for the player why there is none.
+void ChannelBot::Answer(const PlayerNames& player, const BotChannel& channel,
+                        const CommandResult& result, const ServerState& server) {
+  const Language language = output_.LanguageOf(channel);
   const Reply& reply = result.reply;
   if (reply.kind == ReplyKind::Nothing) {
-    output_.SendNotice(channel, EmptyReplyText(result.emptyCause, output_.language()), server);
+    output_.TellPlayer(player, EmptyReplyText(result.emptyCause, language), language, server);
     return;
   }
   if (!reply.problem.empty()) {
     log_.Warning("the library answered bytes that are not CP932: " + reply.problem);
-    output_.SendNotice(channel, UnsendableReplyNotice(output_.language(), "UTF-8"), server);
+    output_.TellPlayer(player, UnsendableReplyNotice(language, "UTF-8"), language, server);
     return;
   }
   if (reply.kind == ReplyKind::Notice) {
@@ -237,12 +272,28 @@ void ChannelBot::Answer(const BotChannel& channel, const CommandResult& result,
     // about a move (refused, say) is not.
     const bool query =
         result.command == CommandExport::Dist || result.command == CommandExport::Range;
-    output_.SendNotice(channel, reply.TextUtf8(), server,
+    const std::string answer = query ? PresentedAnswer(result, language)
+                                     : std::string(reply.TextUtf8());
+    output_.SendNotice(channel, answer, server,
                        query ? LineTag::Kind::Answer : LineTag::Kind::Other);
     return;
   }
   log_.Warning("the library answered an unknown line: " +
                std::string(SplitReply(reply.cp932).verb));
+}
+
+// The answer to a query as the players read it, with marks the network's
+// encoding carries; the library's own text when it does not read as one.
+std::string ChannelBot::PresentedAnswer(const CommandResult& result, Language language) const {
+  const std::string_view text = result.reply.TextUtf8();
+  auto answer = PresentQueryAnswer(result.command, result.commandTextCp932, text, language);
+  if (!answer) return std::string(text);
+  try {
+    output_.codec().Encode(*answer);
+  } catch (const EncodingError&) {
+    answer = PresentQueryAnswer(result.command, result.commandTextCp932, text, language, true);
+  }
+  return answer.value_or(std::string(text));
 }
 
 }  // namespace distline::irc

@@ -2,10 +2,13 @@
 // channels it is in), the topic publisher (every TOPIC of the bot's, from
 // the new line to the server's echo) and, here, the dispatcher, which hands
 // each message to the part it concerns and turns a trigger message into one
-// round trip whose answer goes out as TOPIC or NOTICE.
+// round trip whose answer goes out as TOPIC or NOTICE: a new map and the
+// answer to a query to the channel, anything meant for the one player who
+// asked (a refusal, the help) to that player alone.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +52,12 @@ class ChannelBot {
 
   void SetMembership(Membership membership) { membership_.SetMembership(membership); }
 
+  // The languages of channels that speak another than the bot's
+  // (`[#channel] language = ja`), keyed by the channel as configured.
+  void SetChannelLanguages(const std::map<std::string, Language>& languages) {
+    output_.SetChannelLanguages(languages);
+  }
+
   // Told of each line a command is about to publish (channel as
   // configured, the player's nick, the command, the topic in UTF-8), so
   // that the topic's echo can be credited to the player.
@@ -71,12 +80,16 @@ class ChannelBot {
   std::string ReadCommandWord(std::string_view text, std::string_view wireWord) const;
   bool IsTrigger(std::string_view word) const;
   void OnPrivmsg(const Message& message, const ServerState& server);
+  void OnPrivateMessage(const Message& message, const ServerState& server);
   // `typed`: the text after the command word (UTF-8), which a !set puts
   // behind its map.
-  void RunCommand(std::string_view nick, const BotChannel& channel, std::string_view argumentWord,
-                  const ServerState& server, std::string_view typed);
-  void SendHelp(const BotChannel& channel, const ServerState& server);
-  void Answer(const BotChannel& channel, const CommandResult& result, const ServerState& server);
+  void RunCommand(const PlayerNames& player, const BotChannel& channel,
+                  std::string_view argumentWord, const ServerState& server,
+                  std::string_view typed);
+  void SendHelp(const PlayerNames& player, Language language, const ServerState& server);
+  void Answer(const PlayerNames& player, const BotChannel& channel, const CommandResult& result,
+              const ServerState& server);
+  std::string PresentedAnswer(const CommandResult& result, Language language) const;
 
   const CommandRoundTrip& roundTrip_;
   const Log& log_;

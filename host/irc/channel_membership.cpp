@@ -19,8 +19,8 @@ void BotChannel::Reset() {
 }
 
 ChannelMembership::ChannelMembership(std::vector<std::string> channels, ChannelOutput& output,
-                                     const Log& log)
-    : output_(output), log_(log) {
+                                     const Log& log, Clock now)
+    : output_(output), log_(log), now_(std::move(now)) {
   for (std::string& name : channels) {
     BotChannel& channel = channels_.emplace_back();
     channel.wire = output_.codec().Encode(name);
@@ -193,9 +193,10 @@ void ChannelMembership::OnInvite(const Message& message, const ServerState& serv
     if (!membership_.acceptInvites) {
       log_.Info("ignored an invitation to " + std::string(wireName) + " by " + inviter +
                 " (not in channels, and accept-invites = no)");
+      DeclineInvitation(wireName, message, DeclinedInvitation::NotInSettings, server);
       return;
     }
-    channel = AddInvitedChannel(wireName, inviter);
+    channel = AddInvitedChannel(wireName, message, server);
     if (channel == nullptr) return;
   }
   // Repeated invitations while the JOIN still waits add nothing.
@@ -206,15 +207,17 @@ void ChannelMembership::OnInvite(const Message& message, const ServerState& serv
 // A channel joined on an invitation: one the library can keep a line for,
 // and no more than kMaxInvitedChannels of them.
 BotChannel* ChannelMembership::AddInvitedChannel(std::string_view wireName,
-                                                 std::string_view inviter) {
-  const std::string refused =
-      "ignored an invitation to " + std::string(wireName) + " by " + std::string(inviter);
+                                                 const Message& invitation,
+                                                 const ServerState& server) {
+  const std::string refused = "ignored an invitation to " + std::string(wireName) + " by " +
+                              std::string(PrefixNick(invitation.prefix));
   const auto invitedCount =
       std::count_if(channels_.begin(), channels_.end(),
                     [](const BotChannel& channel) { return channel.invited; });
   if (static_cast<std::size_t>(invitedCount) >= kMaxInvitedChannels) {
     log_.Warning(refused + ": already in " + std::to_string(kMaxInvitedChannels) +
                  " channels by invitation");
+    DeclineInvitation(wireName, invitation, DeclinedInvitation::TooManyChannels, server);
     return nullptr;
   }
   std::string name;
@@ -223,14 +226,17 @@ BotChannel* ChannelMembership::AddInvitedChannel(std::string_view wireName,
     Utf8ToCp932(name);
   } catch (const EncodingError& error) {
     log_.Warning(refused + ": " + error.what());
+    DeclineInvitation(wireName, invitation, DeclinedInvitation::UnusableName, server);
     return nullptr;
   }
   if (!IsChannelName(name)) {
     log_.Warning(refused + ": no channel name");
+    DeclineInvitation(wireName, invitation, DeclinedInvitation::UnusableName, server);
     return nullptr;
   }
   if (const auto problem = StoreKeyProblem(name)) {
     log_.Warning(refused + ": its map could not be stored, " + *problem);
+    DeclineInvitation(wireName, invitation, DeclinedInvitation::UnusableName, server);
     return nullptr;
   }
   BotChannel& channel = channels_.emplace_back();
@@ -238,6 +244,28 @@ BotChannel* ChannelMembership::AddInvitedChannel(std::string_view wireName,
   channel.wire = std::string(wireName);
   channel.invited = true;
   return &channel;
+}
+
+void ChannelMembership::DeclineInvitation(std::string_view wireName, const Message& invitation,
+                                          DeclinedInvitation why, const ServerState& server) {
+  const std::string_view inviterWire = PrefixNick(invitation.prefix);
+  if (inviterWire.empty() || server.IsMe(invitation.prefix)) return;
+  const auto now = now_();
+  std::erase_if(declined_,
+                [now](const auto& entry) { return now - entry.second >= kDeclineInterval; });
+  const std::string key = AsciiLower(inviterWire);
+  if (declined_.contains(key) || declined_.size() >= kMaxDeclined) return;
+  declined_[key] = now;
+  std::string channel;
+  try {
+    channel = output_.codec().Decode(wireName);
+  } catch (const EncodingError&) {
+    channel = "?";
+  }
+  const Language language = output_.language();
+  output_.TellPlayer({std::string(), std::string(inviterWire)},
+                     InvitationDeclinedNotice(language, channel, why, kMaxInvitedChannels),
+                     language, server);
 }
 
 // :irc.example.net 353 distbot = #room :@distbot alice

@@ -1,17 +1,20 @@
 // Which channels the bot is in: the JOINs after registration, a refused
 // JOIN tried again after a growing wait, a kick followed by a rejoin, an
 // invitation followed when the settings allow it, and the names list of a
-// channel just joined (whether the bot is alone there).
+// channel just joined (whether the bot is alone there). An invitation it
+// does not follow gets one line to the inviter that says why.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/core/text_catalogue.h"
 #include "host/irc/backoff.h"
 #include "host/irc/channel_output.h"
 #include "host/irc/log.h"
@@ -36,6 +39,9 @@ struct Membership {
 
 // How many channels the bot joins on invitations in one connection.
 inline constexpr std::size_t kMaxInvitedChannels = 20;
+// One notice per inviter in this time, for at most this many inviters.
+inline constexpr std::chrono::seconds kDeclineInterval{60};
+inline constexpr std::size_t kMaxDeclined = 256;
 
 // One channel the bot serves.
 struct BotChannel : ChannelNames {
@@ -64,7 +70,11 @@ class ChannelMembership {
  public:
   // `channels` in UTF-8 as configured. `output`, `log` and the codec of
   // `output` must outlive the membership.
-  ChannelMembership(std::vector<std::string> channels, ChannelOutput& output, const Log& log);
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+  // `now` gives the time, for the bound on notices to inviters.
+  ChannelMembership(std::vector<std::string> channels, ChannelOutput& output, const Log& log,
+                    Clock now = std::chrono::steady_clock::now);
 
   // JOIN lines for every channel, after registration: several channels to
   // a line, as the server's limits (RPL_ISUPPORT) allow.
@@ -102,7 +112,12 @@ class ChannelMembership {
   void OnJoinRefused(const Message& message, const ServerState& server);
   void OnKicked(BotChannel& channel, const Message& message);
   void OnInvite(const Message& message, const ServerState& server);
-  BotChannel* AddInvitedChannel(std::string_view wireName, std::string_view inviter);
+  BotChannel* AddInvitedChannel(std::string_view wireName, const Message& invitation,
+                                 const ServerState& server);
+  // Tells the inviter in one line why the bot stays out; at most one such
+  // line per inviter in kDeclineInterval, so an INVITE flood costs one.
+  void DeclineInvitation(std::string_view wireName, const Message& invitation,
+                         DeclinedInvitation why, const ServerState& server);
   void RunLater(BotChannel& channel, std::chrono::milliseconds wait,
                 std::function<void(BotChannel&)> action);
   void ScheduleJoin(BotChannel& channel, std::chrono::milliseconds wait);
@@ -113,6 +128,10 @@ class ChannelMembership {
   const Log& log_;
   std::optional<JoinRetry> joinRetry_;
   Membership membership_;
+  Clock now_;
+  // When each inviter was last told why the bot stayed out (nick in ASCII
+  // lower case); at most kMaxDeclined inviters are remembered.
+  std::map<std::string, std::chrono::steady_clock::time_point> declined_;
 };
 
 }  // namespace distline::irc

@@ -71,6 +71,12 @@ std::size_t FloodQueue::Count(LineTag::Kind kind) const {
       lines_.begin(), lines_.end(), [kind](const Queued& queued) { return queued.tag.kind == kind; }));
 }
 
+std::size_t FloodQueue::CountFor(std::string_view target) const {
+  return static_cast<std::size_t>(std::count_if(
+      lines_.begin(), lines_.end(),
+      [target](const Queued& queued) { return queued.tag.channel == target; }));
+}
+
 void FloodQueue::PutFirst(LineTag::Kind kind) {
   std::stable_partition(lines_.begin(), lines_.end(),
                         [kind](const Queued& queued) { return queued.tag.kind == kind; });

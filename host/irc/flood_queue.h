@@ -30,7 +30,8 @@ struct FloodSettings {
 struct LineTag {
   enum class Kind { Other, Topic, Help, Answer, Map };
   Kind kind = Kind::Other;
-  std::string channel;  // as sent to the server; "" for no channel
+  std::string channel;  // as sent to the server; "" for no channel; a nick for
+                        // what is said to one player
   bool operator==(const LineTag&) const = default;
 };
 
@@ -74,6 +75,8 @@ class FloodQueue {
   // How many lines are queued; of one kind.
   std::size_t Count() const { return lines_.size(); }
   std::size_t Count(LineTag::Kind kind) const;
+  // How many queued lines go to `target` (a tag's channel or nick).
+  std::size_t CountFor(std::string_view target) const;
 
   // Moves the queued lines of `kind` in front of the others, each group
   // keeping its order: when the bot leaves, its topics go first.

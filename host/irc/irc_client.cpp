@@ -87,6 +87,7 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
                      RunLater(wait, std::move(action));
                    }});
   bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
+  bot_.SetChannelLanguages(settings.channelLanguages);
   if (settings.WebOn()) StartWebPage(codec);
 }
 

@@ -9,6 +9,7 @@
 #include "host/core/ascii.h"
 #include "host/core/channel_key.h"
 #include "host/core/host_setup.h"
+#include "host/core/trigger_table.h"
 #include "host/irc/wire_limits.h"
 
 namespace distline::irc {
@@ -214,6 +215,17 @@ const std::vector<Setting>& Settings() {
   return settings;
 }
 
+void ApplyChannelSetting(IrcSettings& settings, const std::string& channel,
+                         std::string_view key, std::string_view value) {
+  if (key != "language") {
+    throw SettingsError("unknown setting \"" + std::string(key) + "\" in [" + channel +
+                        "] (a channel's section takes: language)");
+  }
+  const auto language = LanguageNamed(Trim(value));
+  if (!language) Reject(Trim(value), "en or ja");
+  settings.channelLanguages[channel] = *language;
+}
+
 bool IsWord(std::string_view text) {
   return !text.empty() && text.find_first_of(" ,\t\r\n\a") == std::string_view::npos &&
          text.find('\0') == std::string_view::npos;
@@ -274,14 +286,47 @@ void ApplyListSetting(IrcSettings& settings, std::string_view key,
   throw SettingsError("unknown list setting \"" + std::string(key) + "\"");
 }
 
+const std::vector<SettingInfo>& AllChannelSettings() {
+  static const std::vector<SettingInfo> infos = {
+      {"language", "LANG", "the language the bot speaks in this channel: en or ja "
+                           "(default: the bot's language)"},
+  };
+  return infos;
+}
+
 void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& entries) {
   for (const ConfigEntry& entry : entries) {
-    if (entry.section != "irc") continue;
+    if (entry.section == kTriggerSectionName) continue;
     try {
-      ApplySetting(settings, entry.key, entry.value);
+      if (entry.section == "irc") {
+        ApplySetting(settings, entry.key, entry.value);
+      } else if (IsChannelName(entry.section)) {
+        ApplyChannelSetting(settings, entry.section, entry.key, entry.value);
+        settings.channelSections.try_emplace(entry.section,
+                                             AtLine(entry.source, entry.lineNumber, ""));
+      } else {
+        throw SettingsError("unknown section [" + entry.section +
+                            "] (sections: [irc], [triggers] and one per channel, e.g. [#room])");
+      }
     } catch (const SettingsError& error) {
       throw SettingsError(AtLine(entry, error.what()));
     }
+  }
+}
+
+// A [#channel] section for a channel the bot never plays in is a typo,
+// unless invitations may bring it there.
+void CheckChannelSections(const IrcSettings& settings) {
+  if (settings.acceptInvites) return;
+  for (const auto& entry : settings.channelLanguages) {
+    const std::string& channel = entry.first;
+    const bool served = std::ranges::any_of(settings.channels, [&channel](const std::string& name) {
+      return AsciiLower(name) == AsciiLower(channel);
+    });
+    if (served) continue;
+    const auto where = settings.channelSections.find(channel);
+    throw SettingsError((where == settings.channelSections.end() ? "" : where->second) + "[" +
+                        channel + "] names no channel of channels, and accept-invites is off");
   }
 }
 
@@ -297,6 +342,7 @@ void CheckSettings(const IrcSettings& settings) {
   if (settings.server.empty()) throw SettingsError("no server is given (server = HOST)");
   if (settings.channels.empty()) throw SettingsError("no channel is given (channels = #name)");
   CheckValues(settings);
+  CheckChannelSections(settings);
   if (!settings.saslUser.empty() && !settings.saslPassword.Given()) {
     throw SettingsError("sasl-user needs sasl-password-env or sasl-password-file");
   }

@@ -12,10 +12,21 @@
 //   encoding = iso-2022-jp
 //   sasl-user = distbot
 //   sasl-password-file = /home/gm/.config/distline/sasl-password
+//
+// A channel may have a section of its own, named after it, for what differs
+// there from the bot's defaults:
+//
+//   [#練習]
+//   language = ja
+//
+// Any other section but [triggers] (read by the trigger table), and any
+// unknown key, stops the bot at start-up: a setting that is silently not
+// read is a setting somebody believes in.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -50,6 +61,12 @@ struct IrcSettings {
 
   WireEncoding encoding = WireEncoding::Utf8;
   Language language = Language::English;
+  // `language` of a [#channel] section, keyed by the channel as the
+  // section names it; the bot matches it in any letter case.
+  std::map<std::string, Language> channelLanguages;
+  // Where each [#channel] section stands ("bot.ini:12"), for errors found
+  // once every setting is known.
+  std::map<std::string, std::string> channelSections;
   FloodSettings flood;
   KeepaliveSettings keepalive;
   BackoffSettings reconnect;
@@ -100,8 +117,13 @@ void ApplySetting(IrcSettings& settings, std::string_view key, std::string_view 
 void ApplyListSetting(IrcSettings& settings, std::string_view key,
                       const std::vector<std::string>& items);
 
-// Applies the [irc] entries of a settings file; errors name file and line.
+// Applies the [irc] and [#channel] entries of a settings file; errors name
+// file and line. Throws SettingsError for a section that is none of
+// [irc], [triggers] and a channel's, and for an unknown key.
 void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& entries);
+
+// The keys a [#channel] section takes, for the help and the manual.
+const std::vector<SettingInfo>& AllChannelSettings();
 
 // Whether `name` can be a channel: it starts with #, &, + or ! and holds
 // no blank, comma or control character that would end it on the wire.

@@ -1,11 +1,13 @@
-// Prints the bot's settings, from the table the settings parser uses, as
-// the roff list of the IRC SETTINGS section of distline(1); the build puts
-// it into the manual page, so the page names every setting the bot reads.
+// Prints the bot's settings, from the tables the settings parser uses, as
+// the roff lists of the IRC SETTINGS section of distline(1): the [irc]
+// keys and those of a channel's own section. The build puts them into the
+// manual page, so the page names every setting the bot reads.
 //
 //   distline_settings_manual > irc-settings.roff
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/irc/irc_settings.h"
 
@@ -34,10 +36,8 @@ std::string Sentence(std::string_view help) {
   return text;
 }
 
-}  // namespace
-
-int main() {
-  for (const distline::irc::SettingInfo& info : distline::irc::AllSettings()) {
+void PrintList(const std::vector<distline::irc::SettingInfo>& settings) {
+  for (const distline::irc::SettingInfo& info : settings) {
     std::cout << ".TP\n";
     if (info.valueName.empty()) {
       std::cout << ".B " << Roff(info.key) << "\n"
@@ -49,4 +49,20 @@ int main() {
                 << ".\n";
     }
   }
+}
+
+}  // namespace
+
+int main() {
+  PrintList(distline::irc::AllSettings());
+  std::cout << ".PP\n"
+               "A section named after one of the bot's channels, such as\n"
+               ".BR [#room] ,\n"
+               "holds what differs in that channel from the settings above; any other\n"
+               "section but\n"
+               ".B [irc]\n"
+               "and\n"
+               ".BR [triggers] ,\n"
+               "and any key it does not know, stops the bot at start-up.\n";
+  PrintList(distline::irc::AllChannelSettings());
 }

@@ -26,7 +26,7 @@ void TopicPublisher::Publish(std::string_view nick, const BotChannel& channel,
   std::optional<std::string> wire = WireTopic(channel, result.topic, server);
   if (!wire) return;
   const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
-  const Language language = output_.language();
+  const Language language = output_.LanguageOf(channel);
   if (!kept.stored) {
     log_.Error(NotStoredText(kept.cause, Language::English) + " for " + channel.name + ": " +
                std::string(result.reply.TextUtf8()));
@@ -183,7 +183,7 @@ void TopicPublisher::TellOverridden(const BotChannel& channel, std::string_view 
   } catch (const EncodingError&) {
     setter = "*";
   }
-  output_.SendNotice(channel, OverriddenNotice(output_.language(), setter), server);
+  output_.SendNotice(channel, OverriddenNotice(output_.LanguageOf(channel), setter), server);
 }
 
 // :irc.example.net 482 distbot #room :You are not channel operator
@@ -204,7 +204,7 @@ void TopicPublisher::OnNeedsOps(const BotChannel& channel, const ServerState& se
   if (tables_.Awaits(channel.name)) {
     RollBack(channel, server, true);
   } else {
-    output_.SendNotice(channel, NeedsOpsNotice(output_.language()), server);
+    output_.SendNotice(channel, NeedsOpsNotice(output_.LanguageOf(channel)), server);
   }
 }
 
@@ -257,7 +257,7 @@ void TopicPublisher::RollBack(const BotChannel& channel, const ServerState& serv
   } catch (const EncodingError&) {
   }
   const std::string map = SaveTopic("*", channel, wireShown);
-  const Language language = output_.language();
+  const Language language = output_.LanguageOf(channel);
   output_.SendNotice(
       channel, refused ? RefusedTopicNotice(language, map) : UnechoedTopicNotice(language, map),
       server);
@@ -275,9 +275,10 @@ std::optional<std::string> TopicPublisher::WireTopic(const BotChannel& channel,
   try {
     wireTopic = output_.codec().Encode(utf8Topic);
   } catch (const EncodingError&) {
-    output_.SendNotice(
-        channel, UnsendableReplyNotice(output_.language(), NameOf(output_.codec().encoding())),
-        server);
+    output_.SendNotice(channel,
+                       UnsendableReplyNotice(output_.LanguageOf(channel),
+                                             NameOf(output_.codec().encoding())),
+                       server);
     return std::nullopt;
   }
   // The whole topic counts, the text kept behind the map included.
@@ -285,8 +286,8 @@ std::optional<std::string> TopicPublisher::WireTopic(const BotChannel& channel,
   if (wireTopic.size() > limit) {
     log_.Info("the topic of " + channel.name + " takes " + std::to_string(wireTopic.size()) +
               " bytes, more than the " + std::to_string(limit) + " it holds");
-    output_.SendNotice(channel, TopicTooLongNotice(output_.language(), wireTopic.size(), limit),
-                       server);
+    output_.SendNotice(
+        channel, TopicTooLongNotice(output_.LanguageOf(channel), wireTopic.size(), limit), server);
     return std::nullopt;
   }
   return wireTopic;
@@ -363,9 +364,10 @@ void TopicPublisher::PutHandSetBack(const BotChannel& channel, const ServerState
   // The store already holds the hand-set topic's map; the channel shows ours.
   tables_.SetByOther(channel.name, topic);
   SendTopic(channel, topic, handSet.wireTopic, server);
-  output_.SendNotice(
-      channel, HandSetTopicBackNotice(output_.language(), setter, topic, handSet.movesDropped),
-      server);
+  output_.SendNotice(channel,
+                     HandSetTopicBackNotice(output_.LanguageOf(channel), setter, topic,
+                                            handSet.movesDropped),
+                     server);
 }
 
 void TopicPublisher::SettleHandSet(const BotChannel& channel, const ServerState& server) {

@@ -22,6 +22,9 @@ mkfifo "$work/fifo/distance.ini"
 truncate -s 65M "$work/huge/distance.ini"
 printf '[irc]\nserver = irc.example.net\nchannels = #room\nlanguage = fr\n' >"$work/bad-language.ini"
 printf '[irc]\nserver = irc.example.net\nchannels = #a=b\n' >"$work/bad-channel.ini"
+printf '[irc]\nserver = irc.example.net\nchannels = #room\n[irk]\nnick = x\n' >"$work/unknown-section.ini"
+printf '[irc]\nserver = irc.example.net\nchannels = #room\n[#room]\nlanguage = fr\n' >"$work/bad-channel-language.ini"
+printf '[irc]\nserver = irc.example.net\nchannels = #room\n[#rom]\nlanguage = ja\n' >"$work/unserved-channel.ini"
 
 failed=0
 expect() {
@@ -62,6 +65,9 @@ expect 1 "distline irc: /nonexistent.ini: cannot be read" irc --config /nonexist
 expect 1 "server" irc --config "$work/no-server.ini"
 expect 1 "cannot have its map stored" irc --config "$work/bad-channel.ini"
 expect 1 "language: \"fr\" is not en or ja" irc --config "$work/bad-language.ini"
+expect 1 "unknown-section.ini:5: unknown section [irk]" irc --config "$work/unknown-section.ini"
+expect 1 "bad-channel-language.ini:5: \"fr\" is not en or ja" irc --config "$work/bad-channel-language.ini"
+expect 1 "[#rom] names no channel of channels" irc --config "$work/unserved-channel.ini"
 expect 1 "distline play: missing.ini: cannot be read" play --lib "$library" --triggers missing.ini
 expect 1 "unknown action \"fly\"" script --lib "$library" --triggers "$work/bad-triggers.ini"
 expect 1 "cannot load" script --lib "$work/missing.so"

@@ -60,16 +60,16 @@ wait_for "TOPIC #test Goblin-6m-Bob"
 session send-keys -t play -l -- '!dist,Goblin,Bx'
 session send-keys -t play BSpace
 type_line 'ob'
-wait_for "NOTICE #test 距離:6m"
+wait_for "Goblin ↔ Bob: 6 m"
 
 # History: the arrow up brings the last line back.
 session send-keys -t play Up
 session send-keys -t play Enter
 for _ in $(seq 100); do
-  [[ $(screen | grep -cF "NOTICE #test 距離:6m") -ge 2 ]] && break
+  [[ $(screen | grep -cF "Goblin ↔ Bob: 6 m") -ge 2 ]] && break
   sleep 0.1
 done
-[[ $(screen | grep -cF "NOTICE #test 距離:6m") -ge 2 ]] || { echo "history did not repeat the line" >&2; screen >&2; exit 1; }
+[[ $(screen | grep -cF "Goblin ↔ Bob: 6 m") -ge 2 ]] || { echo "history did not repeat the line" >&2; screen >&2; exit 1; }
 
 # Japanese typed in UTF-8 reaches the library as Shift-JIS and comes back.
 type_line '!add,3,ゴブ'

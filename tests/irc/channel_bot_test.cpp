@@ -179,7 +179,7 @@ TEST_F(ChannelBotTest, OtherMessagesCallNothing) {
       ":alice!a@h PRIVMSG #room :hello there",
       ":alice!a@h PRIVMSG #room :!nope,1,A",
       ":alice!a@h PRIVMSG #room :",
-      ":alice!a@h PRIVMSG distbot :!set,A-5m-B",
+      ":alice!a@h PRIVMSG distbot :hello",
       ":alice!a@h PRIVMSG #other :!set,A-5m-B",
       ":alice!a@h NOTICE #room :!set,A-5m-B",
       ":distbot!~distbot@127.0.0.1 PRIVMSG #room :!set,A-5m-B",
@@ -208,11 +208,11 @@ TEST_F(ChannelBotTest, RepliesGoOutAsTopicOrNotice) {
   const std::vector<Row> rows = {
       {"topic", "TOPIC #room A/B-3m-C", "TOPIC #room :A/B-3m-C"},
       {"an emptied map leaves the topic alone", "TOPIC #room ",
-       "NOTICE #room :That would leave the map empty, so the topic stays: start a new one with "
+       "NOTICE alice :That would leave the map empty, so the topic stays: start a new one with "
        "!set,A-5m-B"},
       {"Shift-JIS notice becomes UTF-8", "NOTICE #room " + kDistanceCp932 + ":15m",
        "NOTICE #room :距離:15m"},
-      {"empty reply", "", "NOTICE #room :No result: the library gave no answer"},
+      {"empty reply", "", "NOTICE alice :No result: the library gave no answer"},
   };
   Join();
   for (const Row& row : rows) {
@@ -482,7 +482,7 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
     std::string reply;  // the library's answer
     std::string sent;
   };
-  const std::string noMap = "NOTICE #room :No map here: start one with !set,A-5m-B";
+  const std::string noMap = "NOTICE alice :No map here: start one with !set,A-5m-B";
   const std::vector<Row> rows = {
       {"a move on an ordinary topic", "Welcome to the battle", "!left,2,Alice", "TOPIC #room ",
        noMap},
@@ -507,9 +507,9 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
       {"text typed after a move is not read", "Orc-4m-Bob | round 1", "!right,1,Orc and so on",
        "TOPIC #room Orc-3m-Bob", "TOPIC #room :Orc-3m-Bob | round 1"},
       {"nothing changed", "A-5m-B", "!right,0,A", "TOPIC #room A-5m-B",
-       "NOTICE #room :Nothing changed: the map stays as it is"},
+       "NOTICE alice :Nothing changed: the map stays as it is"},
       {"a map of one label", "A-5m-B", "!del,B", "TOPIC #room A",
-       "NOTICE #room :A map of one label (A) is not kept for the next command, so the topic "
+       "NOTICE alice :A map of one label (A) is not kept for the next command, so the topic "
        "stays: start a map of two, e.g. !set,A-5m-B"},
   };
   for (const Row& row : rows) {
@@ -706,7 +706,7 @@ TEST_F(ChannelBotTest, ControlCharactersInACommandGetANoticeAndNoCall) {
     EXPECT_TRUE(calls_.empty());
     const std::vector<std::string> expected =
         row.shown.empty() ? std::vector<std::string>{}
-                          : std::vector<std::string>{"NOTICE #room :Not run, the command holds a "
+                          : std::vector<std::string>{"NOTICE alice :Not run, the command holds a "
                                                      "control character (" + row.shown + ")"};
     EXPECT_EQ(sent_, expected);
   }
@@ -798,13 +798,44 @@ TEST_F(MembershipTest, InvitationsToConfiguredChannelsAreTaken) {
   Join();
   Clear();
   Receive(":op!o@h INVITE distbot :#room");  // already there
-  Receive(":op!o@h INVITE distbot :#other");  // not configured
+  Receive(":op!o@h INVITE distbot :#other");  // not configured: the inviter is told why
   Receive(":op!o@h INVITE alice :#room");     // not us
-  EXPECT_TRUE(sent_.empty());
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE op :I am not joining #other: I play only in the channels my "
+                       "settings name"});
   EXPECT_NE(logText_.str().find("ignored an invitation to #other by op (not in channels, and "
                                 "accept-invites = no)"),
             std::string::npos)
       << logText_.str();
+}
+
+// An INVITE flood costs one notice per inviter and minute.
+TEST_F(MembershipTest, DeclinedInvitationsAreExplainedOncePerMinute) {
+  UseMembership({std::chrono::seconds(30), false});
+  Join();
+  Clear();
+  for (int i = 0; i < 50; ++i) Receive(":op!o@h INVITE distbot :#other" + std::to_string(i));
+  Receive(":op2!o@h INVITE distbot :#other");
+  const std::string why = " :I am not joining #other: I play only in the channels my settings name";
+  EXPECT_EQ(sent_, (std::vector<std::string>{
+                       "NOTICE op :I am not joining #other0: I play only in the channels my "
+                       "settings name",
+                       "NOTICE op2" + why}));
+  Clear();
+  now_ += std::chrono::seconds(59);
+  Receive(":op!o@h INVITE distbot :#other");
+  EXPECT_TRUE(sent_.empty());
+  now_ += std::chrono::seconds(1);
+  Receive(":op!o@h INVITE distbot :#other");
+  EXPECT_EQ(sent_, std::vector<std::string>{"NOTICE op" + why});
+
+  // In the bot's language.
+  UseLanguage(Language::Japanese);
+  UseMembership({std::chrono::seconds(30), false});
+  Clear();
+  Receive(":op!o@h INVITE distbot :#other");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE op :#other には入りません: 設定にあるチャンネルでのみ遊びます"});
 }
 
 TEST_F(MembershipTest, AcceptedInvitationsLastForTheConnection) {
@@ -826,7 +857,13 @@ TEST_F(MembershipTest, AcceptedInvitationsLastForTheConnection) {
   for (std::size_t i = 0; i < kMaxInvitedChannels + 5; ++i) {
     Receive(":op!o@h INVITE distbot :#c" + std::to_string(i));
   }
-  EXPECT_EQ(sent_.size(), kMaxInvitedChannels - 1);  // #other is one of them
+  // #other is one of them; the inviter is told once why the bot stays out.
+  EXPECT_EQ(std::count_if(sent_.begin(), sent_.end(),
+                          [](const std::string& line) { return line.starts_with("JOIN "); }),
+            static_cast<std::ptrdiff_t>(kMaxInvitedChannels - 1));
+  EXPECT_EQ(std::count_if(sent_.begin(), sent_.end(),
+                          [](const std::string& line) { return line.starts_with("NOTICE op :"); }),
+            1);
 
   bot_->Disconnected();
   EXPECT_EQ(bot_->JoinLines(server_), std::vector<std::string>{"JOIN #room"});
@@ -840,7 +877,7 @@ TEST_F(ChannelBotTest, UnmappableTextGetsANoticeAndNoCall) {
   Receive(":alice!a@h PRIVMSG #room :!set,A-5m-😀");
   EXPECT_TRUE(calls_.empty());
   ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :Not run, the map cannot hold this text: "))
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :Not run, the map cannot hold this text: "))
       << sent_[0];
   EXPECT_NE(sent_[0].find("U+1F600"), std::string::npos) << sent_[0];
 }
@@ -854,15 +891,17 @@ TEST_F(ChannelBotTest, JapaneseNoticesThroughout) {
     std::string sent;
   } rows[] = {
       {"unmappable text", ":alice!a@h PRIVMSG #room :!set,A-5m-😀", "",
-       "NOTICE #room :Shift-JIS で書けない文字があるため、実行しません: \"😀\" (U+1F600) は CP932 "
+       "NOTICE alice :Shift-JIS で書けない文字があるため、実行しません: \"😀\" (U+1F600) は CP932 "
        "で書けない文字です"},
       {"undecodable trigger", ":alice!a@h PRIVMSG #room :!set,A-\xFF", "",
-       "NOTICE #room :Shift-JIS で書けない文字があるため、実行しません: バイト 0xFF は UTF-8 "
+       "NOTICE alice :Shift-JIS で書けない文字があるため、実行しません: バイト 0xFF は UTF-8 "
        "として正しくありません"},
       {"label not on the map", ":alice!a@h PRIVMSG #room :!del,Nobody", "",
-       "NOTICE #room :実行しません: \"Nobody\" は距離線にいません"},
+       "NOTICE alice :実行しません: \"Nobody\" は距離線にいません"},
       {"empty reply", ":alice!a@h PRIVMSG #room :!dist,A,B", "",
-       "NOTICE #room :結果がありません: ライブラリが何も答えませんでした"},
+       "NOTICE alice :結果がありません: ライブラリが何も答えませんでした"},
+      {"a query answered in the channel", ":alice!a@h PRIVMSG #room :#距離,A,B",
+       "NOTICE #room " + kDistanceCp932 + ":5m", "NOTICE #room :距離 A–B: 5m"},
       {"no operator status", ":irc.test 482 distbot #room :You are not channel operator", "",
        "NOTICE #room :トピックを変えられません: ボットにチャンネルオペレータ権限を与えるか、"
        "チャンネルモードを -t にしてください"},
@@ -884,9 +923,125 @@ TEST_F(ChannelBotTest, RefusalsGoOutAsNoticesWithoutACall) {
   Receive(":alice!a@h PRIVMSG #room :!add,abc,Z");
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(sent_, (std::vector<std::string>{
-                       "NOTICE #room :Not run: \"Nobody\" is not on the map",
-                       "NOTICE #room :Not run: \"abc\" is not a whole number of metres (e.g. "
+                       "NOTICE alice :Not run: \"Nobody\" is not on the map",
+                       "NOTICE alice :Not run: \"abc\" is not a whole number of metres (e.g. "
                        "!add,10,Orc)"}));
+}
+
+// What concerns the table goes to the channel: a new map, the answer to a
+// query, which says what was measured. What concerns the one player who
+// asked goes to that player alone: a refusal, the help, the answer to a
+// message sent to the bot itself.
+TEST_F(ChannelBotTest, AnswersGoWhereTheyBelong) {
+  const struct {
+    const char* name;
+    std::string line;
+    std::string reply;
+    std::string firstSent;
+    std::string everyLineStarts;
+  } rows[] = {
+      {"a move", ":alice!a@h PRIVMSG #room :!left,2,B", "TOPIC #room A-3m-B",
+       "TOPIC #room :A-3m-B", "TOPIC #room :"},
+      {"a refusal", ":alice!a@h PRIVMSG #room :!del,Nobody", "",
+       "NOTICE alice :Not run: \"Nobody\" is not on the map", "NOTICE alice :"},
+      {"a distance", ":alice!a@h PRIVMSG #room :!dist,A,B", "NOTICE #room " + kDistanceCp932 + ":5m",
+       "NOTICE #room :A ↔ B: 5 m", "NOTICE #room :"},
+      {"a range", ":alice!a@h PRIVMSG #room :!range,5,A", "NOTICE #room \x94\xCD\x88\xCD:A,B",
+       "NOTICE #room :Within 5 m of A: B", "NOTICE #room :"},
+      {"a range of nobody else", ":alice!a@h PRIVMSG #room :!range,0,A",
+       "NOTICE #room \x94\xCD\x88\xCD:A", "NOTICE #room :Within 0 m of A: nobody",
+       "NOTICE #room :"},
+      {"help in the channel", ":alice!a@h PRIVMSG #room :!help", "",
+       "NOTICE alice :" + HelpHeading(Language::English), "NOTICE alice :"},
+      {"help asked of the bot", ":alice!a@h PRIVMSG distbot :!help", "",
+       "NOTICE alice :" + HelpHeading(Language::English), "NOTICE alice :"},
+      {"a command sent to the bot", ":alice!a@h PRIVMSG DistBot :!left,3", "",
+       "NOTICE alice :Commands work in a channel I play in; here I answer only !help",
+       "NOTICE alice :"},
+  };
+  Join();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Echo("TOPIC #room :A-5m-B");
+    Clear();
+    reply_ = row.reply;
+    Receive(row.line);
+    ASSERT_FALSE(sent_.empty());
+    EXPECT_TRUE(sent_[0].starts_with(row.firstSent)) << sent_[0];
+    for (const std::string& line : sent_) {
+      EXPECT_TRUE(line.starts_with(row.everyLineStarts)) << line;
+    }
+  }
+}
+
+// A channel set to another language than the bot's speaks it in everything
+// it says about that channel, to the channel and to its players.
+TEST_F(ChannelBotTest, EachChannelSpeaksItsOwnLanguage) {
+  bot_ = std::make_unique<ChannelBot>(std::vector<std::string>{"#room", "#heya"}, language_,
+                                      roundTrip_, *codec_, log_, paced_, [](bool) {},
+                                      [this] { return now_; });
+  bot_->SetChannelLanguages({{"#HEYA", Language::Japanese}});
+  Join();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#heya");
+  Receive(":irc.test 332 distbot #heya :A-5m-B");
+  const struct {
+    std::string line;
+    std::string reply;
+    std::string sent;
+  } rows[] = {
+      {":alice!a@h PRIVMSG #heya :!del,Nobody", "",
+       "NOTICE alice :実行しません: \"Nobody\" は距離線にいません"},
+      {":alice!a@h PRIVMSG #heya :!dist,A,B", "NOTICE #heya " + kDistanceCp932 + ":5m",
+       "NOTICE #heya :距離 A–B: 5m"},
+      {":alice!a@h PRIVMSG #heya :!range,5,B", "NOTICE #heya \x94\xCD\x88\xCD:A,B",
+       "NOTICE #heya :範囲 B から 5m 以内: A"},
+      {":alice!a@h PRIVMSG #heya :!range,1,B", "NOTICE #heya \x94\xCD\x88\xCD:B",
+       "NOTICE #heya :範囲 B から 1m 以内: なし"},
+      {":alice!a@h PRIVMSG #room :!dist,A,B", "NOTICE #room " + kDistanceCp932 + ":5m",
+       "NOTICE #room :A ↔ B: 5 m"},
+      {":alice!a@h PRIVMSG #room :!del,Nobody", "",
+       "NOTICE alice :Not run: \"Nobody\" is not on the map"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    Clear();
+    reply_ = row.reply;
+    Receive(row.line);
+    EXPECT_EQ(sent_, std::vector<std::string>{row.sent});
+  }
+  Clear();
+  Receive(":alice!a@h PRIVMSG #heya :#ヘルプ");
+  ASSERT_FALSE(sent_.empty());
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :" + HelpHeading(Language::Japanese)));
+}
+
+// One player who repeats wrong commands cannot fill the queue: the same
+// refusal while it waits adds nothing, and no more than a few lines wait
+// for one player; the table's moves still go out.
+TEST_F(ChannelBotTest, WhatWaitsForOnePlayerIsBounded) {
+  Join();
+  Clear();
+  holdQueue_ = true;
+  for (int i = 0; i < 20; ++i) Receive(":alice!a@h PRIVMSG #room :!del,Nobody");
+  EXPECT_EQ(paced_.CountFor("alice"), 1u);
+  for (int i = 0; i < 40; ++i) {
+    Receive(":alice!a@h PRIVMSG #room :!del,Nobody" + std::to_string(i));
+  }
+  for (int i = 0; i < 40; ++i) Receive(":alice!a@h PRIVMSG distbot :!left,3");
+  EXPECT_EQ(paced_.CountFor("alice"), ChannelOutput::kMaxLinesPerPlayer);
+  reply_ = "TOPIC #room A-10m-B";
+  Receive(":bob!b@h PRIVMSG #room :!left,5,A");
+  Receive(":bob!b@h PRIVMSG #room :!del,Nobody");
+  SendQueued();
+  EXPECT_NE(std::find(sent_.begin(), sent_.end(), "TOPIC #room :A-10m-B"), sent_.end());
+  EXPECT_EQ(sent_.back(), "NOTICE bob :Not run: \"Nobody\" is not on the map");
+  EXPECT_EQ(sent_.size(), ChannelOutput::kMaxLinesPerPlayer + 2);
+
+  // Once told, a player is told again.
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :!del,Nobody");
+  SendQueued();
+  EXPECT_EQ(sent_, std::vector<std::string>{"NOTICE alice :Not run: \"Nobody\" is not on the map"});
 }
 
 // The help comes from the table, in lines that fit, cut between items.
@@ -899,7 +1054,7 @@ TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
   ASSERT_GE(sent_.size(), 2u);
   std::string all = " | ";
   for (const std::string& line : sent_) {
-    ASSERT_TRUE(line.starts_with("NOTICE #room :")) << line;
+    ASSERT_TRUE(line.starts_with("NOTICE alice :")) << line;
     EXPECT_LE(line.size() + 28, 510u);
     all += line.substr(14) + " | ";
   }
@@ -917,7 +1072,7 @@ TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
   Clear();
   Receive(":alice!a@h PRIVMSG #room :#ヘルプ");
   ASSERT_FALSE(sent_.empty());
-  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :" + HelpHeading(Language::Japanese)));
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :" + HelpHeading(Language::Japanese)));
 }
 
 // Eighty !dist from one player fill the queue with answers: a move still
@@ -935,7 +1090,7 @@ TEST_F(ChannelBotTest, MovesBeforeChatterInAFullQueue) {
   SendQueued();
   ASSERT_EQ(sent_.size(), 64u);
   EXPECT_EQ(sent_.front(), "TOPIC #room :A-10m-B");
-  EXPECT_TRUE(sent_.back().starts_with("NOTICE #room :Not run: \"Nobody\""))
+  EXPECT_TRUE(sent_.back().starts_with("NOTICE bob :Not run: \"Nobody\""))
       << testing::PrintToString(sent_);
   EXPECT_EQ(std::count(sent_.begin(), sent_.end(), sent_[1]), 62);
 }
@@ -976,7 +1131,7 @@ TEST_F(ChannelBotTest, UndecodableTriggerGetsANoticeAndNoCall) {
   Receive(":alice!a@h PRIVMSG #room :\xFF\xFE chat in another encoding");
   EXPECT_TRUE(calls_.empty());
   ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :Not run")) << sent_[0];
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :Not run")) << sent_[0];
 }
 
 TEST_F(ChannelBotTest, Iso2022JpChannel) {
@@ -999,7 +1154,8 @@ TEST_F(ChannelBotTest, Cp932Channel) {
   reply_ = "NOTICE #room " + kDistanceCp932 + ":5m";
   Receive(":alice!a@h PRIVMSG #room :#\x8B\x97\x97\xA3,A,B");
   EXPECT_EQ(calls_, (std::vector<Call>{{CommandExport::Dist, "alice #room #" + kDistanceCp932 + ",A,B"}}));
-  EXPECT_EQ(sent_, std::vector<std::string>{"NOTICE #room :" + kDistanceCp932 + ":5m"});
+  // The arrow of the answer is no Shift-JIS character: plain marks instead.
+  EXPECT_EQ(sent_, std::vector<std::string>{"NOTICE #room :A <-> B: 5 m"});
 }
 
 TEST_F(ChannelBotTest, LongNoticeIsSplitIntoLinesThatFit) {
@@ -1008,7 +1164,7 @@ TEST_F(ChannelBotTest, LongNoticeIsSplitIntoLinesThatFit) {
   for (int i = 0; i < 300; ++i) labels += "\x83\x41,";  // ア, 300 times
   reply_ = "NOTICE #room \x94\xCD\x88\xCD:" + labels;
   Receive(":alice!a@h PRIVMSG #room :!range,9,A");
-  ASSERT_EQ(sent_.size(), 3u);  // 1206 bytes of UTF-8 text
+  ASSERT_EQ(sent_.size(), 4u);  // 1515 bytes of UTF-8 text
   std::string joined;
   for (const std::string& line : sent_) {
     ASSERT_TRUE(line.starts_with("NOTICE #room :"));
@@ -1016,11 +1172,29 @@ TEST_F(ChannelBotTest, LongNoticeIsSplitIntoLinesThatFit) {
     EXPECT_LE(line.size() + 28, 510u);
     joined += line.substr(14);
   }
-  EXPECT_EQ(joined, "範囲:" + [] {
-    std::string text;
-    for (int i = 0; i < 300; ++i) text += "ア,";
+  EXPECT_EQ(joined, "Within 9 m of A: " + [] {
+    std::string text = "ア";
+    for (int i = 1; i < 300; ++i) text += ", ア";
     return text;
   }());
+}
+
+// A refusal that names a long label goes to the player in lines that fit
+// what a NOTICE to their nick carries, a long nick included.
+TEST_F(ChannelBotTest, LongNoticeToAPlayerIsSplitIntoLinesThatFit) {
+  Join();
+  const std::string nick = "p" + std::string(29, 'x');
+  std::string label;
+  for (int i = 0; i < 200; ++i) label += "ア";
+  Receive(":" + nick + "!a@h PRIVMSG #room :!del," + label);
+  ASSERT_GE(sent_.size(), 2u);
+  std::string joined;
+  for (const std::string& line : sent_) {
+    ASSERT_TRUE(line.starts_with("NOTICE " + nick + " :")) << line;
+    EXPECT_LE(line.size() + 28, 510u);
+    joined += line.substr(std::string("NOTICE " + nick + " :").size());
+  }
+  EXPECT_EQ(joined, "Not run: \"" + label + "\" is not on the map");
 }
 
 TEST(IrcFirstWord, SkipsLeadingSpaces) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace distline::irc {
 namespace {
 
@@ -85,6 +87,53 @@ TEST(IrcSettings, FileEntriesNameTheirLine) {
     EXPECT_EQ(std::string(error.what()).rfind("bot.ini:7: port: ", 0), 0u) << error.what();
   }
   EXPECT_EQ(settings.server, "irc.example.net");
+}
+
+// A channel's own section sets its language; a section or key the bot
+// does not know stops it, naming file and line.
+TEST(IrcSettings, ChannelSectionsAreReadStrictly) {
+  const std::string start = "[irc]\nserver = irc.example.net\nchannels = #room, #練習\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::map<std::string, Language> languages;
+    std::string error;  // "" when the file is fine
+  } rows[] = {
+      {"none", start, {}, ""},
+      {"one channel in Japanese", start + "[#練習]\nlanguage = ja\n",
+       {{"#練習", Language::Japanese}}, ""},
+      {"any letter case, the last value wins", start + "[#ROOM]\nlanguage = JA\nlanguage = en\n",
+       {{"#ROOM", Language::English}}, ""},
+      {"triggers beside it", start + "[triggers]\n!l = left\n[#room]\nlanguage = ja\n",
+       {{"#room", Language::Japanese}}, ""},
+      {"an unknown language", start + "[#room]\nlanguage = fr\n", {},
+       "bot.ini:5: \"fr\" is not en or ja"},
+      {"an unknown key", start + "[#room]\nencoding = cp932\n", {},
+       "bot.ini:5: unknown setting \"encoding\" in [#room] (a channel's section takes: "
+       "language)"},
+      {"an unknown section", start + "[web]\nlisten = 1\n", {},
+       "bot.ini:5: unknown section [web] (sections: [irc], [triggers] and one per channel, "
+       "e.g. [#room])"},
+      {"a channel the bot does not play in", start + "\n[#other]\nlanguage = ja\n", {},
+       "bot.ini:6: [#other] names no channel of channels, and accept-invites is off"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    IrcSettings settings;
+    try {
+      ApplyConfigEntries(settings, ParseConfig(row.text, "bot.ini"));
+      CheckSettings(settings);
+      EXPECT_EQ(row.error, "");
+      EXPECT_EQ(settings.channelLanguages, row.languages);
+    } catch (const SettingsError& error) {
+      EXPECT_EQ(error.what(), row.error);
+    }
+  }
+  // A channel the bot may be invited to can have its section.
+  IrcSettings settings;
+  ApplyConfigEntries(settings, ParseConfig(start + "accept-invites = yes\n[#other]\nlanguage = ja\n",
+                                           "bot.ini"));
+  EXPECT_NO_THROW(CheckSettings(settings));
 }
 
 TEST(IrcSettings, ContradictionsAndGapsAreFound) {

@@ -160,9 +160,13 @@ void SayNothing(ServerSide& side) { side.Drain(); }
 void CommandsFasterThanTheQueue(ServerSide& side) {
   if (!WelcomeAndJoin(side)) return;
   // Each gets a NOTICE (no map here); topics would replace each other in
-  // the queue rather than fill it.
+  // the queue rather than fill it. Three hundred players, as one player
+  // has only a few lines waiting for them at a time.
   for (int i = 0; i < 300; ++i) {
-    if (!Say(side, "!left," + std::to_string(i + 1) + ",A")) return;
+    if (!side.SendLine(":p" + std::to_string(i) + "!a@127.0.0.1 PRIVMSG #room :!left," +
+                       std::to_string(i + 1) + ",A")) {
+      return;
+    }
   }
   // Answered once the bot has handled every command before it.
   side.SendLine("PING :settled");
@@ -188,7 +192,7 @@ void RefuseTopics(ServerSide& side, const std::string& numeric, int count) {
 void ControlCharactersInCommands(ServerSide& side) {
   if (!WelcomeAndJoin(side)) return;
   Say(side, "!set,\x1B]0;pwned\x07G-5m-H");
-  Say(side, "!set,\x1B[2J\r\x00X-1m-Y"s);
+  Say(side, "!set,\x7F\x1B[2J\r\x00X-1m-Y"s);
   Say(side, "\x02!set,A-5m-B\x02 and \x03" "4,1colour\x0F");
   side.Drain();
 }
@@ -303,7 +307,8 @@ const std::vector<HostileRow>& Rows() {
        [](const Observed& seen) {
          EXPECT_EQ(seen.HeardCount("TOPIC #room :A-5m-B"), 1u) << "formatting codes stay in the way";
          EXPECT_EQ(seen.HeardCount("TOPIC"), 1u);
-         EXPECT_EQ(seen.HeardCount("NOTICE #room :Not run, the command holds a control character"), 2u);
+         EXPECT_EQ(seen.HeardCount("NOTICE alice :Not run, the command holds a control character"),
+                   2u);
          EXPECT_EQ(seen.log.find_first_of(std::string("\x1B\x07\r\0", 4)), std::string::npos)
              << seen.log;
        },

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -132,10 +133,16 @@ class IrcEndToEnd : public testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  // Says `text` in `channel` and returns what the bot answers there.
+  // Says `text` in `channel` and returns what the bot answers: in the
+  // channel (a new map, the answer to a query) or to the player alone (a
+  // refusal, the help).
   Message Command(const std::string& channel, const std::string& text) {
     player_->Send("PRIVMSG " + channel + " :" + text);
-    const auto answer = player_->NextFrom(kBot, channel);
+    const auto answer = player_->WaitFor([&channel](const Message& message) {
+      return (message.command == "TOPIC" || message.command == "NOTICE") &&
+             PrefixNick(message.prefix) == kBot &&
+             (message.Param(0) == channel || message.Param(0) == "tester");
+    });
     if (!answer) {
       ADD_FAILURE() << "no answer to " << text;
       return {};
@@ -196,7 +203,8 @@ TEST_F(IrcEndToEnd, CommandsTopicsAndTheStoreStayInStep) {
 
   answer = Command("#room", "!dist,A,B");
   EXPECT_EQ(answer.command, "NOTICE");
-  EXPECT_EQ(answer.Param(1), "距離:5m");
+  EXPECT_EQ(answer.Param(0), "#room");
+  EXPECT_EQ(answer.Param(1), "A ↔ B: 5 m");
 
   // A topic a player sets is stored, and the next command works on it.
   player_->Send("TOPIC #room :C-3m-D");
@@ -204,11 +212,16 @@ TEST_F(IrcEndToEnd, CommandsTopicsAndTheStoreStayInStep) {
   EXPECT_EQ(Command("#room", "!add,1,E").Param(1), "C-1m-E-2m-D");
 
   // Chat, unknown triggers and private messages call nothing: the next
-  // answer is the one to the next command.
+  // answer is the one to the next command. A command sent to the bot
+  // alone is told where commands work.
   player_->Send("PRIVMSG #room :hello everyone");
   player_->Send("PRIVMSG #room :!nope,1,C");
+  player_->Send("PRIVMSG distbot :hello");
   player_->Send("PRIVMSG distbot :!set,X-1m-Y");
-  EXPECT_EQ(Command("#room", "!dist,C,D").Param(1), "距離:3m");
+  const auto told = player_->NextFrom(kBot, "tester");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "Commands work in a channel I play in; here I answer only !help");
+  EXPECT_EQ(Command("#room", "!dist,C,D").Param(1), "C ↔ D: 3 m");
 
   EXPECT_EQ(Command("#room", "#設定,アリス-5m-ボブ").Param(1), "アリス-5m-ボブ");
   EXPECT_TRUE(StoreBecomes("#room", kAliceBobCp932));
@@ -225,7 +238,7 @@ TEST_F(IrcEndToEnd, UnmappableTextGetsANoticeAndNoCall) {
   const Message answer = Command("#room", "!set,A-5m-😀");
   EXPECT_EQ(answer.command, "NOTICE");
   EXPECT_NE(answer.Param(1).find("U+1F600"), std::string_view::npos) << answer.Param(1);
-  EXPECT_EQ(Command("#room", "!dist,A,B").Param(1), "距離:5m");
+  EXPECT_EQ(Command("#room", "!dist,A,B").Param(1), "A ↔ B: 5 m");
   EXPECT_EQ(Stored("#room"), "A-5m-B");
 }
 
@@ -261,7 +274,7 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
       << answer.Param(1);
   std::string help(answer.Param(1));
   while (help.find("!help: list these commands") == std::string::npos) {
-    const auto next = player_->NextFrom(kBot, "#room");
+    const auto next = player_->NextFrom(kBot, "tester");
     ASSERT_TRUE(next && next->command == "NOTICE") << help;
     help += " | " + std::string(next->Param(1));
   }
@@ -338,7 +351,7 @@ TEST_F(IrcEndToEnd, CommandsThatCannotWorkAreRefused) {
     EXPECT_EQ(answer.Param(1), notice);
   }
   EXPECT_EQ(Stored("#room"), "Alice-5m-Carol");
-  EXPECT_EQ(Command("#room", "!dist,Alice,Carol").Param(1), "距離:5m");
+  EXPECT_EQ(Command("#room", "!dist,Alice,Carol").Param(1), "Alice ↔ Carol: 5 m");
 }
 
 // Labels CP932 keeps as other characters are named as the player typed
@@ -348,7 +361,7 @@ TEST_F(IrcEndToEnd, LabelsAreNamedAsTyped) {
   PlayIn("#room");
   EXPECT_EQ(Command("#room", "!set,Orc-10m-Bob").Param(1), "Orc-10m-Bob");
   EXPECT_EQ(Command("#room", "!add,3,¥").Param(1), "Orc-3m-\\-7m-Bob");
-  EXPECT_EQ(Command("#room", "!dist,¥,Bob").Param(1), "距離:7m");
+  EXPECT_EQ(Command("#room", "!dist,¥,Bob").Param(1), "\\ ↔ Bob: 7 m");
   EXPECT_EQ(Command("#room", "!add,4,—").Param(1), "Orc-3m-\\-1m-―-6m-Bob");
   EXPECT_EQ(Command("#room", "!add,5,〜").Param(1), "Orc-3m-\\-1m-―-1m-～-5m-Bob");
   EXPECT_EQ(Command("#room", "!right,5,—").Param(1), "Orc-3m-\\-2m-～-4m-―-1m-Bob");
@@ -379,6 +392,103 @@ TEST_F(IrcEndToEnd, JapaneseNotices) {
                                         "| #設定,Orc-5m-[Bob/Ann]-2m-Eve: 距離線を丸ごと設定する "
                                         "(別名 !set)"))
       << help.Param(1);
+}
+
+// What is meant for one player reaches that player alone: another player
+// in the channel sees the map and the answers to queries, and nothing of
+// the refusals and the help.
+TEST_F(IrcEndToEnd, AnswersForOnePlayerReachOnlyThem) {
+  StartServer();
+  PlayIn("#room");
+  ScriptedClient watcher(server_->port(), "watcher");
+  watcher.Join("#room");
+  EXPECT_EQ(Command("#room", "!set,Orc-7m-Bob-20m-Ann").Param(1), "Orc-7m-Bob-20m-Ann");
+
+  const std::pair<const char*, const char*> told[] = {
+      {"!del,Nobody", "Not run: \"Nobody\" is not on the map"},
+      {"!left, x, Orc", "Not run: \"x\" is not a whole number of metres (e.g. !left,5,Bob)"},
+      {"!right,0,Orc", "Nothing changed: the map stays as it is"},
+  };
+  for (const auto& [command, notice] : told) {
+    SCOPED_TRACE(command);
+    const Message answer = Command("#room", command);
+    EXPECT_EQ(answer.command, "NOTICE");
+    EXPECT_EQ(answer.Param(0), "tester");
+    EXPECT_EQ(answer.Param(1), notice);
+  }
+  // The help, asked in the channel and of the bot itself.
+  for (const char* asked : {"PRIVMSG #room :!help", "PRIVMSG distbot :!help"}) {
+    SCOPED_TRACE(asked);
+    player_->Send(asked);
+    const auto help = player_->NextFrom(kBot, "tester");
+    ASSERT_TRUE(help);
+    EXPECT_TRUE(help->Param(1).starts_with("Commands (a label left out")) << help->Param(1);
+    while (player_->NextFrom(kBot, "tester", std::chrono::milliseconds(300))) {
+    }
+  }
+
+  const std::pair<const char*, const char*> shown[] = {
+      {"!dist,Orc,Bob", "Orc ↔ Bob: 7 m"},
+      {"!range,10,Bob", "Within 10 m of Bob: Orc"},
+      {"!range,30,Orc", "Within 30 m of Orc: Bob, Ann"},
+      {"!range,3,Ann", "Within 3 m of Ann: nobody"},
+  };
+  for (const auto& [command, notice] : shown) {
+    SCOPED_TRACE(command);
+    const Message answer = Command("#room", command);
+    EXPECT_EQ(answer.Param(0), "#room");
+    EXPECT_EQ(answer.Param(1), notice);
+  }
+  // The other player's first notice from the bot is the first answer to a
+  // query: nothing of the refusals or the help reached them.
+  const auto first = watcher.WaitFor(Is("NOTICE", kBot));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Param(0), "#room");
+  EXPECT_EQ(first->Param(1), "Orc ↔ Bob: 7 m");
+  EXPECT_EQ(watcher.Transcript().find("NOTICE tester"), std::string::npos);
+}
+
+// A channel with a section of its own speaks its language; the bot's
+// other channels keep the bot's.
+TEST_F(IrcEndToEnd, QueryAnswersInTheChannelsLanguage) {
+  StartServer();
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#room");
+  player_->Join("#heya");
+  StartBot("channels = #room, #heya\n[#heya]\nlanguage = ja");
+  // Both channels may come on one JOIN line, and their JOINs in any order.
+  std::set<std::string> joined;
+  while (joined.size() < 2) {
+    const auto join = player_->WaitFor(Is("JOIN", kBot));
+    ASSERT_TRUE(join) << "the bot did not join both channels";
+    joined.emplace(join->Param(0));
+  }
+  for (const char* channel : {"#room", "#heya"}) {
+    player_->Send("MODE " + std::string(channel) + " +o " + kBot);
+    ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", channel)));
+  }
+  EXPECT_EQ(Command("#heya", "#設定,オーク-7m-ボブ").Param(1), "オーク-7m-ボブ");
+  EXPECT_EQ(Command("#room", "!set,Orc-7m-Bob").Param(1), "Orc-7m-Bob");
+  const struct {
+    const char* channel;
+    const char* command;
+    const char* target;
+    const char* notice;
+  } rows[] = {
+      {"#heya", "#距離,オーク,ボブ", "#heya", "距離 オーク–ボブ: 7m"},
+      {"#heya", "＃範囲，１０，ボブ", "#heya", "範囲 ボブ から 10m 以内: オーク"},
+      {"#heya", "#範囲,1,ボブ", "#heya", "範囲 ボブ から 1m 以内: なし"},
+      {"#heya", "#削除,ゴブ", "tester", "実行しません: \"ゴブ\" は距離線にいません"},
+      {"#room", "!dist,Orc,Bob", "#room", "Orc ↔ Bob: 7 m"},
+      {"#room", "!del,Gob", "tester", "Not run: \"Gob\" is not on the map"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    const Message answer = Command(row.channel, row.command);
+    EXPECT_EQ(answer.command, "NOTICE");
+    EXPECT_EQ(answer.Param(0), row.target);
+    EXPECT_EQ(answer.Param(1), row.notice);
+  }
 }
 
 TEST_F(IrcEndToEnd, KickedBotJoinsAgainAfterTheSetWait) {
@@ -452,7 +562,15 @@ TEST_F(IrcEndToEnd, InvitationsAreTakenAsTheSettingsSay) {
   player_->Join("#elsewhere");
   player_->Send("INVITE distbot #elsewhere");
   EXPECT_TRUE(LogShows("ignored an invitation to #elsewhere by tester"));
+  // The inviter is told why, once for a flood of invitations.
+  for (int i = 0; i < 5; ++i) player_->Send("INVITE distbot #elsewhere");
+  const auto why = player_->NextFrom(kBot, "tester");
+  ASSERT_TRUE(why);
+  EXPECT_EQ(why->Param(1),
+            "I am not joining #elsewhere: I play only in the channels my settings name");
   EXPECT_FALSE(player_->WaitFor(Is("JOIN", kBot), std::chrono::milliseconds(500)));
+  EXPECT_EQ(player_->Transcript().find("NOTICE tester :I am not joining"),
+            player_->Transcript().rfind("NOTICE tester :I am not joining"));
 
   // A configured channel the bot is not in is joined on an invitation.
   player_->Send("KICK #room distbot :out");
@@ -504,7 +622,9 @@ TEST_F(IrcEndToEnd, Iso2022JpChannel) {
   // #距離,アリス,ボブ
   answer = Command("#jis", "#\x1B$B5wN%\x1B(B,\x1B$B%\"%j%9\x1B(B,\x1B$B%\\%V\x1B(B");
   EXPECT_EQ(answer.command, "NOTICE");
-  EXPECT_EQ(answer.Param(1), "\x1B$B5wN%\x1B(B:5m");
+  // The answer names the labels; its arrow is no JIS character, so it
+  // goes out in plain marks.
+  EXPECT_EQ(answer.Param(1), "\x1B$B%\"%j%9\x1B(B <-> \x1B$B%\\%V\x1B(B: 5 m");
 }
 
 TEST_F(IrcEndToEnd, TopicThatTheServerWouldCutIsNeverSent) {
@@ -624,7 +744,7 @@ TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
   EXPECT_TRUE(TopicBecomes(*player_, "#battle", "A-4m-B-8m-C"));
   const auto distance = player_->WaitFor(Is("NOTICE", kBot, "#battle"), std::chrono::seconds(20));
   ASSERT_TRUE(distance);
-  EXPECT_EQ(distance->Param(1), "距離:4m");
+  EXPECT_EQ(distance->Param(1), "A ↔ B: 4 m");
   EXPECT_TRUE(StoreBecomes("#battle", "A-4m-B-8m-C"));
 }
 
@@ -665,7 +785,7 @@ TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
   for (const char* command : {"!left,2,Alice", "!del,Alice", "!melee,Orc,Alice", "!add,5,P1"}) {
     SCOPED_TRACE(command);
     other.Send(std::string("PRIVMSG #battle :") + command);
-    const auto answer = other.NextFrom(kBot, "#battle");
+    const auto answer = other.NextFrom(kBot, "other");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->command, "NOTICE");
     EXPECT_EQ(answer->Param(1), "No map here: start one with !set,A-5m-B");
@@ -677,7 +797,7 @@ TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
   other.Send("PRIVMSG #battle :!set,Alice-5m-Orc");
   EXPECT_TRUE(TopicBecomes(other, "#battle", "Alice-5m-Orc | Welcome to the battle"));
   other.Send("PRIVMSG #battle :!right,0,Alice");
-  const auto unchanged = other.NextFrom(kBot, "#battle");
+  const auto unchanged = other.NextFrom(kBot, "other");
   ASSERT_TRUE(unchanged);
   EXPECT_EQ(unchanged->Param(1), "Nothing changed: the map stays as it is");
 }
@@ -822,7 +942,7 @@ TEST_F(IrcEndToEnd, SecondBotOnOneStoreFolderStops) {
   EXPECT_EQ(Stored("#room"), "A-4m-B");
   // The bot still plays, and its lock ends with it: a bot started after
   // it may use the folder.
-  EXPECT_EQ(Command("#room", "!dist,A,B").Param(1), "距離:4m");
+  EXPECT_EQ(Command("#room", "!dist,A,B").Param(1), "A ↔ B: 4 m");
   EXPECT_EQ(StopBot(), 0);
   ChildProcess third({DISTLINE_BINARY, "irc", "--config", config, "--store", folder_.path()},
                      folder_.path(), folder_.File("third.log"));
@@ -931,8 +1051,10 @@ TEST_F(IrcEndToEnd, DistFloodThenAMoveKeepsTheMove) {
 TEST_F(IrcEndToEnd, FloodQueuePacesTheReplies) {
   StartServer();
   PlayIn("#room", "flood-burst = 2\nflood-interval = 0.5");
+  Command("#room", "!set,A-5m-B");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the bucket is full again
   // Answers that are notices: topics would take each other's place.
-  for (const char* line : {"!left,1,A", "!left,2,A", "!left,3,A", "!left,4,A"}) {
+  for (const char* line : {"!dist,A,B", "!range,5,A", "!dist,B,A", "!range,5,B"}) {
     player_->Send(std::string("PRIVMSG #room :") + line);
   }
   std::vector<std::chrono::steady_clock::time_point> arrivals;
