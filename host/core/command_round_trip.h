@@ -26,7 +26,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/core/channel_history.h"
 #include "host/core/charset.h"
 #include "host/core/distance_calls.h"
 #include "host/core/empty_reply.h"
@@ -48,6 +50,10 @@ struct CommandResult {
     Withheld,    // the export made a line that must not become the topic
     NoTrigger,   // field 0 of the argument word is no trigger word
     Help,        // a help word: the front end shows the help, nothing is called
+    HostOwn,     // a word of the host's own other than help (!undo, !history,
+                 // !iam): `action` says which; the front end runs it
+                 // (host/core/table_commands.h), nothing is called
+    Answered,    // the host answered itself: `answer` holds its lines, UTF-8
     Refused,     // the checks found the command cannot work; `refusal` says why
     Unmappable,  // CP932 cannot hold a character of the text; `unmappable` says which
     Unusable,    // a word is empty or holds a blank; `problem` says which
@@ -66,6 +72,11 @@ struct CommandResult {
                                                 // is reply.TextCp932()
   std::string priorLineCp932;                   // Publish: the newest line before the command
   Withheld withheld = Withheld::NoMap;          // Withheld
+  Action action = Action::Help;                 // HostOwn: the action asked for
+  std::vector<std::string> answer;              // Answered
+  // Publish of an !undo: the entry that records it once the map is
+  // published (other published changes are recorded as commands).
+  std::optional<HistoryEntry> historyEntry;
 };
 
 // The first word of a topic, where its map stands: the text from its first
@@ -110,8 +121,17 @@ class CommandRoundTrip {
   // Example: Run("gm", "#room", "!set,A-0m-B", table with "X-1m-Y Friday")
   //          -> Publish, "A/B Friday"
   //          Run("gm", "#room", "!del,Nobody", table) -> Refused, LabelNotOnMap
+  // `chosenLabel` is the label the nick chose in the channel with !iam
+  // ("" for none): it fills an empty label field before anything is checked
+  // or called, so the library's default label never applies to that player.
   CommandResult Run(std::string_view nick, std::string_view channel, std::string_view typedWord,
-                    TableState* table = nullptr) const;
+                    TableState* table = nullptr, std::string_view chosenLabel = {}) const;
+
+  // The channel's newest map in CP932, normal form, "" for none; nothing
+  // when it cannot be known (a stored line too long to come back whole).
+  // Noted in `table` as Run notes it.
+  std::optional<std::string> NewestLine(std::string_view nick, std::string_view channel,
+                                        TableState* table) const;
 
   // Hands a published line (a Publish result) to Save and reads it back.
   // When the store does not hold it afterwards, the front end must not
@@ -138,11 +158,6 @@ class CommandRoundTrip {
   // `priorLine` is the map the command worked on (CP932, normal form).
   void Decide(std::string_view priorLine, std::optional<std::string_view> topic,
               CommandResult& result) const;
-
-  // The channel's newest map in CP932, normal form, "" for none; nothing
-  // when it cannot be known (a stored line too long to come back whole).
-  std::optional<std::string> NewestLine(std::string_view nick, std::string_view channel,
-                                        TableState* table) const;
 
   const DistanceCalls& library_;
   const TriggerTable& triggers_;

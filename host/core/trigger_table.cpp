@@ -46,6 +46,14 @@ const std::vector<ActionInfo>& AllActions() {
        "break up the melee group of the label", "ラベルのいる接敵グループを解く"},
       {Action::Help, "help", std::nullopt, "", "", "", "list these commands",
        "このコマンド一覧を出す"},
+      {Action::Undo, "undo", std::nullopt, "", "", "",
+       "take back the last change of the map; again to redo it",
+       "距離線の直前の変更を取り消す。もう一度でやり直す"},
+      {Action::History, "history", std::nullopt, "", "", "",
+       "show the last changes of the map", "距離線の最近の変更を見せる"},
+      {Action::Iam, "iam", std::nullopt, "[,label]", "[,ラベル]", ",Alice",
+       "play a label: commands without a label act on it",
+       "ラベルを演じる。ラベルを省いたコマンドはそのラベルに効く"},
   };
   return actions;
 }
@@ -101,6 +109,9 @@ TriggerTable TriggerTable::Defaults() {
       {"#追加", Action::Add},    {"#削除", Action::Delete}, {"#距離", Action::Dist},
       {"#範囲", Action::Range},  {"#接敵", Action::Melee},  {"#離脱", Action::Release},
       {"!help", Action::Help},   {"#ヘルプ", Action::Help},
+      {"!undo", Action::Undo},   {"#取消", Action::Undo},
+      {"!history", Action::History}, {"#履歴", Action::History},
+      {"!iam", Action::Iam},     {"#自分", Action::Iam},
   };
   for (const auto& [word, action] : words) table.Bind(word, action);
   return table;
@@ -119,7 +130,8 @@ void TriggerTable::Apply(const std::vector<ConfigEntry>& entries) {
     } else {
       throw BadLine(entry, "unknown action \"" + entry.value +
                                "\" (set, left, right, add, delete, dist, "
-                               "range, melee, release, help or none)");
+                               "range, melee, release, help, undo, history, "
+                               "iam or none)");
     }
   }
 }

@@ -14,9 +14,11 @@
 
 namespace distline {
 
-// What a trigger does. Left and Right both call Move; Help is the host's
-// own and calls nothing.
-enum class Action { Set, Left, Right, Add, Delete, Dist, Range, Melee, Release, Help };
+// What a trigger does. Left and Right both call Move; Help, Undo, History
+// and Iam are the host's own and call no export.
+enum class Action {
+  Set, Left, Right, Add, Delete, Dist, Range, Melee, Release, Help, Undo, History, Iam
+};
 
 // The fixed facts about an action: its name in settings files, the export
 // it calls, and what the help shows of it.
@@ -56,8 +58,8 @@ class TriggerTable {
   TriggerTable() = default;
 
   // The shipped words: !set !left !right !add !del !dist !range !melee
-  // !release !help, and the Japanese #設定 #左 #右 #追加 #削除 #距離 #範囲
-  // #接敵 #離脱 #ヘルプ.
+  // !release !help !undo !history !iam, and the Japanese #設定 #左 #右 #追加
+  // #削除 #距離 #範囲 #接敵 #離脱 #ヘルプ #取消 #履歴 #自分.
   static TriggerTable Defaults();
 
   // Applies the [triggers] section of a settings file to this table, one
@@ -76,7 +78,8 @@ class TriggerTable {
   std::optional<Action> Find(std::string_view word) const;
 
   // The call for an argument word such as "!left,5,Bob", or nullopt when
-  // its field 0 is no trigger word or a word of the host's own (help).
+  // its field 0 is no trigger word or a word of the host's own (help,
+  // undo, history, iam).
   // Example: Resolve("!left,5,Bob") -> {Left, Move}
   std::optional<TriggeredCall> Resolve(std::string_view argumentWord) const;
 

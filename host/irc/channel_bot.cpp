@@ -21,7 +21,8 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
       log_(log),
       output_(language, codec, paced, std::move(queued)),
       membership_(std::move(channels), output_, log),
-      publisher_(roundTrip, output_, log, std::move(now)) {
+      publisher_(roundTrip, output_, log, std::move(now)),
+      historyCommands_(roundTrip, codec) {
   paced.WatchDepartures(
       [this](std::string_view, const LineTag& tag) { publisher_.OnDeparture(tag); });
 }
@@ -29,16 +30,25 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
 void ChannelBot::Disconnected() {
   membership_.Disconnected();
   publisher_.Disconnected();
+  historyCommands_.Disconnected();
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.HeardFromServer();
   publisher_.CheckEchoes(membership_.channels(), server);
+  historyCommands_.Observe(message, server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
     if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+      // A topic set by hand that pushed the map out is a change !undo takes back.
+      const bool byOther = !server.IsMe(message.prefix);
+      const std::string before =
+          byOther ? historyCommands_.MapBeforeTopic(*channel, publisher_.Table(*channel)) : "";
       publisher_.OnTopic(*channel, message, server);
+      if (byOther) {
+        historyCommands_.TopicSetByOther(*channel, message, before, publisher_.Table(*channel));
+      }
     }
     return;
   }
@@ -152,15 +162,24 @@ void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
                             std::string_view typed) {
   const std::optional<std::string> topic = publisher_.Newest(channel.name);
   CommandResult result =
-      roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel));
+      roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel),
+                     historyCommands_.ChosenLabel(channel, nick, server));
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed).empty()) {
     result.topic = TopicWithTypedText(result.reply.TextUtf8(), typed, topic.value_or(""),
                                       Cp932ToUtf8(result.priorLineCp932));
   }
+  if (result.kind == CommandResult::Kind::HostOwn) {
+    result = historyCommands_.Run(nick, channel, argumentWord, result.action,
+                                  publisher_.Table(channel), output_.language(), server);
+  }
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
+    case CommandResult::Kind::HostOwn:
+      return;
+    case CommandResult::Kind::Answered:
+      TellPlayer(nick, channel, result.answer, server);
       return;
     case CommandResult::Kind::Help:
       SendHelp(channel, server);
@@ -193,7 +212,9 @@ void ChannelBot::RunCommand(std::string_view nick, const BotChannel& channel,
                        server);
   } else if (result.kind == CommandResult::Kind::Publish) {
     if (publishing_) publishing_(channel.name, nick, argumentWord, result.topic);
-    publisher_.Publish(nick, channel, result, server);
+    if (publisher_.Publish(nick, channel, result, server)) {
+      historyCommands_.Published(nick, channel, argumentWord, result);
+    }
   } else {
     Answer(channel, result, server);
   }
@@ -213,6 +234,13 @@ void ChannelBot::SendHelp(const BotChannel& channel, const ServerState& server) 
   const LineTag help{LineTag::Kind::Help, channel.name};
   if (notices.empty() || output_.paced().Holds(help)) return;
   output_.QueueAll(std::move(notices), help);
+}
+
+void ChannelBot::TellPlayer(std::string_view /*nick*/, const BotChannel& channel,
+                            const std::vector<std::string>& lines, const ServerState& server) {
+  for (const std::string& line : historyCommands_.FitToNotices(channel, lines, server)) {
+    output_.SendNotice(channel, line, server, LineTag::Kind::Answer);
+  }
 }
 
 // A reply that is no new line: a notice, or why there is none.

@@ -15,6 +15,7 @@
 #include "host/irc/channel_membership.h"
 #include "host/irc/channel_output.h"
 #include "host/irc/flood_queue.h"
+#include "host/irc/history_commands.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"
 #include "host/irc/server_state.h"
@@ -62,6 +63,10 @@ class ChannelBot {
   // The connection is gone: every channel has to be joined again.
   void Disconnected();
 
+  // !undo, !history and !iam: the history they keep, for its owner to
+  // read and write.
+  HistoryCommands& historyCommands() { return historyCommands_; }
+
   // The newest topic of a configured channel (UTF-8), for tests and logs.
   std::optional<std::string> NewestTopic(std::string_view channel) const {
     return publisher_.Newest(channel);
@@ -76,6 +81,9 @@ class ChannelBot {
   void RunCommand(std::string_view nick, const BotChannel& channel, std::string_view argumentWord,
                   const ServerState& server, std::string_view typed);
   void SendHelp(const BotChannel& channel, const ServerState& server);
+  // An answer meant for the player who asked (!history, !iam).
+  void TellPlayer(std::string_view nick, const BotChannel& channel,
+                  const std::vector<std::string>& lines, const ServerState& server);
   void Answer(const BotChannel& channel, const CommandResult& result, const ServerState& server);
 
   const CommandRoundTrip& roundTrip_;
@@ -83,6 +91,7 @@ class ChannelBot {
   ChannelOutput output_;
   ChannelMembership membership_;
   TopicPublisher publisher_;
+  HistoryCommands historyCommands_;
   Publishing publishing_;
 };
 

@@ -4,6 +4,7 @@
 #include <asio/redirect_error.hpp>
 
 #include <array>
+#include <ctime>
 #include <filesystem>
 
 #include "host/core/store_folder_lock.h"
@@ -69,6 +70,7 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       drained_(io_),
       retry_(io_),
       quitDeadline_(io_),
+      historyWrite_(io_),
       flood_(settings.flood, [] { return Clock::now(); }),
       bot_(settings.channels, settings.language, roundTrip, codec, log, flood_,
            [this](bool accepted) { Queued(accepted); }, [] { return Clock::now(); }),
@@ -87,7 +89,27 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
                      RunLater(wait, std::move(action));
                    }});
   bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
+  bot_.historyCommands().OnChange([this] { HistoryChanged(); });
   if (settings.WebOn()) StartWebPage(codec);
+}
+
+void IrcClient::HistoryChanged() {
+  if (historyWriteSet_) return;
+  historyWriteSet_ = true;
+  historyWrite_.expires_at(
+      std::max(Clock::now(), bot_.historyCommands().history().NextWriteAt()));
+  historyWrite_.async_wait([this](const asio::error_code& error) {
+    historyWriteSet_ = false;
+    if (!error) WriteHistory(false);  // when stopping, Run writes it last
+  });
+}
+
+void IrcClient::WriteHistory(bool force) {
+  TableHistory& history = bot_.historyCommands().history();
+  if (const auto problem = history.Write(Clock::now(), force)) {
+    log_.Error("the history was not written: " + *problem);
+  }
+  if (history.Changed() && !force) HistoryChanged();
 }
 
 void IrcClient::StartWebPage(const WireCodec& codec) {
@@ -110,11 +132,15 @@ int IrcClient::Run() {
   // The store folder is the current directory by now; the lock is held as
   // long as the bot runs.
   const StoreFolderLock storeLock(std::filesystem::current_path().string());
+  if (const auto problem = bot_.historyCommands().history().UseFile(".", std::time(nullptr))) {
+    log_.Warning(*problem);
+  }
   WaitForSignal();
   if (web_) web_->Start();
   asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
     signals_.cancel();
     quitDeadline_.cancel();
+    historyWrite_.cancel();
     if (web_) web_->Stop();
     if (!failure) return;
     try {
@@ -125,6 +151,7 @@ int IrcClient::Run() {
     }
   });
   io_.run();
+  WriteHistory(true);
   return exitCode_;
 }
 

@@ -83,6 +83,10 @@ class IrcClient {
   // Runs `action` after `wait` unless the connection ends first.
   void RunLater(std::chrono::milliseconds wait, std::function<void()> action);
   void Forget();
+  // The history changed: it is written within a short while, after the
+  // lines of the moment went out, and once for a whole burst.
+  void HistoryChanged();
+  void WriteHistory(bool force);
 
   const IrcSettings& settings_;
   const Identity& identity_;
@@ -96,6 +100,8 @@ class IrcClient {
   asio::steady_timer drained_;  // wakes the reader when the writer made room
   asio::steady_timer retry_;  // the wait before reconnecting
   asio::steady_timer quitDeadline_;
+  asio::steady_timer historyWrite_;  // the next write of a changed history
+  bool historyWriteSet_ = false;
 
   FloodQueue flood_;  // before the bot, which queues into it
   ChannelBot bot_;
