@@ -90,8 +90,10 @@ CommandResult TableCommands::Run(const OwnCommand& command) {
 CommandResult TableCommands::Undo(const OwnCommand& command) {
   const std::optional<std::string> current =
       roundTrip_.NewestLine(command.nick, command.channel, command.table);
+  // A map too long to come back whole is unknown: never the one recorded.
+  const std::string currentMap = current.value_or("");
   const UndoRequest request{command.nick, command.typedWord, command.now,
-                            command.mayUndoAnything, current.value_or("")};
+                            command.mayUndoAnything, currentMap};
   UndoDecision decision =
       DecideUndo(history_.book().Find(command.channel), request, command.same);
   const std::string_view word = FirstField(command.typedWord);
@@ -110,7 +112,7 @@ CommandResult TableCommands::Undo(const OwnCommand& command) {
   result.action = Action::Undo;
   result.command = CommandExport::Set;
   result.reply = TopicReply(command.channel, decision.restoreCp932);
-  result.priorLineCp932 = current.value_or("");
+  result.priorLineCp932 = currentMap;
   const std::string currentUtf8 = Cp932ToUtf8(result.priorLineCp932);
   const std::string topicNow = command.table != nullptr && command.table->newest
                                    ? *command.table->newest
