@@ -260,12 +260,16 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
                                            "line (also #設定)"))
       << answer.Param(1);
   std::string help(answer.Param(1));
-  while (help.find("!help: list these commands") == std::string::npos) {
+  while (help.find("!iam,Alice: ") == std::string::npos) {
     const auto next = player_->NextFrom(kBot, "#room");
     ASSERT_TRUE(next && next->command == "NOTICE") << help;
     help += " | " + std::string(next->Param(1));
   }
   EXPECT_NE(help.find("!left,5,Bob: move a label towards the start of the line (also #左)"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("!undo: take back the last change of the map; again to redo it (also "
+                      "#取消)"),
             std::string::npos)
       << help;
   answer = Command("#room", "#ヘルプ");
