@@ -9,6 +9,7 @@
 // could not read) keeps the history in memory only.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -22,6 +23,9 @@ namespace distline {
 
 // How long after a write the next one waits at least.
 inline constexpr std::chrono::seconds kHistorySaveInterval{1};
+// How long a change waits at least before it is written, so that the lines
+// of the moment (the TOPIC that published it) leave first.
+inline constexpr std::chrono::milliseconds kHistoryWriteDelay{100};
 
 class TableHistory {
  public:
@@ -46,6 +50,10 @@ class TableHistory {
   bool Changed() const { return changed_; }
   // When the next write may go: now when none went yet.
   Clock::time_point NextWriteAt() const { return lastWrite_ + kHistorySaveInterval; }
+  // When a change made at `now` is best written.
+  Clock::time_point WriteChangeAt(Clock::time_point now) const {
+    return std::max(now + kHistoryWriteDelay, NextWriteAt());
+  }
 
   // Writes the book when it changed and (unless `force`) the interval since
   // the last write has passed. Returns why it could not, in English.

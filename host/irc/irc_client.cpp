@@ -70,7 +70,6 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
       drained_(io_),
       retry_(io_),
       quitDeadline_(io_),
-      historyWrite_(io_),
       flood_(settings.flood, [] { return Clock::now(); }),
       bot_(settings.channels, settings.language, roundTrip, codec, log, flood_,
            [this](bool accepted) { Queued(accepted); }, [] { return Clock::now(); }),
@@ -89,27 +88,8 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
                      RunLater(wait, std::move(action));
                    }});
   bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
-  bot_.historyCommands().OnChange([this] { HistoryChanged(); });
+  bot_.historyCommands().OnChange([this] { historyWriter_.Changed(); });
   if (settings.WebOn()) StartWebPage(codec);
-}
-
-void IrcClient::HistoryChanged() {
-  if (historyWriteSet_) return;
-  historyWriteSet_ = true;
-  historyWrite_.expires_at(
-      std::max(Clock::now(), bot_.historyCommands().history().NextWriteAt()));
-  historyWrite_.async_wait([this](const asio::error_code& error) {
-    historyWriteSet_ = false;
-    if (!error) WriteHistory(false);  // when stopping, Run writes it last
-  });
-}
-
-void IrcClient::WriteHistory(bool force) {
-  TableHistory& history = bot_.historyCommands().history();
-  if (const auto problem = history.Write(Clock::now(), force)) {
-    log_.Error("the history was not written: " + *problem);
-  }
-  if (history.Changed() && !force) HistoryChanged();
 }
 
 void IrcClient::StartWebPage(const WireCodec& codec) {
@@ -140,7 +120,7 @@ int IrcClient::Run() {
   asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
     signals_.cancel();
     quitDeadline_.cancel();
-    historyWrite_.cancel();
+    historyWriter_.Cancel();
     if (web_) web_->Stop();
     if (!failure) return;
     try {
@@ -151,7 +131,7 @@ int IrcClient::Run() {
     }
   });
   io_.run();
-  WriteHistory(true);
+  historyWriter_.Finish();
   return exitCode_;
 }
 

@@ -24,6 +24,7 @@
 #include "host/irc/channel_bot.h"
 #include "host/irc/connection.h"
 #include "host/irc/flood_queue.h"
+#include "host/irc/history_writer.h"
 #include "host/irc/irc_session.h"
 #include "host/irc/irc_settings.h"
 #include "host/irc/keepalive.h"
@@ -83,10 +84,6 @@ class IrcClient {
   // Runs `action` after `wait` unless the connection ends first.
   void RunLater(std::chrono::milliseconds wait, std::function<void()> action);
   void Forget();
-  // The history changed: it is written within a short while, after the
-  // lines of the moment went out, and once for a whole burst.
-  void HistoryChanged();
-  void WriteHistory(bool force);
 
   const IrcSettings& settings_;
   const Identity& identity_;
@@ -100,11 +97,10 @@ class IrcClient {
   asio::steady_timer drained_;  // wakes the reader when the writer made room
   asio::steady_timer retry_;  // the wait before reconnecting
   asio::steady_timer quitDeadline_;
-  asio::steady_timer historyWrite_;  // the next write of a changed history
-  bool historyWriteSet_ = false;
 
   FloodQueue flood_;  // before the bot, which queues into it
   ChannelBot bot_;
+  HistoryWriter historyWriter_{io_, bot_.historyCommands().history(), log_};
   // The web page, when the settings ask for it: on this loop, fed from
   // the connection's messages.
   std::optional<web::ChannelBoard> board_;
