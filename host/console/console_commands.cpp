@@ -74,6 +74,9 @@ int RunPlayCommand(const PlayCommand& command) {
     };
   }
   LocalChannels channels(host.roundTrip(), ChosenLanguage(command.console), ConsoleMode::Play);
+  if (const auto problem = channels.KeepHistoryIn(".")) {
+    std::cerr << "distline play: " << *problem << "\n";
+  }
   return RunPlay(channels, play);
 }
 
@@ -91,6 +94,9 @@ int RunScriptCommand(const ScriptCommand& command) {
   std::istream& input = file.is_open() ? file : std::cin;
   LocalChannels channels(host.roundTrip(), ChosenLanguage(command.console),
                          ConsoleMode::Script);
+  if (const auto problem = channels.KeepHistoryIn(".")) {
+    std::cerr << "distline script: " << *problem << "\n";
+  }
   const int failures = RunScript(channels, input, std::cout, std::cerr, options);
   return failures == 0 ? kExitSuccess : kExitUnusable;
 }

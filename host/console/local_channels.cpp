@@ -1,5 +1,7 @@
 #include "host/console/local_channels.h"
 
+#include <ctime>
+
 #include "host/core/help_text.h"
 #include "host/core/query_answer.h"
 
@@ -24,9 +26,25 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
   // A console topic is the published line and nothing after it, so the
   // stored line stands for the whole topic.
   TableState* table = tables_.Table(channel);
-  const CommandResult result = roundTrip_.Run(nick, channel, argumentWord, table);
+  const std::int64_t now = std::time(nullptr);
+  CommandResult result = roundTrip_.Run(nick, channel, argumentWord, table,
+                                        tableCommands_.ChosenLabel(channel, nick));
+  if (result.kind == CommandResult::Kind::HostOwn) {
+    result = tableCommands_.Run({result.action, nick, channel, argumentWord, table,
+                                 /*mayUndoAnything=*/true, now, language_});
+  }
   const std::string noticeStart = "NOTICE " + std::string(channel) + " ";
   switch (result.kind) {
+    case CommandResult::Kind::HostOwn:
+      return {Outcome::Kind::NoTrigger, UnknownTriggerHint(argumentWord), std::nullopt};
+    case CommandResult::Kind::Answered: {
+      // As the bot says them: one notice per line.
+      std::string text;
+      for (const std::string& line : result.answer) {
+        text += (text.empty() ? "" : "\n") + noticeStart + line;
+      }
+      return {Outcome::Kind::Reply, text, std::nullopt};
+    }
     case CommandResult::Kind::NoTrigger:
       return {Outcome::Kind::NoTrigger, UnknownTriggerHint(argumentWord), std::nullopt};
     case CommandResult::Kind::Help:
@@ -67,10 +85,19 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
   if (!kept.stored) {
     return {Outcome::Kind::Refused, NotStoredText(kept.cause, language_), std::nullopt};
   }
+  tableCommands_.Published(nick, channel, argumentWord, result, now);
   // The server's part: the published line is at once the topic.
   tables_.SetByOther(channel, result.topic);
   if (table != nullptr) table->lineCp932 = std::string(result.reply.TextCp932());
   return {Outcome::Kind::Reply, "TOPIC " + std::string(channel) + " " + result.topic, result.topic};
+}
+
+std::optional<std::string> LocalChannels::KeepHistoryIn(const std::filesystem::path& folder) {
+  return history_.UseFile(folder, std::time(nullptr));
+}
+
+std::optional<std::string> LocalChannels::WriteHistory(bool force) {
+  return history_.Write(TableHistory::Clock::now(), force);
 }
 
 std::string LocalChannels::StoredLine(std::string_view nick, std::string_view channel) {

@@ -8,6 +8,9 @@
 // (and in the store, for the next command). A line the round trip
 // withholds (no map, nothing changed, one label) is answered with a NOTICE
 // that says why, as the bot does.
+//
+// At one keyboard everyone plays: anyone may !undo any change, and the
+// author of a change is the nick it was typed under.
 #pragma once
 
 #include <optional>
@@ -16,6 +19,8 @@
 
 #include "host/core/command_round_trip.h"
 #include "host/core/language.h"
+#include "host/core/table_commands.h"
+#include "host/core/table_history.h"
 
 namespace distline {
 
@@ -59,6 +64,14 @@ class LocalChannels {
   const TriggerTable& triggers() const { return roundTrip_.triggers(); }
   Language language() const { return language_; }
 
+  // The channels' history (for !undo, !history and !iam): read from the
+  // store folder `folder` and written there from now on. Returns why the
+  // file could not be read, for the user; the session goes on without it.
+  std::optional<std::string> KeepHistoryIn(const std::filesystem::path& folder);
+  // Writes the history when it changed: `force`d at the end of a session,
+  // otherwise at most once per short interval. Returns why it could not.
+  std::optional<std::string> WriteHistory(bool force);
+
  private:
   // The hint for a message whose first field is no trigger word.
   std::string UnknownTriggerHint(std::string_view argumentWord) const;
@@ -67,6 +80,8 @@ class LocalChannels {
   Language language_;
   ConsoleMode mode_;
   TableStates tables_;
+  TableHistory history_;
+  TableCommands tableCommands_{roundTrip_, history_};
 };
 
 }  // namespace distline

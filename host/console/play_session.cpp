@@ -33,6 +33,7 @@ class PlaySession {
     }
     // Ctrl-C or Ctrl-D leave the cursor behind the prompt.
     std::cout << (isatty(STDIN_FILENO) ? "\n" : "") << ByeText(language_) << "\n";
+    WriteHistory(true);
     return 0;
   }
 
@@ -135,9 +136,18 @@ class PlaySession {
       return;
     }
     std::cout << outcome.answer.value_or(outcome.text) << "\n";
-    if (!outcome.topic) return;
-    Draw(*outcome.topic);
-    if (options_.lineChanged) options_.lineChanged(channel_, *outcome.topic, nick_, input.word);
+    if (outcome.topic) {
+      Draw(*outcome.topic);
+      if (options_.lineChanged) options_.lineChanged(channel_, *outcome.topic, nick_, input.word);
+    }
+    // After the answer is out, never before it.
+    WriteHistory(false);
+  }
+
+  void WriteHistory(bool force) {
+    if (const auto problem = channels_.WriteHistory(force)) {
+      std::cerr << "distline play: the history was not written: " << *problem << "\n";
+    }
   }
 
   void Draw(const std::string& line) {

@@ -27,6 +27,14 @@ bool IsSkipped(const std::vector<std::string_view>& words) {
   return words.empty() || words.front().starts_with('#');
 }
 
+// The history goes to disk after the answers, at most once per short
+// interval, and at the end.
+void WriteHistory(LocalChannels& channels, std::ostream& errors, bool force) {
+  if (const auto problem = channels.WriteHistory(force)) {
+    errors << "the history was not written: " << *problem << std::endl;
+  }
+}
+
 }  // namespace
 
 int RunScript(LocalChannels& channels, std::istream& in, std::ostream& out,
@@ -72,8 +80,10 @@ int RunScript(LocalChannels& channels, std::istream& in, std::ostream& out,
     if (outcome.topic && options.pictureWidth) {
       out << DrawLine(*outcome.topic, *options.pictureWidth);
     }
+    WriteHistory(channels, errors, false);
   }
   out.flush();
+  WriteHistory(channels, errors, true);
   return failures;
 }
 

@@ -47,17 +47,24 @@ bool AnswerFoundItsLabels(Action action, const Reply& reply) {
 }  // namespace
 
 CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view channel,
-                                    std::string_view typedWord, TableState* table) const {
+                                    std::string_view typedWord, TableState* table,
+                                    std::string_view chosenLabel) const {
   CommandResult result;
   // Full-width digits and commas of an input method read as their ASCII.
-  const std::string forgiven = ForgiveCommandWord(triggers_, typedWord);
-  const std::string_view argumentWord = forgiven;
-  const auto action = triggers_.Find(FirstField(argumentWord));
+  std::string forgiven = ForgiveCommandWord(triggers_, typedWord);
+  const auto action = triggers_.Find(FirstField(forgiven));
   if (!action) return result;
+  result.action = *action;
   if (*action == Action::Help) {
     result.kind = CommandResult::Kind::Help;
     return result;
   }
+  if (!InfoOf(*action).command) {
+    result.kind = CommandResult::Kind::HostOwn;
+    return result;
+  }
+  forgiven = WithChosenLabel(*action, forgiven, chosenLabel);
+  const std::string_view argumentWord = forgiven;
   if (const auto fault = FindChannelKeyFault(channel)) {
     result.kind = CommandResult::Kind::Unusable;
     result.channelFault = fault;

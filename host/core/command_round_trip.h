@@ -26,7 +26,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "host/core/channel_history.h"
 #include "host/core/charset.h"
 #include "host/core/distance_calls.h"
 #include "host/core/empty_reply.h"
@@ -50,6 +52,10 @@ struct CommandResult {
     Help,        // a help word: the front end shows the help, nothing is called
     Map,         // a map word: `map` is the channel's newest map for the
                  // front end to draw; no export beyond reading the store
+    HostOwn,     // a word of the host's own other than help (!undo, !history,
+                 // !iam): `action` says which; the front end runs it
+                 // (host/core/table_commands.h), nothing is called
+    Answered,    // the host answered itself: `answer` holds its lines, UTF-8
     Refused,     // the checks found the command cannot work; `refusal` says why
     Unmappable,  // CP932 cannot hold a character of the text; `unmappable` says which
     Unusable,    // a word is empty or holds a blank; `problem` says which
@@ -71,6 +77,11 @@ struct CommandResult {
   std::string map;  // Map: the newest map in normal form, UTF-8; "" when the channel has none
   std::string commandTextCp932;  // Replied, Publish, Withheld: the command text sent, which
                                  // says what a query asked (query_answer.h)
+  Action action = Action::Help;                 // HostOwn: the action asked for
+  std::vector<std::string> answer;              // Answered
+  // Publish of an !undo: the entry that records it once the map is
+  // published (other published changes are recorded as commands).
+  std::optional<HistoryEntry> historyEntry;
 };
 
 // The first word of a topic, where its map stands: the text from its first
@@ -115,8 +126,17 @@ class CommandRoundTrip {
   // Example: Run("gm", "#room", "!set,A-0m-B", table with "X-1m-Y Friday")
   //          -> Publish, "A/B Friday"
   //          Run("gm", "#room", "!del,Nobody", table) -> Refused, LabelNotOnMap
+  // `chosenLabel` is the label the nick chose in the channel with !iam
+  // ("" for none): it fills an empty label field before anything is checked
+  // or called, so the library's default label never applies to that player.
   CommandResult Run(std::string_view nick, std::string_view channel, std::string_view typedWord,
-                    TableState* table = nullptr) const;
+                    TableState* table = nullptr, std::string_view chosenLabel = {}) const;
+
+  // The channel's newest map in CP932, normal form, "" for none; nothing
+  // when it cannot be known (a stored line too long to come back whole).
+  // Noted in `table` as Run notes it.
+  std::optional<std::string> NewestLine(std::string_view nick, std::string_view channel,
+                                        TableState* table) const;
 
   // Hands a published line (a Publish result) to Save and reads it back.
   // When the store does not hold it afterwards, the front end must not

@@ -142,9 +142,12 @@ CommandShape ShapeOf(Action action) {
     case Action::Set:
     case Action::Delete:
     case Action::Release:
+    case Action::Iam:
       return {2, std::nullopt};
     case Action::Map:
     case Action::Help:
+    case Action::Undo:
+    case Action::History:
       break;
   }
   return {1, std::nullopt};

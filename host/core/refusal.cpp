@@ -46,6 +46,9 @@ FieldRoles RolesOf(Action action) {
     case Action::Set:
     case Action::Map:
     case Action::Help:
+    case Action::Undo:
+    case Action::History:
+    case Action::Iam:
       break;
   }
   return roles;
@@ -91,6 +94,24 @@ std::vector<std::size_t> LabelFields(Action action, const FieldRoles& roles) {
 bool IsQuery(Action action) { return action == Action::Dist || action == Action::Range; }
 
 }  // namespace
+
+std::string WithChosenLabel(Action action, std::string_view argumentWord,
+                            std::string_view chosenLabel) {
+  const FieldRoles roles = RolesOf(action);
+  // The label field with a default is the last field of every command
+  // that has one, so an empty one is filled by what ends the word.
+  if (chosenLabel.empty() || !roles.defaultLabelField ||
+      *roles.defaultLabelField + 1 != roles.fieldCount) {
+    return std::string(argumentWord);
+  }
+  const auto fields = SplitFields(argumentWord, roles.fieldCount);
+  if (!fields.back().empty()) return std::string(argumentWord);
+  std::string filled;
+  for (std::size_t field = 0; field + 1 < fields.size(); ++field) {
+    filled += std::string(fields[field]) + ",";
+  }
+  return filled + std::string(chosenLabel);
+}
 
 std::string DefaultLabel(std::string_view nick) {
   std::string label;

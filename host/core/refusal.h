@@ -22,6 +22,12 @@ struct Refusal {
     LabelNotOnMap,         // `subject` is no label of the map
     DefaultLabelNotOnMap,  // the label left out became `subject`, which is not on the map
     GroupMarker,           // the label `subject` holds "[" or "]"
+    // !undo and !iam, which the host answers itself:
+    NothingToUndo,         // the channel `subject` has no recorded change
+    UndoNotYours,          // `subject` made the change, and the asker is no operator
+    NoEarlierMap,          // the change made the first map
+    MapChangedSince,       // the map was changed where the host could not see it
+    UnusableLabel,         // !iam: `subject` cannot be a label
   };
   Reason reason;
   Action action;
@@ -46,6 +52,16 @@ struct Refusal {
 std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
                                     std::string_view argumentWord,
                                     std::optional<std::string_view> mapText);
+
+// `argumentWord` with its empty default label field (!left,3) filled with
+// the label the player chose with !iam (!left,3,Alice); the word as it is
+// when the field holds a label, the action has no such field, or
+// `chosenLabel` is empty. The library's own default (the nick's first two
+// bytes) then never applies to a player who chose.
+// Example: WithChosenLabel(Action::Left, "!left,3", "Alice") -> "!left,3,Alice"
+//          WithChosenLabel(Action::Delete, "!del", "Alice")  -> "!del,Alice"
+std::string WithChosenLabel(Action action, std::string_view argumentWord,
+                            std::string_view chosenLabel);
 
 // The label a command uses when its label field is left empty: the nick's
 // first two bytes in Shift-JIS, never half a character ("Bo" for "Bob",

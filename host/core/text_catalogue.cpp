@@ -65,6 +65,25 @@ std::string RefusalText(const Refusal& refusal, Language language) {
                          : subject + " cannot be a label: [ and ] mark melee groups; form one "
                                "with " + melee + " and break it up with " + release);
     }
+    case Refusal::Reason::NothingToUndo:
+      return ja ? refusal.subject + " にはまだ取り消せる変更がありません"
+                : "Nothing to undo on " + refusal.subject + " yet";
+    case Refusal::Reason::UndoNotYours:
+      return start + (ja ? "この変更を取り消せるのは " + refusal.subject +
+                               " (変更した人) かチャンネルオペレーターだけです"
+                         : "only " + refusal.subject +
+                               " (who made that change) or a channel operator may undo it");
+    case Refusal::Reason::NoEarlierMap:
+      return start + (ja ? "その変更の前には距離線がありませんでした"
+                         : "there was no map before that change");
+    case Refusal::Reason::MapChangedSince:
+      return start + (ja ? "その後に距離線がボットの外で変わったので、安全に取り消せません"
+                         : "the map was changed outside the bot since then; nothing safe to undo");
+    case Refusal::Reason::UnusableLabel:
+      return start + (ja ? subject + " はラベルにできません (空白、カンマ、[ と ] は使えません。" +
+                               "例 " + example + ")"
+                         : subject + " cannot be a label (no blank, comma, [ or ]; e.g. " +
+                               example + ")");
     case Refusal::Reason::DefaultLabelNotOnMap:
       break;
   }
@@ -211,6 +230,50 @@ std::string RangeAnswerText(std::string_view centre, std::int64_t metres,
   const std::string number = std::to_string(metres);
   if (ja) return "範囲 " + std::string(centre) + " から " + number + "m 以内: " + list;
   return "Within " + number + " m of " + std::string(centre) + ": " + list;
+}
+
+// ---- The history and the labels players chose ----------------------------
+
+std::string HistoryLineText(std::string_view nick, std::string_view age, bool handSetTopic,
+                            std::string_view command, std::string_view mapUtf8,
+                            Language language) {
+  const bool ja = InJapanese(language);
+  const std::string what =
+      handSetTopic ? (ja ? "トピック「" + std::string(command) + "」"
+                         : "topic \"" + std::string(command) + "\"")
+                   : std::string(command);
+  const std::string map =
+      mapUtf8.empty() ? (ja ? "(距離線なし)" : "(no map)") : std::string(mapUtf8);
+  if (ja) return std::string(nick) + " (" + std::string(age) + "): " + what + " → " + map;
+  return std::string(nick) + ", " + std::string(age) + ": " + what + " → " + map;
+}
+
+std::string NoHistoryText(std::string_view channel, Language language) {
+  const std::string c(channel);
+  return InJapanese(language) ? c + " にはまだ変更の記録がありません"
+                              : "No changes recorded on " + c + " yet";
+}
+
+std::string ChoseLabelText(std::string_view channel, std::string_view label, Language language) {
+  const std::string c(channel), l(label);
+  return InJapanese(language)
+             ? c + " で " + l + " を演じます。ラベルを省いたコマンドは " + l + " に効きます"
+             : "You play " + l + " in " + c + " now; a command without a label acts on " + l;
+}
+
+std::string PlaysLabelText(std::string_view channel, std::string_view label, Language language) {
+  const std::string c(channel), l(label);
+  return InJapanese(language) ? c + " では " + l + " を演じています"
+                              : "You play " + l + " in " + c;
+}
+
+std::string PlaysNobodyText(std::string_view channel, std::string_view iamWord,
+                            Language language) {
+  const std::string c(channel), w(iamWord);
+  if (InJapanese(language)) {
+    return c + " ではまだ誰も演じていません" + (w.empty() ? "" : "。" + w + ",Alice で選べます");
+  }
+  return "You play nobody in " + c + " yet" + (w.empty() ? "" : "; choose with " + w + ",Alice");
 }
 
 // ---- The IRC bot's notices ---------------------------------------------

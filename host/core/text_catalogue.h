@@ -82,6 +82,27 @@ std::string DistanceAnswerText(std::string_view first, std::string_view second,
 //          RangeAnswerText("Orc", 5, {}, Japanese) -> "範囲 Orc から 5m 以内: なし"
 std::string RangeAnswerText(std::string_view centre, std::int64_t metres,
                             const std::vector<std::string>& others, Language language);
+// ---- The history and the labels players chose ----------------------------
+
+// One line of !history: who, how long ago (AgeText), the command as typed
+// (or the topic set by hand) and the map it left ("" when none).
+// Example: "Bob, 2 min ago: !left,3,Bob → A-2m-B"
+//          "Bob (2分前): !left,3,Bob → A-2m-B"
+std::string HistoryLineText(std::string_view nick, std::string_view age, bool handSetTopic,
+                            std::string_view command, std::string_view mapUtf8,
+                            Language language);
+
+// !history on a channel without a recorded change.
+std::string NoHistoryText(std::string_view channel, Language language);
+
+// !iam,Alice: from now on a command without a label acts on Alice.
+std::string ChoseLabelText(std::string_view channel, std::string_view label, Language language);
+
+// !iam alone: whom the player plays, or that they play nobody yet and how
+// to choose (`iamWord` is the table's !iam word, "" when it has none).
+std::string PlaysLabelText(std::string_view channel, std::string_view label, Language language);
+std::string PlaysNobodyText(std::string_view channel, std::string_view iamWord,
+                            Language language);
 
 // ---- The IRC bot's notices ---------------------------------------------
 

@@ -46,6 +46,14 @@ const std::vector<ActionInfo>& AllActions() {
       {Action::Map, "map", std::nullopt, "", "", "", "draw the channel's map", "チャンネルの距離線を図で出す"},
       {Action::Help, "help", std::nullopt, "", "", "", "list these commands",
        "このコマンド一覧を出す"},
+      {Action::Undo, "undo", std::nullopt, "", "", "",
+       "take back the last change of the map; again to redo it",
+       "距離線の直前の変更を取り消す。もう一度でやり直す"},
+      {Action::History, "history", std::nullopt, "", "", "",
+       "show the last changes of the map", "距離線の最近の変更を見せる"},
+      {Action::Iam, "iam", std::nullopt, "[,label]", "[,ラベル]", ",Alice",
+       "play a label: commands without a label act on it",
+       "ラベルを演じる。ラベルを省いたコマンドはそのラベルに効く"},
   };
   return actions;
 }
@@ -102,6 +110,9 @@ TriggerTable TriggerTable::Defaults() {
       {"#範囲", Action::Range},  {"#接敵", Action::Melee},  {"#離脱", Action::Release},
       {"!map", Action::Map},     {"#地図", Action::Map},
       {"!help", Action::Help},   {"#ヘルプ", Action::Help},
+      {"!undo", Action::Undo},   {"#取消", Action::Undo},
+      {"!history", Action::History}, {"#履歴", Action::History},
+      {"!iam", Action::Iam},     {"#自分", Action::Iam},
   };
   for (const auto& [word, action] : words) table.Bind(word, action);
   return table;
@@ -120,7 +131,8 @@ void TriggerTable::Apply(const std::vector<ConfigEntry>& entries) {
     } else {
       throw BadLine(entry, "unknown action \"" + entry.value +
                                "\" (set, left, right, add, delete, dist, "
-                               "range, melee, release, map, help or none)");
+                               "range, melee, release, map, help, undo, "
+                               "history, iam or none)");
     }
   }
 }

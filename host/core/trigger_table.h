@@ -14,9 +14,12 @@
 
 namespace distline {
 
-// What a trigger does. Left and Right both call Move; Map and Help are the host's
-// own and call nothing: Map shows the channel's newest map as a picture.
-enum class Action { Set, Left, Right, Add, Delete, Dist, Range, Melee, Release, Map, Help };
+// What a trigger does. Left and Right both call Move; Map, Help, Undo,
+// History and Iam are the host's own and call no export: Map shows the
+// channel's newest map as a picture.
+enum class Action {
+  Set, Left, Right, Add, Delete, Dist, Range, Melee, Release, Map, Help, Undo, History, Iam
+};
 
 // The fixed facts about an action: its name in settings files, the export
 // it calls, and what the help shows of it.
@@ -59,8 +62,8 @@ class TriggerTable {
   TriggerTable() = default;
 
   // The shipped words: !set !left !right !add !del !dist !range !melee
-  // !release !map !help, and the Japanese #設定 #左 #右 #追加 #削除 #距離
-  // #範囲 #接敵 #離脱 #地図 #ヘルプ.
+  // !release !map !help !undo !history !iam, and the Japanese #設定 #左 #右
+  // #追加 #削除 #距離 #範囲 #接敵 #離脱 #地図 #ヘルプ #取消 #履歴 #自分.
   static TriggerTable Defaults();
 
   // Applies the [triggers] section of a settings file to this table, one
@@ -79,7 +82,8 @@ class TriggerTable {
   std::optional<Action> Find(std::string_view word) const;
 
   // The call for an argument word such as "!left,5,Bob", or nullopt when
-  // its field 0 is no trigger word or a word of the host's own (map, help).
+  // its field 0 is no trigger word or a word of the host's own (map, help,
+  // undo, history, iam).
   // Example: Resolve("!left,5,Bob") -> {Left, Move}
   std::optional<TriggeredCall> Resolve(std::string_view argumentWord) const;
 

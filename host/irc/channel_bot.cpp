@@ -23,7 +23,8 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
       log_(log),
       output_(language, codec, paced, std::move(queued)),
       membership_(std::move(channels), output_, log, now),
-      publisher_(roundTrip, output_, log, std::move(now)) {
+      publisher_(roundTrip, output_, log, std::move(now)),
+      historyCommands_(roundTrip, codec) {
   paced.WatchDepartures(
       [this](std::string_view, const LineTag& tag) { publisher_.OnDeparture(tag); });
 }
@@ -31,16 +32,25 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
 void ChannelBot::Disconnected() {
   membership_.Disconnected();
   publisher_.Disconnected();
+  historyCommands_.Disconnected();
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.HeardFromServer();
   publisher_.CheckEchoes(membership_.channels(), server);
+  historyCommands_.Observe(message, server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
     if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+      // A topic set by hand that pushed the map out is a change !undo takes back.
+      const bool byOther = !server.IsMe(message.prefix);
+      const std::string before =
+          byOther ? historyCommands_.MapBeforeTopic(*channel, publisher_.Table(*channel)) : "";
       publisher_.OnTopic(*channel, message, server);
+      if (byOther) {
+        historyCommands_.TopicSetByOther(*channel, message, before, publisher_.Table(*channel));
+      }
     }
     return;
   }
@@ -185,15 +195,24 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
   const Language language = output_.LanguageOf(channel);
   const std::optional<std::string> topic = publisher_.Newest(channel.name);
   CommandResult result =
-      roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel));
+      roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel),
+                     historyCommands_.ChosenLabel(channel, nick, server));
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed).empty()) {
     result.topic = TopicWithTypedText(result.reply.TextUtf8(), typed, topic.value_or(""),
                                       Cp932ToUtf8(result.priorLineCp932));
   }
+  if (result.kind == CommandResult::Kind::HostOwn) {
+    result = historyCommands_.Run(nick, channel, argumentWord, result.action,
+                                  publisher_.Table(channel), language, server);
+  }
   switch (result.kind) {
     case CommandResult::Kind::NoTrigger:
+    case CommandResult::Kind::HostOwn:
+      return;
+    case CommandResult::Kind::Answered:
+      TellPlayer(player, channel, result.answer, server);
       return;
     case CommandResult::Kind::Help:
       SendHelp(player, language, server);
@@ -227,7 +246,9 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
                        language, server);
   } else if (result.kind == CommandResult::Kind::Publish) {
     if (publishing_) publishing_(channel.name, nick, argumentWord, result.topic);
-    publisher_.Publish(nick, channel, result, server);
+    if (publisher_.Publish(nick, channel, result, server)) {
+      historyCommands_.Published(nick, channel, argumentWord, result);
+    }
   } else {
     Answer(player, channel, result, server);
   }
@@ -250,6 +271,14 @@ void ChannelBot::SendHelp(const PlayerNames& player, Language language,
                       std::back_inserter(notices));
   }
   output_.QueueForPlayer(player, std::move(notices), LineTag::Kind::Help);
+}
+
+void ChannelBot::TellPlayer(const PlayerNames& player, const BotChannel& channel,
+                            const std::vector<std::string>& lines, const ServerState& server) {
+  const Language language = output_.LanguageOf(channel);
+  for (const std::string& line : lines) {
+    output_.TellPlayer(player, line, language, server, LineTag::Kind::Answer);
+  }
 }
 
 // A reply that is no new line: the answer to a query for the channel, or

@@ -18,6 +18,7 @@
 #include "host/irc/channel_membership.h"
 #include "host/irc/channel_output.h"
 #include "host/irc/flood_queue.h"
+#include "host/irc/history_commands.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"
 #include "host/irc/server_state.h"
@@ -71,6 +72,10 @@ class ChannelBot {
   // The connection is gone: every channel has to be joined again.
   void Disconnected();
 
+  // !undo, !history and !iam: the history they keep, for its owner to
+  // read and write.
+  HistoryCommands& historyCommands() { return historyCommands_; }
+
   // The newest topic of a configured channel (UTF-8), for tests and logs.
   std::optional<std::string> NewestTopic(std::string_view channel) const {
     return publisher_.Newest(channel);
@@ -90,12 +95,17 @@ class ChannelBot {
   void Answer(const PlayerNames& player, const BotChannel& channel, const CommandResult& result,
               const ServerState& server);
   std::string PresentedAnswer(const CommandResult& result, Language language) const;
+  // Lines of the host's own meant for the player who asked (!history,
+  // !iam), privately.
+  void TellPlayer(const PlayerNames& player, const BotChannel& channel,
+                  const std::vector<std::string>& lines, const ServerState& server);
 
   const CommandRoundTrip& roundTrip_;
   const Log& log_;
   ChannelOutput output_;
   ChannelMembership membership_;
   TopicPublisher publisher_;
+  HistoryCommands historyCommands_;
   Publishing publishing_;
 };
 

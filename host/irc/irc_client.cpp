@@ -4,6 +4,7 @@
 #include <asio/redirect_error.hpp>
 
 #include <array>
+#include <ctime>
 #include <filesystem>
 
 #include "host/core/store_folder_lock.h"
@@ -88,6 +89,7 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
                    }});
   bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
   bot_.SetChannelLanguages(settings.channelLanguages);
+  bot_.historyCommands().OnChange([this] { historyWriter_.Changed(); });
   if (settings.WebOn()) StartWebPage(codec);
 }
 
@@ -111,11 +113,15 @@ int IrcClient::Run() {
   // The store folder is the current directory by now; the lock is held as
   // long as the bot runs.
   const StoreFolderLock storeLock(std::filesystem::current_path().string());
+  if (const auto problem = bot_.historyCommands().history().UseFile(".", std::time(nullptr))) {
+    log_.Warning(*problem);
+  }
   WaitForSignal();
   if (web_) web_->Start();
   asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
     signals_.cancel();
     quitDeadline_.cancel();
+    historyWriter_.Cancel();
     if (web_) web_->Stop();
     if (!failure) return;
     try {
@@ -126,6 +132,7 @@ int IrcClient::Run() {
     }
   });
   io_.run();
+  historyWriter_.Finish();
   return exitCode_;
 }
 

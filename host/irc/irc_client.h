@@ -24,6 +24,7 @@
 #include "host/irc/channel_bot.h"
 #include "host/irc/connection.h"
 #include "host/irc/flood_queue.h"
+#include "host/irc/history_writer.h"
 #include "host/irc/irc_session.h"
 #include "host/irc/irc_settings.h"
 #include "host/irc/keepalive.h"
@@ -99,6 +100,7 @@ class IrcClient {
 
   FloodQueue flood_;  // before the bot, which queues into it
   ChannelBot bot_;
+  HistoryWriter historyWriter_{io_, bot_.historyCommands().history(), log_};
   // The web page, when the settings ask for it: on this loop, fed from
   // the connection's messages.
   std::optional<web::ChannelBoard> board_;

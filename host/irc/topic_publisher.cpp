@@ -21,23 +21,24 @@ TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput&
                                const Log& log, FloodQueue::Clock now)
     : roundTrip_(roundTrip), output_(output), log_(log), now_(std::move(now)) {}
 
-void TopicPublisher::Publish(std::string_view nick, const BotChannel& channel,
+bool TopicPublisher::Publish(std::string_view nick, const BotChannel& channel,
                              const CommandResult& result, const ServerState& server) {
   std::optional<std::string> wire = WireTopic(channel, result.topic, server);
-  if (!wire) return;
+  if (!wire) return false;
   const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
   const Language language = output_.LanguageOf(channel);
   if (!kept.stored) {
     log_.Error(NotStoredText(kept.cause, Language::English) + " for " + channel.name + ": " +
                std::string(result.reply.TextUtf8()));
     output_.SendNotice(channel, NotStoredText(kept.cause, language), server);
-    return;
+    return false;
   }
   log_.Info("stored the line of " + channel.name + ": " + std::string(result.reply.TextUtf8()));
   if (TableState* table = Table(channel)) {
     table->lineCp932 = std::string(result.reply.TextCp932());
   }
   SendTopic(channel, result.topic, std::move(*wire), server);
+  return true;
 }
 
 // :irc.example.net 332 distbot #room :A-5m-B

@@ -44,8 +44,8 @@ class TopicPublisher {
 
   // Publishes the new line of a Publish result from `nick`: kept in the
   // store, then queued as the channel's TOPIC. The channel is told when it
-  // cannot be.
-  void Publish(std::string_view nick, const BotChannel& channel, const CommandResult& result,
+  // cannot be. Returns whether the store kept the line and it went out.
+  bool Publish(std::string_view nick, const BotChannel& channel, const CommandResult& result,
                const ServerState& server);
 
   // 332: the topic of a channel; `joining` when it is the one shown on

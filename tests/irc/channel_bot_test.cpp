@@ -1332,3 +1332,41 @@ TEST_F(ChannelBotTest, MapInACp932Channel) {
 
 }  // namespace
 }  // namespace distline::irc
+
+namespace distline::irc {
+namespace {
+
+// Only a topic set by hand that pushed the map out is a change !undo can
+// take back; a new map set by hand, a topic over no map and the bot's own
+// echo are none.
+TEST_F(ChannelBotTest, HandSetTopicsThatPushTheMapOutAreRecorded) {
+  const struct {
+    const char* name;
+    const char* joinTopic;
+    const char* line;
+    bool recorded;
+  } rows[] = {
+      {"an ordinary topic over a map", "A-5m-B", ":alice!a@h TOPIC #room :Break, back soon", true},
+      {"a topic removed", "A-5m-B", ":alice!a@h TOPIC #room :", true},
+      {"another map set by hand", "A-5m-B", ":alice!a@h TOPIC #room :C-3m-D | round 2", false},
+      {"an ordinary topic over none", "Welcome", ":alice!a@h TOPIC #room :Break", false},
+      {"the bot's own topic", "A-5m-B", ":distbot!~distbot@127.0.0.1 TOPIC #room :Break", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    library_.stored.clear();
+    bot_ = MakeBot();
+    Join(row.joinTopic);
+    Receive(row.line);
+    const ChannelHistory* room = bot_->historyCommands().history().book().Find("#room");
+    EXPECT_EQ(room != nullptr && !room->entries.empty(), row.recorded);
+    if (room != nullptr && row.recorded) {
+      EXPECT_EQ(room->entries.back().kind, HistoryEntry::Kind::Topic);
+      EXPECT_EQ(room->entries.back().nick, "alice");
+      EXPECT_EQ(room->entries.back().before, "A-5m-B");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace distline::irc

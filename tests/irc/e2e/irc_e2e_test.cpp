@@ -273,12 +273,16 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
                                            "line (also #設定)"))
       << answer.Param(1);
   std::string help(answer.Param(1));
-  while (help.find("!help: list these commands") == std::string::npos) {
+  while (help.find("!iam,Alice: ") == std::string::npos) {
     const auto next = player_->NextFrom(kBot, "tester");
     ASSERT_TRUE(next && next->command == "NOTICE") << help;
     help += " | " + std::string(next->Param(1));
   }
   EXPECT_NE(help.find("!left,5,Bob: move a label towards the start of the line (also #左)"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("!undo: take back the last change of the map; again to redo it (also "
+                      "#取消)"),
             std::string::npos)
       << help;
   answer = Command("#room", "#ヘルプ");
@@ -837,6 +841,126 @@ TEST_F(IrcEndToEnd, TextAfterTheMapSurvives) {
   EXPECT_EQ(Command("#battle", "!left,2,Alice").Param(1),
             "Orc-15m-Alice-7m-ドラゴン | next session Friday");
   EXPECT_EQ(ShownTopic(*player_, "#battle"), "Orc-15m-Alice-7m-ドラゴン | next session Friday");
+}
+
+// !undo takes back the last change and publishes the map before it; a
+// second !undo puts the change back. The history is kept beside the store.
+TEST_F(IrcEndToEnd, UndoByTheAuthorAndAgainRedoes) {
+  StartServer();
+  PlayIn("#battle");
+  EXPECT_EQ(Command("#battle", "!set,Orc-5m-Bob | round 2").Param(1), "Orc-5m-Bob | round 2");
+  EXPECT_EQ(Command("#battle", "!left,3,Bob").Param(1), "Orc-2m-Bob | round 2");
+  Message answer = Command("#battle", "!undo");
+  EXPECT_EQ(answer.command, "TOPIC");
+  EXPECT_EQ(answer.Param(1), "Orc-5m-Bob | round 2");
+  EXPECT_TRUE(StoreBecomes("#battle", "Orc-5m-Bob"));
+  EXPECT_EQ(Command("#battle", "#取消").Param(1), "Orc-2m-Bob | round 2");
+  EXPECT_TRUE(StoreBecomes("#battle", "Orc-2m-Bob"));
+  // The next command builds on the map the undo brought back.
+  EXPECT_EQ(Command("#battle", "!left,1,Bob").Param(1), "Orc-1m-Bob | round 2");
+
+  // The last changes, oldest first, one notice each.
+  player_->Send("PRIVMSG #battle :!history");
+  std::vector<std::string> lines;
+  for (int i = 0; i < 5; ++i) {
+    const auto line = player_->NextFrom(kBot, "#battle");
+    ASSERT_TRUE(line && line->command == "NOTICE");
+    lines.emplace_back(line->Param(1));
+  }
+  EXPECT_TRUE(lines[0].starts_with("tester, ")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with(": !set,Orc-5m-Bob → Orc-5m-Bob")) << lines[0];
+  EXPECT_TRUE(lines[2].ends_with(": !undo → Orc-5m-Bob")) << lines[2];
+  EXPECT_TRUE(lines[3].ends_with(": #取消 → Orc-2m-Bob")) << lines[3];
+  EXPECT_TRUE(lines[4].ends_with(": !left,1,Bob → Orc-1m-Bob")) << lines[4];
+  EXPECT_EQ(Command("#battle", "!dist,Orc,Bob").Param(1), "距離:1m");
+
+  // Written off the commands' path, and at the latest when the bot stops.
+  EXPECT_EQ(StopBot(), 0);
+  const std::string history = folder_.Read("channel-history.txt");
+  EXPECT_NE(history.find("!left,1,Bob\tOrc-2m-Bob\tOrc-1m-Bob"), std::string::npos) << history;
+}
+
+// Only the author of a change or a channel operator may take it back; a
+// player made operator later may, too.
+TEST_F(IrcEndToEnd, UndoByAnOperatorAndRefusedForSomebodyElse) {
+  StartServer();
+  PlayIn("#battle");
+  ScriptedClient bob(server_->port(), "bob");
+  bob.Join("#battle");
+  ScriptedClient carol(server_->port(), "carol");
+  carol.Join("#battle");
+  // Every answer goes to the channel: each player reads it, so that the
+  // next answer is the next one each of them reads.
+  const auto say = [&](ScriptedClient& client, const std::string& text) {
+    client.Send("PRIVMSG #battle :" + text);
+    Message answer;
+    for (ScriptedClient* each : {player_.get(), &bob, &carol}) {
+      const auto seen = each->NextFrom(kBot, "#battle");
+      if (seen && each == &client) answer = *seen;
+    }
+    return answer;
+  };
+  EXPECT_EQ(say(bob, "!set,Orc-5m-Bob").Param(1), "Orc-5m-Bob");
+  EXPECT_EQ(say(bob, "!left,3,Bob").Param(1), "Orc-2m-Bob");
+
+  Message refused = say(carol, "!undo");
+  EXPECT_EQ(refused.command, "NOTICE");
+  EXPECT_EQ(refused.Param(1),
+            "Not run: only bob (who made that change) or a channel operator may undo it");
+  EXPECT_EQ(Stored("#battle"), "Orc-2m-Bob");
+
+  // tester made the channel, so the names list showed @tester.
+  EXPECT_EQ(say(*player_, "!undo").Param(1), "Orc-5m-Bob");
+  EXPECT_TRUE(StoreBecomes("#battle", "Orc-5m-Bob"));
+
+  // The undo is tester's change now: bob may not take it back, an
+  // operator made by MODE may.
+  EXPECT_EQ(say(bob, "!undo").Param(1),
+            "Not run: only tester (who made that change) or a channel operator may undo it");
+  player_->Send("MODE #battle +o carol");
+  ASSERT_TRUE(carol.WaitFor(Is("MODE", "tester", "#battle")));
+  EXPECT_EQ(say(carol, "!undo").Param(1), "Orc-2m-Bob");
+  player_->Send("MODE #battle -o carol");
+  ASSERT_TRUE(carol.WaitFor(Is("MODE", "tester", "#battle")));
+  EXPECT_EQ(say(bob, "!undo").Param(1),
+            "Not run: only carol (who made that change) or a channel operator may undo it");
+}
+
+// A map pushed out by a topic set by hand comes back in front of it.
+TEST_F(IrcEndToEnd, UndoAfterAHandSetTopicPutsTheMapInFront) {
+  StartServer();
+  PlayIn("#battle");
+  EXPECT_EQ(Command("#battle", "!set,Orc-5m-Bob").Param(1), "Orc-5m-Bob");
+  player_->Send("TOPIC #battle :Break, back in 10 minutes");
+  EXPECT_TRUE(StoreBecomes("#battle", std::nullopt));
+  const Message answer = Command("#battle", "!undo");
+  EXPECT_EQ(answer.command, "TOPIC");
+  EXPECT_EQ(answer.Param(1), "Orc-5m-Bob | Break, back in 10 minutes");
+  EXPECT_TRUE(StoreBecomes("#battle", "Orc-5m-Bob"));
+  EXPECT_EQ(Command("#battle", "!right,1,Orc").Param(1), "Orc-4m-Bob | Break, back in 10 minutes");
+}
+
+// !iam names the player's label: a command without one acts on it, also
+// after a nick change.
+TEST_F(IrcEndToEnd, IamThenAMoveWithoutALabel) {
+  StartServer();
+  PlayIn("#battle");
+  EXPECT_EQ(Command("#battle", "!set,Orc-5m-Alice").Param(1), "Orc-5m-Alice");
+  EXPECT_EQ(Command("#battle", "!iam").Param(1),
+            "You play nobody in #battle yet; choose with !iam,Alice");
+  EXPECT_EQ(Command("#battle", "!left,3").Param(1),
+            "Not run: no label was given, so your nick's first two bytes \"te\" were used, and "
+            "they are not on the map; name a label (e.g. !left,5,Bob)");
+  EXPECT_EQ(Command("#battle", "!iam, Alice").Param(1),
+            "You play Alice in #battle now; a command without a label acts on Alice");
+  EXPECT_EQ(Command("#battle", "!left,3").Param(1), "Orc-2m-Alice");
+  EXPECT_EQ(Command("#battle", "#左，１").Param(1), "Orc-1m-Alice");
+  player_->Send("NICK tessa");
+  ASSERT_TRUE(player_->WaitFor(Is("NICK", "tester")));
+  EXPECT_EQ(Command("#battle", "!right,4").Param(1), "Orc-5m-Alice");
+  EXPECT_EQ(Command("#battle", "!iam").Param(1), "You play Alice in #battle");
+  // The change stays its author's under the new nick.
+  EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-1m-Alice");
 }
 
 // A map of one label is not kept by the store: the bot says so, and the

@@ -1,0 +1,74 @@
+// The host's own commands on a channel's history, the same for every front
+// end: !undo brings back the map before the last change, !history lists the
+// last changes, !iam records which label a player plays. The front end
+// finds them as a HostOwn result of the round trip, runs them here, and
+// sends what comes back as it sends any result: a Publish goes out through
+// the normal publish path (Keep, then the topic), a Refused as a refusal,
+// an Answered as notices.
+//
+// Every change the front end publishes is recorded here too (Published),
+// and so is a topic set by hand that pushed the map out (TopicSetByHand).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/core/command_round_trip.h"
+#include "host/core/language.h"
+#include "host/core/table_history.h"
+#include "host/core/table_state.h"
+
+namespace distline {
+
+// One message of the host's own, with what the front end knows of it.
+struct OwnCommand {
+  Action action = Action::Undo;
+  std::string_view nick;       // UTF-8
+  std::string_view channel;    // UTF-8, as the store keys its line
+  std::string_view typedWord;  // UTF-8: "!undo", "!iam,Alice"
+  TableState* table = nullptr; // the channel's table, if it has one
+  bool mayUndoAnything = false;  // a channel operator, or the console
+  std::int64_t now = 0;        // seconds since 1970-01-01T00:00:00Z
+  Language language = Language::English;
+  SameNick same = SameNickIgnoringAsciiCase;
+};
+
+class TableCommands {
+ public:
+  // Both must outlive the commands.
+  TableCommands(const CommandRoundTrip& roundTrip, TableHistory& history);
+
+  // The label `nick` chose in `channel` with !iam, "" for none: what the
+  // round trip fills into an empty label field.
+  std::string ChosenLabel(std::string_view channel, std::string_view nick,
+                          const SameNick& same = SameNickIgnoringAsciiCase) const;
+
+  // Runs an action of the host's own (Undo, History or Iam).
+  // Example: Run({Undo, "Bob", "#room", "!undo", ...}) after Bob's !left,3,B
+  //          -> Publish of the map before it, historyEntry set
+  CommandResult Run(const OwnCommand& command);
+
+  // The front end published `result` (a Publish the store kept) for the
+  // message `typedWord` of `nick`: the change is recorded.
+  void Published(std::string_view nick, std::string_view channel, std::string_view typedWord,
+                 const CommandResult& result, std::int64_t now);
+
+  // `setter` set the topic `topic` by hand, whose first word is no map,
+  // while the channel's map was `beforeCp932` ("" for none): when a map was
+  // lost, that is a change !undo can take back.
+  void TopicSetByHand(std::string_view channel, std::string_view setter, std::string_view topic,
+                      std::string_view beforeCp932, std::int64_t now);
+
+  TableHistory& history() { return history_; }
+
+ private:
+  CommandResult Undo(const OwnCommand& command);
+  CommandResult History(const OwnCommand& command) const;
+  CommandResult Iam(const OwnCommand& command);
+
+  const CommandRoundTrip& roundTrip_;
+  TableHistory& history_;
+};
+
+}  // namespace distline

@@ -1,0 +1,48 @@
+#include "host/core/table_history.h"
+
+namespace distline {
+
+std::optional<std::string> TableHistory::UseFile(const std::filesystem::path& folder,
+                                                 std::int64_t now) {
+  file_.emplace(folder);
+  HistoryLoad loaded = file_->Load(now);
+  book_ = std::move(loaded.book);
+  changed_ = false;
+  if (!loaded.problem) return std::nullopt;
+  std::string problem = "the history file " + file_->path().string() +
+                        " cannot be read (" + *loaded.problem + ")";
+  problem += loaded.setAside ? "; it was set aside as " + loaded.setAside->string()
+                             : "; it is left as it is and not written";
+  return problem + "; play goes on with an empty history";
+}
+
+void TableHistory::Record(std::string_view channel, HistoryEntry entry) {
+  book_.Record(channel, std::move(entry));
+  changed_ = true;
+}
+
+std::optional<HistoryRefusal> TableHistory::ChooseLabel(std::string_view channel,
+                                                        std::string_view nick,
+                                                        std::string_view label,
+                                                        const SameNick& same) {
+  auto refusal = book_.ChooseLabel(channel, nick, label, same);
+  if (!refusal) changed_ = true;
+  return refusal;
+}
+
+void TableHistory::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
+  book_.RenameNick(from, to, same);
+  changed_ = true;
+}
+
+std::optional<std::string> TableHistory::Write(Clock::time_point now, bool force) {
+  if (!changed_ || !file_) return std::nullopt;
+  if (!force && now < NextWriteAt()) return std::nullopt;
+  lastWrite_ = now;
+  // A failed write is not tried again until the next change or interval:
+  // the book stays whole in memory.
+  changed_ = false;
+  return file_->Save(book_);
+}
+
+}  // namespace distline

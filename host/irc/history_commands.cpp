@@ -1,0 +1,94 @@
+#include "host/irc/history_commands.h"
+
+#include <ctime>
+
+#include "host/core/charset.h"
+#include "host/irc/line_budget.h"
+
+namespace distline::irc {
+
+HistoryCommands::HistoryCommands(const CommandRoundTrip& roundTrip, const WireCodec& codec)
+    : roundTrip_(roundTrip), codec_(codec) {}
+
+std::optional<std::string> HistoryCommands::Decoded(std::string_view wire) const {
+  try {
+    return codec_.Decode(wire);
+  } catch (const EncodingError&) {
+    return std::nullopt;
+  }
+}
+
+SameNick HistoryCommands::SameNickOn(const ServerState& server) const {
+  return [&server](std::string_view a, std::string_view b) { return server.support.SameName(a, b); };
+}
+
+void HistoryCommands::Observe(const Message& message, const ServerState& server) {
+  operators_.Receive(message, server);
+  if (message.command != "NICK") return;
+  const auto from = Decoded(PrefixNick(message.prefix));
+  const auto to = Decoded(message.Param(0));
+  if (!from || !to || *from == *to) return;
+  history_.RenameNick(*from, *to, SameNickOn(server));
+  Changed();
+}
+
+std::string HistoryCommands::ChosenLabel(const ChannelNames& channel, std::string_view nick,
+                                         const ServerState& server) const {
+  return commands_.ChosenLabel(channel.name, nick, SameNickOn(server));
+}
+
+CommandResult HistoryCommands::Run(std::string_view nick, const ChannelNames& channel,
+                                   std::string_view typedWord, Action action, TableState* table,
+                                   Language language, const ServerState& server) {
+  bool operatorHere = false;
+  try {
+    operatorHere = operators_.IsOperator(channel.wire, codec_.Encode(nick), server);
+  } catch (const EncodingError&) {
+  }
+  const CommandResult result = commands_.Run({action, nick, channel.name, typedWord, table,
+                                              operatorHere, std::time(nullptr), language,
+                                              SameNickOn(server)});
+  if (action == Action::Iam && result.kind == CommandResult::Kind::Answered) Changed();
+  return result;
+}
+
+void HistoryCommands::Published(std::string_view nick, const ChannelNames& channel,
+                                std::string_view typedWord, const CommandResult& result) {
+  commands_.Published(nick, channel.name, typedWord, result, std::time(nullptr));
+  Changed();
+}
+
+std::string HistoryCommands::MapBeforeTopic(const ChannelNames& channel,
+                                            const TableState* table) const {
+  if (table != nullptr && table->lineCp932) return *table->lineCp932;
+  const Reply stored = roundTrip_.StoredLine("*", channel.name);
+  return stored.kind == ReplyKind::Topic ? std::string(stored.TextCp932()) : std::string();
+}
+
+// Only a topic that took the map away counts: its first word is no map,
+// so the store holds none after it. A topic with another map in it is a
+// new map set by hand, which !undo does not take back.
+void HistoryCommands::TopicSetByOther(const ChannelNames& channel, const Message& topic,
+                                      std::string_view mapBeforeCp932, const TableState* table) {
+  if (mapBeforeCp932.empty()) return;
+  if (!MapBeforeTopic(channel, table).empty()) return;
+  const auto setter = Decoded(PrefixNick(topic.prefix));
+  const auto text = Decoded(topic.Param(1));
+  commands_.TopicSetByHand(channel.name, setter.value_or("*"), text.value_or(""), mapBeforeCp932,
+                           std::time(nullptr));
+  Changed();
+}
+
+std::vector<std::string> HistoryCommands::FitToNotices(const ChannelNames& channel,
+                                                       const std::vector<std::string>& lines,
+                                                       const ServerState& server) const {
+  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
+  std::vector<std::string> fitted;
+  for (const std::string& line : lines) {
+    const auto pieces = SplitToFit(line, room, codec_);
+    if (!pieces.empty()) fitted.push_back(pieces.front());
+  }
+  return fitted;
+}
+
+}  // namespace distline::irc

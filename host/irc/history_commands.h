@@ -1,0 +1,84 @@
+// The bot's side of !undo, !history and !iam: what the commands need to
+// know of IRC. Who is a channel operator (an operator may undo anybody's
+// change), nick changes (a chosen label and the changes a player made
+// follow the new nick), topics set by hand that pushed a map out (a change
+// !undo can take back), and the answers cut to one NOTICE a line.
+//
+// The history itself is the host's (host/core/table_commands.h); the bot
+// hands it every message, every published change, and every topic somebody
+// else sets, and tells the owner when it changed, so that it is written
+// soon after, off the commands' path.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/table_commands.h"
+#include "host/irc/channel_operators.h"
+#include "host/irc/channel_output.h"
+#include "host/irc/message.h"
+#include "host/irc/server_state.h"
+
+namespace distline::irc {
+
+class HistoryCommands {
+ public:
+  // Both must outlive the commands.
+  HistoryCommands(const CommandRoundTrip& roundTrip, const WireCodec& codec);
+  HistoryCommands(const HistoryCommands&) = delete;
+  HistoryCommands& operator=(const HistoryCommands&) = delete;
+
+  TableHistory& history() { return history_; }
+  // Told after every change of the history.
+  void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
+
+  // Every message from the server, before the bot handles it.
+  void Observe(const Message& message, const ServerState& server);
+  // The connection is gone.
+  void Disconnected() { operators_.Clear(); }
+
+  // The label `nick` (UTF-8) chose in the channel, "" for none.
+  std::string ChosenLabel(const ChannelNames& channel, std::string_view nick,
+                          const ServerState& server) const;
+
+  // Runs a HostOwn result's action for `nick` (UTF-8).
+  CommandResult Run(std::string_view nick, const ChannelNames& channel, std::string_view typedWord,
+                    Action action, TableState* table, Language language,
+                    const ServerState& server);
+
+  // A change the bot published (and the store kept).
+  void Published(std::string_view nick, const ChannelNames& channel, std::string_view typedWord,
+                 const CommandResult& result);
+
+  // The map of the channel before somebody else's TOPIC is handled (CP932,
+  // "" for none), and afterwards, the topic and its setter, with the table
+  // as the TOPIC left it.
+  std::string MapBeforeTopic(const ChannelNames& channel, const TableState* table) const;
+  void TopicSetByOther(const ChannelNames& channel, const Message& topic,
+                       std::string_view mapBeforeCp932, const TableState* table);
+
+  // The lines of an answer, each cut to one NOTICE to the channel.
+  std::vector<std::string> FitToNotices(const ChannelNames& channel,
+                                        const std::vector<std::string>& lines,
+                                        const ServerState& server) const;
+
+ private:
+  SameNick SameNickOn(const ServerState& server) const;
+  void Changed() const {
+    if (changed_) changed_();
+  }
+  std::optional<std::string> Decoded(std::string_view wire) const;
+
+  const CommandRoundTrip& roundTrip_;
+  const WireCodec& codec_;
+  TableHistory history_;
+  TableCommands commands_{roundTrip_, history_};
+  ChannelOperators operators_;
+  std::function<void()> changed_;
+};
+
+}  // namespace distline::irc
