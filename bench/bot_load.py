@@ -61,6 +61,15 @@ class RunFailed(Exception):
     pass
 
 
+class CpuTimes:
+    def __init__(self, user, system, on_cpu):
+        self.user, self.system, self.on_cpu = user, system, on_cpu
+
+    def __sub__(self, other):
+        return CpuTimes(self.user - other.user, self.system - other.system,
+                        self.on_cpu - other.on_cpu)
+
+
 def free_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
@@ -253,20 +262,21 @@ class Bot:
         return self.process.pid
 
     def cpu_seconds(self):
-        """User+system time from /proc/PID/stat (clock ticks) and the time
-        on a processor from the schedstat of every thread (nanoseconds)."""
+        """User and system time from /proc/PID/stat (clock ticks) and the
+        time on a processor from the schedstat of every thread
+        (nanoseconds), in seconds."""
         fields = Path(f"/proc/{self.pid}/stat").read_text().rsplit(")", 1)[1].split()
-        ticks = int(fields[11]) + int(fields[12])
         on_cpu = 0
         for task in Path(f"/proc/{self.pid}/task").iterdir():
             on_cpu += int((task / "schedstat").read_text().split()[0])
-        return ticks / CLOCK_TICKS, on_cpu / 1e9
+        return CpuTimes(int(fields[11]) / CLOCK_TICKS, int(fields[12]) / CLOCK_TICKS,
+                        on_cpu / 1e9)
 
     def memory_kib(self):
         values = {}
         for line in Path(f"/proc/{self.pid}/status").read_text().splitlines():
             key, _, value = line.partition(":")
-            if key in ("VmRSS", "VmHWM"):
+            if key in ("VmRSS", "VmHWM", "RssAnon", "RssFile", "RssShmem", "Threads"):
                 values[key] = int(value.split()[0])
         return values
 
@@ -285,11 +295,16 @@ class Bot:
         self.log.close()
 
 
-def wait_for_bot_join(watcher, channel, timeout):
-    when, _ = watcher.wait_for(
-        lambda line: line.startswith(f":{BOT_NICK}!") and " JOIN " in line
-        and line.split(" JOIN ", 1)[1].lstrip(":").lower() == channel.lower(), timeout)
-    return when
+def wait_for_bot_join(bot, watcher, channel, timeout):
+    """The time the watcher read the bot's JOIN of `channel`."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        bot.check_running()
+        for when, line in watcher.lines(1):
+            if (line.startswith(f":{BOT_NICK}!") and " JOIN " in line
+                    and line.split(" JOIN ", 1)[1].lstrip(":").lower() == channel.lower()):
+                return when
+    raise RunFailed(f"the bot did not join {channel} within {timeout} s")
 
 
 # ---------------------------------------------------------------- the runs
@@ -299,14 +314,14 @@ def percentile(values, share):
     return ordered[min(len(ordered) - 1, int(share * len(ordered)))]
 
 
-def start_in_channels(args, server, folder, channels, flood_interval, store=None):
+def start_in_channels(args, server, folder, channels, flood_interval, store=None, wrapper=()):
     """The bot in `channels` with a watcher in the last one, which then
     gives the bot operator status there: the bot made every other channel."""
     bot = Bot(args.distline, folder, server.port, channels, flood_interval, store)
     watcher = Client(server.port, "watcher")
     watcher.join([channels[-1]])
-    bot.start()
-    wait_for_bot_join(watcher, channels[-1], 120)
+    bot.start(wrapper)
+    wait_for_bot_join(bot, watcher, channels[-1], 120)
     watcher.send(f"MODE {channels[-1]} +o {BOT_NICK}")
     return bot, watcher
 
@@ -342,9 +357,10 @@ def command_plan(clients, channels, count):
     return plan
 
 
-def setup_play(args, server, folder, count, flood_interval, store=None):
+def setup_play(args, server, folder, count, flood_interval, store=None, wrapper=()):
     channels = channel_names(count)
-    bot, watcher = start_in_channels(args, server, folder, channels, flood_interval, store)
+    bot, watcher = start_in_channels(args, server, folder, channels, flood_interval, store,
+                                     wrapper)
     clients = [Client(server.port, f"player{i}") for i in range(args.clients)]
     for number, client in enumerate(clients):
         client.join(channels[number::len(clients)])
@@ -390,17 +406,17 @@ def run_commands(args, server, scratch, results, where="disk"):
         args, server, scratch / name, args.command_channels, args.interval, store)
     try:
         time.sleep(1)
-        ticks_before, cpu_before = bot.cpu_seconds()
+        before = bot.cpu_seconds()
         started = time.perf_counter()
         latencies = play_commands(bot, clients, command_plan(clients, channels, args.commands),
                                   args.pause)
         elapsed = time.perf_counter() - started
-        ticks_after, cpu_after = bot.cpu_seconds()
+        after = bot.cpu_seconds()
         # What the bot spends idle (timers, keepalive) over a while, to
         # show that it is no part of the figure above.
         idle = min(elapsed, 10)
         time.sleep(idle)
-        _, cpu_idle = bot.cpu_seconds()
+        idle_cpu = bot.cpu_seconds() - after
         memory = bot.memory_kib()
     finally:
         for client in clients + [watcher]:
@@ -410,14 +426,16 @@ def run_commands(args, server, scratch, results, where="disk"):
             shutil.rmtree(store)
     server_times = server_round_trips(server, 200)
     n = args.commands
+    used = after - before
     results.append((f"Commands, store on {where}", "", f"{n} map changes over {len(channels)}"
                     f" channels in {elapsed:.1f} s, {args.clients} clients"))
     results.append(("  CPU per command (schedstat, all threads)",
-                    f"{(cpu_after - cpu_before) / n * 1e6:.1f} µs", "nanosecond counts"))
+                    f"{used.on_cpu / n * 1e6:.0f} µs", "nanosecond counts"))
     results.append(("  CPU per command (/proc/PID/stat utime+stime)",
-                    f"{(ticks_after - ticks_before) / n * 1e6:.0f} µs",
-                    f"counted in {1e6 / CLOCK_TICKS:.0f} µs clock ticks"))
-    results.append(("  CPU when idle, afterwards", f"{(cpu_idle - cpu_after) / idle * 1e6:.1f} µs/s",
+                    f"{(used.user + used.system) / n * 1e6:.0f} µs",
+                    f"user {used.user / n * 1e6:.0f} + system {used.system / n * 1e6:.0f} µs,"
+                    f" in {1e6 / CLOCK_TICKS:.0f} µs clock ticks"))
+    results.append(("  CPU when idle, afterwards", f"{idle_cpu.on_cpu / idle * 1e6:.1f} µs/s",
                     f"over {idle:.1f} s"))
     results.append(("  PRIVMSG sent to TOPIC read, client, median",
                     f"{statistics.median(latencies) * 1e6:.0f} µs", "through ngIRCd twice"))
@@ -492,6 +510,42 @@ def run_wire(args, server, scratch, results, where="disk"):
                     f"{percentile(gaps, 0.99) * 1e6:.0f} µs", ""))
 
 
+def run_instructions(args, server, scratch, results):
+    """The instructions the bot runs in user space per command, counted by
+    callgrind: a figure that neither the processor's speed nor the cost of
+    system calls on this machine changes."""
+    if shutil.which("valgrind") is None or shutil.which("callgrind_control") is None:
+        results.append(("Instructions per command", "not counted", "no valgrind"))
+        return
+    name = "instructions"
+    store = scratch_store("tmpfs", scratch, name)
+    out = scratch / name / "callgrind.out"
+    wrapper = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
+    bot, watcher, clients, channels = setup_play(args, server, scratch / name,
+                                                 args.command_channels, args.interval, store,
+                                                 wrapper)
+    count = args.instruction_commands
+    try:
+        subprocess.run(["callgrind_control", "--zero", str(bot.pid)], check=True,
+                       stdout=subprocess.DEVNULL)
+        play_commands(bot, clients, command_plan(clients, channels, count), args.pause)
+        subprocess.run(["callgrind_control", "--dump=commands", str(bot.pid)], check=True,
+                       stdout=subprocess.DEVNULL)
+    finally:
+        for client in clients + [watcher]:
+            client.close()
+        bot.stop()
+        shutil.rmtree(store)
+    dumps = [p for p in (scratch / name).glob("callgrind.out*")
+             if "desc: Trigger: dump commands" in p.read_text(errors="replace")]
+    if not dumps:
+        raise RunFailed("callgrind wrote no dump for the commands")
+    totals = re.search(r"^(?:summary|totals): (\d+)", dumps[0].read_text(), re.MULTILINE)
+    results.append(("Instructions per command, user space (callgrind)",
+                    f"{int(totals.group(1)) / count / 1e3:.0f} k",
+                    f"{count} commands, store on tmpfs; dump {dumps[0].name}"))
+
+
 def start_up(args, server, folder, channels, maps):
     """A watcher in every channel, each topic showing the stored map (a
     bot restarted on a running server); the seconds from starting the bot
@@ -532,24 +586,39 @@ def run_startup(args, server, scratch, results):
 
 
 def run_memory(args, server, scratch, results):
-    folder = scratch / "memory"
+    """Resident memory right after start-up in many channels, each with a
+    full history, over a few starts: how much of its heap the C library
+    keeps after the start-up's work varies from one start to the next."""
     channels = channel_names(args.memory_channels, "#m")
-    maps = write_store(folder / "store", channels, 20)
-    history_bytes = (folder / "store" / "channel-history.txt").stat().st_size
-    seconds, bot, watcher = start_up(args, server, folder, channels, maps)
-    try:
-        time.sleep(2)
-        bot.check_running()
-        joined = bot.memory_kib()
-    finally:
-        bot.stop()
-        watcher.close()
-    results.append((f"VmRSS / VmHWM in {len(channels)} channels, full histories",
-                     f"{joined['VmRSS'] / 1024:.1f} / {joined['VmHWM'] / 1024:.1f} MiB",
-                     f"history file {history_bytes / 1e6:.1f} MB; joined in {seconds:.1f} s"))
-    kept = (folder / "store").glob("channel-history.txt*")
-    results.append(("History files in the store afterwards",
-                     ", ".join(sorted(p.name for p in kept)) or "none", ""))
+    figures = []
+    for repetition in range(args.memory_repetitions):
+        folder = scratch / "memory" / f"start{repetition + 1}"
+        if repetition > 0:
+            folder.mkdir(parents=True)
+            server = Ngircd(folder)
+        maps = write_store(folder / "store", channels, 20)
+        history_bytes = (folder / "store" / "channel-history.txt").stat().st_size
+        try:
+            seconds, bot, watcher = start_up(args, server, folder, channels, maps)
+            try:
+                time.sleep(2)
+                bot.check_running()
+                figures.append(bot.memory_kib())
+            finally:
+                bot.stop()
+                watcher.close()
+        finally:
+            if repetition > 0:
+                server.stop()
+        kept = sorted(p.name for p in (folder / "store").glob("channel-history.txt*"))
+    results.append((f"Memory in {len(channels)} channels, full histories", "",
+                    f"{len(figures)} starts; history file {history_bytes / 1e6:.1f} MB,"
+                    f" afterwards: {', '.join(kept) or 'none'}"))
+    for number, figure in enumerate(figures, 1):
+        results.append((f"  start {number}: VmRSS / VmHWM",
+                        f"{figure['VmRSS'] / 1024:.1f} / {figure['VmHWM'] / 1024:.1f} MiB",
+                        f"heap and other private memory {figure['RssAnon'] / 1024:.1f} MiB,"
+                        f" mapped files {figure['RssFile'] / 1024:.1f} MiB"))
 
 
 def machine():
@@ -578,12 +647,15 @@ def main():
                         " the flood interval)")
     parser.add_argument("--default-flood", action="store_true",
                         help="keep the default flood settings in the command runs too")
+    parser.add_argument("--instruction-commands", type=int, default=200)
     parser.add_argument("--memory-channels", type=int, default=1000)
+    parser.add_argument("--memory-repetitions", type=int, default=3)
     parser.add_argument("--startup-counts", default="50,1000")
     parser.add_argument("--startup-timeout", type=float, default=600)
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
     args.startup_counts = [int(n) for n in args.startup_counts.split(",") if n]
+    args.distline = args.distline.resolve()
     args.interval = None if args.default_flood else args.flood_interval
     # The pause after each TOPIC lets the flood queue's bucket fill again.
     # It is also longer than the 40 ms a Linux peer may wait before it
@@ -602,6 +674,7 @@ def main():
         "commands-tmpfs": lambda *a: run_commands(*a, where="tmpfs"),
         "wire": run_wire,
         "wire-tmpfs": lambda *a: run_wire(*a, where="tmpfs"),
+        "instructions": run_instructions,
         "memory": run_memory,
         "startup": run_startup,
     }
