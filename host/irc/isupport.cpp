@@ -106,7 +106,10 @@ bool ServerSupport::SameName(std::string_view a, std::string_view b) const {
   const std::string_view mapping =
       found == values_.end() ? std::string_view("rfc1459") : std::string_view(found->second);
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i], mapping) != Fold(b[i], mapping)) return false;
+    // The bot looks a channel up by comparing it with each of its
+    // channels, so most comparisons are of equal bytes or of names that
+    // differ in a digit: fold only where the bytes differ.
+    if (a[i] != b[i] && Fold(a[i], mapping) != Fold(b[i], mapping)) return false;
   }
   return true;
 }

@@ -89,9 +89,16 @@ void RepeatedWarning::Flush(const Log& log) {
 
 void Log::Write(LogLevel level, std::string_view text) const {
   if (!Shows(level)) return;
-  if (clock_) *out_ << UtcTimestamp(clock_()) << ' ';
-  *out_ << "distline irc: " << LevelName(level) << ": " << Printable(text) << '\n'
-        << std::flush;
+  // The whole line goes out in one write: standard error is unbuffered, so
+  // each piece streamed on its own would cost a system call of its own
+  // (seven per line, two lines for every command played), and the line
+  // could be torn by any other writer to the same file.
+  std::string line;
+  if (clock_) line.append(UtcTimestamp(clock_())).push_back(' ');
+  line.append("distline irc: ").append(LevelName(level)).append(": ");
+  line.append(Printable(text)).push_back('\n');
+  out_->write(line.data(), static_cast<std::streamsize>(line.size()));
+  out_->flush();
 }
 
 void Log::WireLine(std::string_view direction, std::string_view line) const {

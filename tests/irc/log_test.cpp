@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <regex>
 #include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
 
 namespace distline::irc {
 namespace {
@@ -70,6 +73,40 @@ TEST(IrcLog, RepeatedWarningsAreCounted) {
 
 // A log read in a terminal or a file needs the time on each line; the
 // journal adds its own, so a second one would only be noise there.
+// Standard error is unbuffered: whatever the log hands its stream in one
+// piece is one system call, and one line per call keeps lines whole when
+// another writer shares the file.
+class PieceRecorder : public std::streambuf {
+ public:
+  std::vector<std::string> pieces;
+
+ protected:
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    pieces.emplace_back(text, static_cast<std::size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type byte) override {
+    if (!traits_type::eq_int_type(byte, traits_type::eof())) {
+      pieces.emplace_back(1, traits_type::to_char_type(byte));
+    }
+    return traits_type::not_eof(byte);
+  }
+};
+
+TEST(IrcLog, EachLineReachesTheStreamInOnePiece) {
+  PieceRecorder recorder;
+  std::ostream out(&recorder);
+  out.setf(std::ios::unitbuf);  // as std::cerr
+  const auto at = std::chrono::sys_days{std::chrono::December / 15 / 2026};
+  const Log log(out, LogLevel::Info, [at] { return at; });
+  log.Info("player0 in #t1: !left,1,Alice -> Move");
+  log.Warning("a \x1B in a line");
+  EXPECT_EQ(recorder.pieces,
+            (std::vector<std::string>{
+                "2026-12-15T00:00:00Z distline irc: info: player0 in #t1: !left,1,Alice -> Move\n",
+                "2026-12-15T00:00:00Z distline irc: warning: a \\x1B in a line\n"}));
+}
+
 TEST(IrcLog, LinesCarryTheTimeUnlessTheJournalTakesThem) {
   const auto at = std::chrono::sys_days{std::chrono::December / 15 / 2026} +
                   std::chrono::hours(3) + std::chrono::minutes(4) + std::chrono::seconds(5) +

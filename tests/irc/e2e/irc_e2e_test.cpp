@@ -963,6 +963,24 @@ TEST_F(IrcEndToEnd, IamThenAMoveWithoutALabel) {
   EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-1m-Alice");
 }
 
+// The same in Japanese.
+TEST_F(IrcEndToEnd, UndoAndIamInJapanese) {
+  StartServer();
+  PlayIn("#battle", "language = ja");
+  EXPECT_EQ(Command("#battle", "#取消").Param(1), "#battle にはまだ取り消せる変更がありません");
+  EXPECT_EQ(Command("#battle", "#設定,オーク-5m-アリス").Param(1), "オーク-5m-アリス");
+  EXPECT_EQ(Command("#battle", "#取消").Param(1),
+            "実行しません: その変更の前には距離線がありませんでした");
+  EXPECT_EQ(Command("#battle", "＃自分，アリス").Param(1),
+            "#battle で アリス を演じます。ラベルを省いたコマンドは アリス に効きます");
+  EXPECT_EQ(Command("#battle", "#左，２").Param(1), "オーク-3m-アリス");
+  EXPECT_EQ(Command("#battle", "#取消").Param(1), "オーク-5m-アリス");
+  const Message line = Command("#battle", "#履歴");
+  EXPECT_TRUE(line.Param(1).starts_with("tester (")) << line.Param(1);
+  EXPECT_TRUE(line.Param(1).ends_with("前): #設定,オーク-5m-アリス → オーク-5m-アリス"))
+      << line.Param(1);
+}
+
 // A map of one label is not kept by the store: the bot says so, and the
 // map stays as it was instead of vanishing at the next command.
 // A store that stops taking writes while the bot plays (a full disk, a
