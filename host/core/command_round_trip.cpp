@@ -59,7 +59,7 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     result.kind = CommandResult::Kind::Help;
     return result;
   }
-  if (!InfoOf(*action).command) {
+  if (!InfoOf(*action).command && *action != Action::Map) {
     result.kind = CommandResult::Kind::HostOwn;
     return result;
   }

@@ -169,11 +169,6 @@ class CommandRoundTrip {
   void ReadMap(std::string_view nick, std::string_view channel, TableState* table,
                CommandResult& result) const;
 
-  // The channel's newest map in CP932, normal form, "" for none; nothing
-  // when it cannot be known (a stored line too long to come back whole).
-  std::optional<std::string> NewestLine(std::string_view nick, std::string_view channel,
-                                        TableState* table) const;
-
   const DistanceCalls& library_;
   const TriggerTable& triggers_;
 };

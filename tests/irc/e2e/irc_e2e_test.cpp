@@ -141,7 +141,7 @@ class IrcEndToEnd : public testing::Test {
     const auto answer = player_->WaitFor([&channel](const Message& message) {
       return (message.command == "TOPIC" || message.command == "NOTICE") &&
              PrefixNick(message.prefix) == kBot &&
-             (message.Param(0) == channel || message.Param(0) == "tester");
+             (message.Param(0) == channel || !message.Param(0).starts_with('#'));
     });
     if (!answer) {
       ADD_FAILURE() << "no answer to " << text;
@@ -859,11 +859,11 @@ TEST_F(IrcEndToEnd, UndoByTheAuthorAndAgainRedoes) {
   // The next command builds on the map the undo brought back.
   EXPECT_EQ(Command("#battle", "!left,1,Bob").Param(1), "Orc-1m-Bob | round 2");
 
-  // The last changes, oldest first, one notice each.
+  // The last changes, oldest first, one notice each, to the player who asked.
   player_->Send("PRIVMSG #battle :!history");
   std::vector<std::string> lines;
   for (int i = 0; i < 5; ++i) {
-    const auto line = player_->NextFrom(kBot, "#battle");
+    const auto line = player_->NextFrom(kBot, "tester");
     ASSERT_TRUE(line && line->command == "NOTICE");
     lines.emplace_back(line->Param(1));
   }
@@ -872,7 +872,7 @@ TEST_F(IrcEndToEnd, UndoByTheAuthorAndAgainRedoes) {
   EXPECT_TRUE(lines[2].ends_with(": !undo → Orc-5m-Bob")) << lines[2];
   EXPECT_TRUE(lines[3].ends_with(": #取消 → Orc-2m-Bob")) << lines[3];
   EXPECT_TRUE(lines[4].ends_with(": !left,1,Bob → Orc-1m-Bob")) << lines[4];
-  EXPECT_EQ(Command("#battle", "!dist,Orc,Bob").Param(1), "距離:1m");
+  EXPECT_EQ(Command("#battle", "!dist,Orc,Bob").Param(1), "Orc ↔ Bob: 1 m");
 
   // Written off the commands' path, and at the latest when the bot stops.
   EXPECT_EQ(StopBot(), 0);
@@ -889,16 +889,23 @@ TEST_F(IrcEndToEnd, UndoByAnOperatorAndRefusedForSomebodyElse) {
   bob.Join("#battle");
   ScriptedClient carol(server_->port(), "carol");
   carol.Join("#battle");
-  // Every answer goes to the channel: each player reads it, so that the
-  // next answer is the next one each of them reads.
+  // A new map goes to the channel, so every player reads it; a refusal
+  // goes to the player alone. Either way the next answer is the next one
+  // each of them reads.
   const auto say = [&](ScriptedClient& client, const std::string& text) {
     client.Send("PRIVMSG #battle :" + text);
-    Message answer;
-    for (ScriptedClient* each : {player_.get(), &bob, &carol}) {
-      const auto seen = each->NextFrom(kBot, "#battle");
-      if (seen && each == &client) answer = *seen;
+    const auto answer = client.WaitFor([](const Message& message) {
+      return PrefixNick(message.prefix) == kBot &&
+             (message.command == "TOPIC" || message.command == "NOTICE");
+    });
+    if (!answer) return Message{};
+    if (answer->command == "TOPIC") {
+      for (ScriptedClient* each : {player_.get(), &bob, &carol}) {
+        if (each == &client) continue;
+        EXPECT_TRUE(each->NextFrom(kBot, "#battle"));
+      }
     }
-    return answer;
+    return *answer;
   };
   EXPECT_EQ(say(bob, "!set,Orc-5m-Bob").Param(1), "Orc-5m-Bob");
   EXPECT_EQ(say(bob, "!left,3,Bob").Param(1), "Orc-2m-Bob");
