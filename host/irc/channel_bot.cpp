@@ -275,10 +275,14 @@ void ChannelBot::SendHelp(const PlayerNames& player, Language language,
 
 void ChannelBot::TellPlayer(const PlayerNames& player, const BotChannel& channel,
                             const std::vector<std::string>& lines, const ServerState& server) {
+  // One NOTICE a line, cut rather than wrapped: !history stays five lines.
   const Language language = output_.LanguageOf(channel);
+  std::vector<std::string> notices;
   for (const std::string& line : lines) {
-    output_.TellPlayer(player, line, language, server, LineTag::Kind::Answer);
+    std::vector<std::string> pieces = output_.PlayerLines(player, line, language, server);
+    if (!pieces.empty()) notices.push_back(std::move(pieces.front()));
   }
+  output_.QueueForPlayer(player, std::move(notices), LineTag::Kind::Answer);
 }
 
 // A reply that is no new line: the answer to a query for the channel, or

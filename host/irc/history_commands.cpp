@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "host/core/charset.h"
-#include "host/irc/line_budget.h"
 
 namespace distline::irc {
 
@@ -77,18 +76,6 @@ void HistoryCommands::TopicSetByOther(const ChannelNames& channel, const Message
   commands_.TopicSetByHand(channel.name, setter.value_or("*"), text.value_or(""), mapBeforeCp932,
                            std::time(nullptr));
   Changed();
-}
-
-std::vector<std::string> HistoryCommands::FitToNotices(const ChannelNames& channel,
-                                                       const std::vector<std::string>& lines,
-                                                       const ServerState& server) const {
-  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
-  std::vector<std::string> fitted;
-  for (const std::string& line : lines) {
-    const auto pieces = SplitToFit(line, room, codec_);
-    if (!pieces.empty()) fitted.push_back(pieces.front());
-  }
-  return fitted;
 }
 
 }  // namespace distline::irc

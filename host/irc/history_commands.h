@@ -61,11 +61,6 @@ class HistoryCommands {
   void TopicSetByOther(const ChannelNames& channel, const Message& topic,
                        std::string_view mapBeforeCp932, const TableState* table);
 
-  // The lines of an answer, each cut to one NOTICE to the channel.
-  std::vector<std::string> FitToNotices(const ChannelNames& channel,
-                                        const std::vector<std::string>& lines,
-                                        const ServerState& server) const;
-
  private:
   SameNick SameNickOn(const ServerState& server) const;
   void Changed() const {
