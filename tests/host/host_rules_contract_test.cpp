@@ -22,27 +22,15 @@
 #include "host/core/reply.h"
 #include "host/core/store_rules.h"
 #include "host/core/trigger_table.h"
+#include "tests/host/temporary_folder_test.h"
 
 namespace distline {
 namespace {
 
 namespace fs = std::filesystem;
 
-class HostRulesContract : public testing::Test {
+class HostRulesContract : public TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("distline_contract_" + std::to_string(getpid()) + "_" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
 
   // Save with a CP932 channel and topic word.
   void Save(std::string_view channel, std::string_view topic) const {
@@ -78,8 +66,6 @@ class HostRulesContract : public testing::Test {
   }
 
   const DistanceLibrary library_{REAL_LIBRARY_PATH};
-  fs::path folder_;
-  fs::path previous_;
 };
 
 // The file the host names as the store is the one Save writes.

@@ -10,27 +10,15 @@
 
 #include "host/core/library_loader.h"
 #include "host/core/text_catalogue.h"
+#include "tests/host/temporary_folder_test.h"
 
 namespace distline {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TableCommandsTest : public testing::Test {
+class TableCommandsTest : public TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("distline_table_commands_" + std::to_string(getpid()) + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
 
   // One message as a front end runs it: the round trip, the host's own
   // command, and for a published line Keep, the topic and the record.
@@ -78,8 +66,6 @@ class TableCommandsTest : public testing::Test {
     commands_.TopicSetByHand("#room", setter, topic, before, now_);
   }
 
-  fs::path folder_;
-  fs::path previous_;
   const DistanceLibrary library_{REAL_LIBRARY_PATH};
   const TriggerTable triggers_ = TriggerTable::Defaults();
   const CommandRoundTrip roundTrip_{library_, triggers_};
