@@ -38,12 +38,15 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
     case CommandResult::Kind::HostOwn:
       return {Outcome::Kind::NoTrigger, UnknownTriggerHint(argumentWord), std::nullopt};
     case CommandResult::Kind::Answered: {
-      // As the bot says them: one notice per line.
+      // A script prints them as the bot says them, one notice per line;
+      // a player reads the lines themselves.
       std::string text;
+      std::string plain;
       for (const std::string& line : result.answer) {
         text += (text.empty() ? "" : "\n") + noticeStart + line;
+        plain += (plain.empty() ? "" : "\n") + line;
       }
-      return {Outcome::Kind::Reply, text, std::nullopt};
+      return {Outcome::Kind::Reply, text, std::nullopt, plain};
     }
     case CommandResult::Kind::NoTrigger:
       return {Outcome::Kind::NoTrigger, UnknownTriggerHint(argumentWord), std::nullopt};
@@ -64,10 +67,10 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
                               : UnusableWordText(result.problem, language_),
                           language_),
               std::nullopt};
-    case CommandResult::Kind::Withheld:
-      return {Outcome::Kind::Reply,
-              noticeStart + WithheldText(result.withheld, result.reply.TextUtf8(), language_),
-              std::nullopt};
+    case CommandResult::Kind::Withheld: {
+      const std::string why = WithheldText(result.withheld, result.reply.TextUtf8(), language_);
+      return {Outcome::Kind::Reply, noticeStart + why, std::nullopt, why};
+    }
     case CommandResult::Kind::Publish:
       break;
     case CommandResult::Kind::Replied:

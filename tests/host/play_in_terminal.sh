@@ -93,7 +93,7 @@ type_line 'channel #hall'
 wait_for "you play in #hall now"
 wait_for "Bob@#hall> "
 type_line '!left,1,Bob'
-wait_for "NOTICE #hall No map here"
+wait_for "No map here"
 type_line 'channel #test'
 wait_for "Bob@#test> "
 
