@@ -326,7 +326,7 @@ def start_in_channels(args, server, folder, channels, flood_interval, store=None
     return bot, watcher
 
 
-def play_commands(bot, clients, plan, pause):
+def play_commands(bot, clients, plan, pause, timeout=10):
     """Sends each (client, channel, command) of `plan` and waits for its
     TOPIC; the seconds from each send to its TOPIC."""
     latencies = []
@@ -337,7 +337,7 @@ def play_commands(bot, clients, plan, pause):
         marker = f" TOPIC {channel} :"
         when, line = client.wait_for(
             lambda line: marker in line or (f" NOTICE {channel} " in line or
-                                            f" NOTICE {client.nick} " in line), 10)
+                                            f" NOTICE {client.nick} " in line), timeout)
         if marker not in line:
             raise RunFailed(f"{command} in {channel} got no TOPIC but: {line}")
         latencies.append(when - sent)
@@ -367,7 +367,7 @@ def setup_play(args, server, folder, count, flood_interval, store=None, wrapper=
     # Every channel gets its map first; these commands are not measured.
     plan = [(clients[i % len(clients)], channel, "!set,Alice-10m-Orc")
             for i, channel in enumerate(channels)]
-    play_commands(bot, clients, plan, args.pause)
+    play_commands(bot, clients, plan, args.pause, args.command_timeout)
     return bot, watcher, clients, channels
 
 
@@ -528,7 +528,8 @@ def run_instructions(args, server, scratch, results):
     try:
         subprocess.run(["callgrind_control", "--zero", str(bot.pid)], check=True,
                        stdout=subprocess.DEVNULL)
-        play_commands(bot, clients, command_plan(clients, channels, count), args.pause)
+        play_commands(bot, clients, command_plan(clients, channels, count), args.pause,
+                      args.command_timeout)
         subprocess.run(["callgrind_control", "--dump=commands", str(bot.pid)], check=True,
                        stdout=subprocess.DEVNULL)
     finally:
@@ -633,7 +634,7 @@ def machine():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--distline", type=Path, default=ROOT / "build" / "distline")
-    parser.add_argument("--only", default="commands,commands-tmpfs,wire,wire-tmpfs,memory,startup",
+    parser.add_argument("--only", default="commands,commands-tmpfs,wire,wire-tmpfs,instructions,memory,startup",
                         help="comma-separated runs: commands, commands-tmpfs, wire, wire-tmpfs,"
                         " memory, startup (the -tmpfs runs keep the store in /dev/shm)")
     parser.add_argument("--commands", type=int, default=1000)
@@ -648,6 +649,8 @@ def main():
     parser.add_argument("--default-flood", action="store_true",
                         help="keep the default flood settings in the command runs too")
     parser.add_argument("--instruction-commands", type=int, default=200)
+    parser.add_argument("--command-timeout", type=float, default=30,
+                        help="seconds a command may wait for its TOPIC before the run fails")
     parser.add_argument("--memory-channels", type=int, default=1000)
     parser.add_argument("--memory-repetitions", type=int, default=3)
     parser.add_argument("--startup-counts", default="50,1000")
