@@ -1,36 +1,44 @@
 #!/usr/bin/python3
 """Measures the IRC bot under load on a private ngIRCd on 127.0.0.1.
 
-    bench/bot_load.py [--distline build/distline] [--only commands,wire,memory,startup]
+    bench/bot_load.py [--distline build/distline] [--only RUN,RUN...] [--keep]
 
-Starts its own ngIRCd (a folder of its own under /tmp, removed at the end),
-then `distline irc` with a generated settings file (the defaults, except the
-server, the channels, the store folder and, for the command runs, the flood
-interval; see below), and prints a table:
+Starts its own ngIRCd for each run (in a folder under /tmp, removed at the
+end unless --keep), then `distline irc` with a generated settings file (the
+defaults, except the server, the channels, the store folder and, for the
+command runs, the flood interval; see below), and prints a table. The runs:
 
-  commands  CPU time per command: the bot's user+system time over 1,000 map
-            changes spread over 100 channels, played by four clients, one
-            command at a time, each sent after the TOPIC of the one before
-            came back, so the bot's flood queue is empty whenever a command
-            arrives. Also the client's time from sending the PRIVMSG to
-            reading the TOPIC back through the server (median, 99th
-            percentile): an upper bound of the bot's part.
-  wire      the bot's own part of the same: its system calls traced with
-            strace (-ttt) over a shorter run, from the read that brought a
-            command in to the write that sent its TOPIC. strace slows every
-            system call, so this too is an upper bound.
-  memory    VmRSS and VmHWM of the bot in 1,000 channels, each with a map in
-            the store and a full history (20 entries) in the history file,
-            two seconds after the last JOIN.
-  startup   process start to the bot's last JOIN read back by a client in
-            every channel, for 50 and for 1,000 channels.
+  commands       CPU time per command: the bot's CPU time over 1,000 map
+                 changes spread over 100 channels, played by four clients,
+                 one command at a time, each sent after the TOPIC of the one
+                 before came back, so the bot's flood queue is empty whenever
+                 a command arrives. Also the client's time from sending the
+                 PRIVMSG to reading the TOPIC back (median, 99th percentile),
+                 which passes the server twice, and the same path without
+                 the bot (client to client and back), for the server's share.
+  wire           the bot's own part: its system calls traced with strace
+                 (-ttt) over 300 commands, from the read that brought a
+                 command in to the write that sent its TOPIC. strace slows
+                 every system call, so this is an upper bound.
+  instructions   the instructions the bot runs per command in user space,
+                 under callgrind: a figure that neither the processor nor the
+                 cost of system calls on the machine changes.
+  commands-tmpfs, wire-tmpfs
+                 the same with the store folder in /dev/shm, which leaves
+                 out the disk's flushes (instructions always uses tmpfs).
+  memory         VmRSS and VmHWM of the bot in 1,000 channels, each with a
+                 map in the store and a full history (20 entries) in the
+                 history file, two seconds after the last JOIN, in 3 starts.
+  startup        process start to the bot's last JOIN read back by a client
+                 in every channel, for 50 and for 1,000 channels.
 
 The flood interval: at the default of one line per 2 s after a burst of 4,
 1,000 commands with an empty queue take over half an hour; --flood-interval
 (default 0.05 s here) shortens the wait between commands, which changes no
-work the bot does per command. --default-flood keeps the default interval.
-Commands are 60 ms apart at least (--pause; see main for why).
-The start-up runs keep the default (joining is paced by the flood queue).
+work the bot does for a command that arrives with the queue empty.
+--default-flood keeps the default interval. Commands are 60 ms apart at
+least (--pause; see main for why). The start-up and memory runs keep every
+default.
 
 Only the standard library; timing figures never fail anything, the exit
 status is 1 only when a run could not be made (a missing TOPIC, say).
@@ -321,12 +329,17 @@ def start_in_channels(args, server, folder, channels, flood_interval, store=None
     watcher = Client(server.port, "watcher")
     watcher.join([channels[-1]])
     bot.start(wrapper)
-    wait_for_bot_join(bot, watcher, channels[-1], 120)
+    try:
+        wait_for_bot_join(bot, watcher, channels[-1], 120)
+    except BaseException:
+        watcher.close()
+        bot.stop()
+        raise
     watcher.send(f"MODE {channels[-1]} +o {BOT_NICK}")
     return bot, watcher
 
 
-def play_commands(bot, clients, plan, pause):
+def play_commands(bot, clients, plan, pause, timeout=10):
     """Sends each (client, channel, command) of `plan` and waits for its
     TOPIC; the seconds from each send to its TOPIC."""
     latencies = []
@@ -337,7 +350,7 @@ def play_commands(bot, clients, plan, pause):
         marker = f" TOPIC {channel} :"
         when, line = client.wait_for(
             lambda line: marker in line or (f" NOTICE {channel} " in line or
-                                            f" NOTICE {client.nick} " in line), 10)
+                                            f" NOTICE {client.nick} " in line), timeout)
         if marker not in line:
             raise RunFailed(f"{command} in {channel} got no TOPIC but: {line}")
         latencies.append(when - sent)
@@ -361,13 +374,20 @@ def setup_play(args, server, folder, count, flood_interval, store=None, wrapper=
     channels = channel_names(count)
     bot, watcher = start_in_channels(args, server, folder, channels, flood_interval, store,
                                      wrapper)
-    clients = [Client(server.port, f"player{i}") for i in range(args.clients)]
-    for number, client in enumerate(clients):
-        client.join(channels[number::len(clients)])
-    # Every channel gets its map first; these commands are not measured.
-    plan = [(clients[i % len(clients)], channel, "!set,Alice-10m-Orc")
-            for i, channel in enumerate(channels)]
-    play_commands(bot, clients, plan, args.pause)
+    clients = []
+    try:
+        for number in range(args.clients):
+            clients.append(Client(server.port, f"player{number}"))
+            clients[-1].join(channels[number::args.clients])
+        # Every channel gets its map first; these commands are not measured.
+        plan = [(clients[i % len(clients)], channel, "!set,Alice-10m-Orc")
+                for i, channel in enumerate(channels)]
+        play_commands(bot, clients, plan, args.pause, args.command_timeout)
+    except BaseException:
+        for client in clients + [watcher]:
+            client.close()
+        bot.stop()
+        raise
     return bot, watcher, clients, channels
 
 
@@ -528,7 +548,8 @@ def run_instructions(args, server, scratch, results):
     try:
         subprocess.run(["callgrind_control", "--zero", str(bot.pid)], check=True,
                        stdout=subprocess.DEVNULL)
-        play_commands(bot, clients, command_plan(clients, channels, count), args.pause)
+        play_commands(bot, clients, command_plan(clients, channels, count), args.pause,
+                      args.command_timeout)
         subprocess.run(["callgrind_control", "--dump=commands", str(bot.pid)], check=True,
                        stdout=subprocess.DEVNULL)
     finally:
@@ -550,7 +571,7 @@ def start_up(args, server, folder, channels, maps):
     """A watcher in every channel, each topic showing the stored map (a
     bot restarted on a running server); the seconds from starting the bot
     to the last JOIN read back, and the bot."""
-    watcher = Client(server.port, "watcher")
+    watcher = Client(server.port, f"watch{len(channels)}")
     watcher.join(channels)
     for channel in channels:
         watcher.send(f"TOPIC {channel} :{maps[channel]}")
@@ -561,15 +582,19 @@ def start_up(args, server, folder, channels, maps):
     joined = set()
     deadline = time.monotonic() + args.startup_timeout
     last = started
-    while len(joined) < len(channels):
-        if time.monotonic() > deadline:
-            bot.stop()
-            raise RunFailed(f"the bot joined {len(joined)} of {len(channels)} channels")
-        bot.check_running()
-        for when, line in watcher.lines(1):
-            if line.startswith(f":{BOT_NICK}!") and " JOIN " in line:
-                joined.add(line.split(" JOIN ", 1)[1].lstrip(":").lower())
-                last = when
+    try:
+        while len(joined) < len(channels):
+            if time.monotonic() > deadline:
+                raise RunFailed(f"the bot joined {len(joined)} of {len(channels)} channels")
+            bot.check_running()
+            for when, line in watcher.lines(1):
+                if line.startswith(f":{BOT_NICK}!") and " JOIN " in line:
+                    joined.add(line.split(" JOIN ", 1)[1].lstrip(":").lower())
+                    last = when
+    except BaseException:
+        watcher.close()
+        bot.stop()
+        raise
     return last - started, bot, watcher
 
 
@@ -633,7 +658,7 @@ def machine():
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--distline", type=Path, default=ROOT / "build" / "distline")
-    parser.add_argument("--only", default="commands,commands-tmpfs,wire,wire-tmpfs,memory,startup",
+    parser.add_argument("--only", default="commands,commands-tmpfs,wire,wire-tmpfs,instructions,memory,startup",
                         help="comma-separated runs: commands, commands-tmpfs, wire, wire-tmpfs,"
                         " memory, startup (the -tmpfs runs keep the store in /dev/shm)")
     parser.add_argument("--commands", type=int, default=1000)
@@ -648,6 +673,8 @@ def main():
     parser.add_argument("--default-flood", action="store_true",
                         help="keep the default flood settings in the command runs too")
     parser.add_argument("--instruction-commands", type=int, default=200)
+    parser.add_argument("--command-timeout", type=float, default=30,
+                        help="seconds a command may wait for its TOPIC before the run fails")
     parser.add_argument("--memory-channels", type=int, default=1000)
     parser.add_argument("--memory-repetitions", type=int, default=3)
     parser.add_argument("--startup-counts", default="50,1000")
@@ -678,11 +705,15 @@ def main():
         "memory": run_memory,
         "startup": run_startup,
     }
+    chosen = [name for name in args.only.split(",") if name]
+    unknown = [name for name in chosen if name not in runs]
+    if unknown:
+        parser.error(f"no run named {', '.join(unknown)}; the runs: {', '.join(runs)}")
     scratch = Path(tempfile.mkdtemp(prefix="distline-bot-load."))
     results = []
     failed = False
     try:
-        for name in args.only.split(","):
+        for name in chosen:
             # A server of its own for every run, so no nick or channel of
             # one run is still there in the next.
             (scratch / name).mkdir()

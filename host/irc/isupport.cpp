@@ -33,6 +33,11 @@ std::optional<std::size_t> ParseCount(std::string_view text) {
   return count;
 }
 
+// The bytes that rfc1459 and strict-rfc1459 fold, and ascii does not.
+bool FoldsByMapping(char byte) {
+  return std::string_view("[]\\~{}|^").find(byte) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::size_t ServerSupport::Apply(const Message& isupport) {
@@ -101,15 +106,24 @@ char ServerSupport::Fold(char byte, std::string_view mapping) {
 
 bool ServerSupport::SameName(std::string_view a, std::string_view b) const {
   if (a.size() != b.size()) return false;
-  // Looked up in place: every incoming line compares a few names.
-  const auto found = values_.find(std::string_view("CASEMAPPING"));
-  const std::string_view mapping =
-      found == values_.end() ? std::string_view("rfc1459") : std::string_view(found->second);
+  // The bot finds a channel by comparing its name with each of its
+  // channels, so most comparisons are of equal bytes or of names that differ
+  // in a digit. Every mapping folds A-Z alike; only where a byte the
+  // mappings treat differently meets another byte is the server's mapping
+  // looked up.
+  std::optional<std::string_view> mapping;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    // The bot looks a channel up by comparing it with each of its
-    // channels, so most comparisons are of equal bytes or of names that
-    // differ in a digit: fold only where the bytes differ.
-    if (a[i] != b[i] && Fold(a[i], mapping) != Fold(b[i], mapping)) return false;
+    if (a[i] == b[i]) continue;
+    if (!FoldsByMapping(a[i]) && !FoldsByMapping(b[i])) {
+      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+      continue;
+    }
+    if (!mapping) {
+      const auto found = values_.find(std::string_view("CASEMAPPING"));
+      mapping = found == values_.end() ? std::string_view("rfc1459")
+                                       : std::string_view(found->second);
+    }
+    if (Fold(a[i], *mapping) != Fold(b[i], *mapping)) return false;
   }
   return true;
 }

@@ -93,6 +93,10 @@ TEST(IrcServerSupport, CaseMappings) {
       {"strict-rfc1459", "#a[~", "#a{^", false},
       {"strict-rfc1459", "#a[", "#a{", true},
       {nullptr, "#room", "#room2", false},
+      {nullptr, "#t0001", "#t0002", false},
+      {"ascii", "#T0001", "#t0001", true},
+      {nullptr, "#\xC3\xA9", "#\xC3\x89", false},  // é and É: only ASCII letters fold
+      {nullptr, "#a[", "#ax", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.a) + " " + std::string(row.b));
