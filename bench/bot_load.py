@@ -547,11 +547,11 @@ def run_instructions(args, server, scratch, results):
     count = args.instruction_commands
     try:
         subprocess.run(["callgrind_control", "--zero", str(bot.pid)], check=True,
-                       stdout=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         play_commands(bot, clients, command_plan(clients, channels, count), args.pause,
                       args.command_timeout)
         subprocess.run(["callgrind_control", "--dump=commands", str(bot.pid)], check=True,
-                       stdout=subprocess.DEVNULL)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     finally:
         for client in clients + [watcher]:
             client.close()
