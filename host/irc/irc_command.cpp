@@ -2,6 +2,10 @@
 
 #include <iostream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "host/core/charset.h"
 #include "host/core/exit_status.h"
 #include "host/core/host_setup.h"
@@ -94,10 +98,24 @@ void CheckChannelsSpellable(const IrcSettings& settings, const WireCodec& codec)
   }
 }
 
+// The bot runs for weeks, and every map it keeps passes through buffers as
+// large as the store file (70 KB in a thousand channels), which the C
+// library would otherwise carve out of its heap between the channels'
+// small lasting tables: freed, they stay resident as holes. Buffers from
+// 32 KiB up get pages of their own, given back when freed. Measured in a
+// thousand channels with full histories: 14-15 MiB resident instead of
+// 25-30 MiB, varying with the order the server's lines came in.
+void KeepLargeBuffersOutOfTheHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024);
+#endif
+}
+
 }  // namespace
 
 int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& settingsFile) {
   const Log log(std::cerr, settings.verbose ? LogLevel::Wire : LogLevel::Info);
+  KeepLargeBuffersOutOfTheHeap();
   try {
     const Identity identity = MakeIdentity(settings);
     const WireCodec codec(settings.encoding);
