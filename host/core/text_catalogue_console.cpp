@@ -105,18 +105,18 @@ std::string ChannelRefusedText(std::string_view channel, ChannelKeyFault fault, 
 
 std::string HelpHeading(Language language) {
   if (language == Language::Japanese) {
-    return "コマンド一覧 (ラベルを省くとニックの先頭2バイトになります)";
+    return "コマンド一覧 (ラベルを省くと、演じると決めたラベル、なければニックの先頭2バイトになります)";
   }
-  return "Commands (a label left out is your nick's first two bytes)";
+  return "Commands (a label left out is the one you play, else your nick's first two bytes)";
 }
 
 std::string PlayHelpHeading(Language language) {
   if (InJapanese(language)) {
-    return "チャンネルのコマンド。ラベルを省くとニックの先頭2バイトになります\n"
-           "(Bob なら Bo、太郎 なら 太):\n";
+    return "チャンネルのコマンド。ラベルを省くと、演じると決めたラベル、なければ\n"
+           "ニックの先頭2バイトになります (Bob なら Bo、太郎 なら 太):\n";
   }
-  return "Commands for the channel; a label left out is your nick's first two\n"
-         "bytes (Bo for Bob, 太 for 太郎):\n";
+  return "Commands for the channel; a label left out is the one you play, else\n"
+         "your nick's first two bytes (Bo for Bob, 太 for 太郎):\n";
 }
 
 std::string SessionWordsHeading(Language language) {

@@ -268,9 +268,9 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
   PlayIn("#room");
   Message answer = Command("#room", "!help");
   EXPECT_EQ(answer.command, "NOTICE");
-  EXPECT_TRUE(answer.Param(1).starts_with("Commands (a label left out is your nick's first two "
-                                           "bytes) | !set,Orc-5m-[Bob/Ann]-2m-Eve: set the whole "
-                                           "line (also #設定)"))
+  EXPECT_TRUE(answer.Param(1).starts_with("Commands (a label left out is the one you play, else "
+                                           "your nick's first two bytes) | !set,Orc-5m-[Bob/Ann]-"
+                                           "2m-Eve: set the whole line (also #設定)"))
       << answer.Param(1);
   std::string help(answer.Param(1));
   while (help.find("!iam,Alice: ") == std::string::npos) {
