@@ -116,17 +116,21 @@ void HistoryBook::ForgetLabel(std::string_view channel, std::string_view nick,
   });
 }
 
-void HistoryBook::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
+bool HistoryBook::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
   const bool keepable = to.size() <= kMaxHistoryNickBytes && !to.empty();
+  bool changed = false;
   for (auto& [channel, history] : channels_) {
+    const std::size_t labels = history.labels.size();
     if (!same(from, to)) ForgetLabel(channel, to, same);
     for (auto& chosen : history.labels) {
       if (!same(chosen.nick, from) || !keepable) continue;
       cost_ -= CostOf(chosen);
       chosen.nick = std::string(to);
       cost_ += CostOf(chosen);
+      changed = true;
     }
     if (!keepable) ForgetLabel(channel, from, same);
+    if (history.labels.size() != labels) changed = true;
     // The author of a change stays its author under a new nick, so an
     // undo stays theirs to make.
     for (auto& entry : history.entries) {
@@ -134,9 +138,11 @@ void HistoryBook::RenameNick(std::string_view from, std::string_view to, const S
       cost_ -= CostOf(entry);
       entry.nick = std::string(to);
       cost_ += CostOf(entry);
+      changed = true;
     }
   }
   KeepWithinBudget("");
+  return changed;
 }
 
 const ChannelHistory* HistoryBook::Find(std::string_view channel) const {

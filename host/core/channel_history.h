@@ -113,7 +113,9 @@ class HistoryBook {
   // every channel, now belongs to `to`, and so do the changes `from` made
   // (an undo stays the author's to make). A choice `to` had made before is
   // replaced, since the user now known as `to` is the one who chose.
-  void RenameNick(std::string_view from, std::string_view to,
+  // Returns whether anything changed: most nick changes on a server
+  // concern nobody in the book.
+  bool RenameNick(std::string_view from, std::string_view to,
                   const SameNick& same = SameNickIgnoringAsciiCase);
 
   const ChannelHistory* Find(std::string_view channel) const;

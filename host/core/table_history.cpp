@@ -30,9 +30,10 @@ std::optional<HistoryRefusal> TableHistory::ChooseLabel(std::string_view channel
   return refusal;
 }
 
-void TableHistory::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
-  book_.RenameNick(from, to, same);
+bool TableHistory::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
+  if (!book_.RenameNick(from, to, same)) return false;
   changed_ = true;
+  return true;
 }
 
 std::optional<std::string> TableHistory::Write(Clock::time_point now, bool force) {

@@ -44,7 +44,8 @@ class TableHistory {
   void Record(std::string_view channel, HistoryEntry entry);
   std::optional<HistoryRefusal> ChooseLabel(std::string_view channel, std::string_view nick,
                                             std::string_view label, const SameNick& same);
-  void RenameNick(std::string_view from, std::string_view to, const SameNick& same);
+  // Whether the nick change touched the history (see HistoryBook).
+  bool RenameNick(std::string_view from, std::string_view to, const SameNick& same);
 
   // Whether a change waits to be written.
   bool Changed() const { return changed_; }

@@ -27,8 +27,7 @@ void HistoryCommands::Observe(const Message& message, const ServerState& server)
   const auto from = Decoded(PrefixNick(message.prefix));
   const auto to = Decoded(message.Param(0));
   if (!from || !to || *from == *to) return;
-  history_.RenameNick(*from, *to, SameNickOn(server));
-  Changed();
+  if (history_.RenameNick(*from, *to, SameNickOn(server))) Changed();
 }
 
 std::string HistoryCommands::ChosenLabel(const ChannelNames& channel, std::string_view nick,

@@ -111,9 +111,11 @@ TEST(ChosenLabels, OnePerNickAndChannelFollowingNickChanges) {
   EXPECT_EQ(book.LabelOf("#hall", "Alice"), "Orc");
   EXPECT_EQ(book.LabelOf("#room", "carol"), std::nullopt);
 
-  // Choices and authorship follow the nick.
-  book.RenameNick("bob", "bobby");
-  book.RenameNick("alice", "al");
+  // Choices and authorship follow the nick; a nick the book does not know
+  // changes nothing, so the file need not be written again.
+  EXPECT_FALSE(book.RenameNick("carol", "caroline"));
+  EXPECT_TRUE(book.RenameNick("bob", "bobby"));
+  EXPECT_TRUE(book.RenameNick("alice", "al"));
   EXPECT_EQ(book.LabelOf("#room", "al"), "Alicia");
   EXPECT_EQ(book.LabelOf("#hall", "al"), "Orc");
   EXPECT_EQ(book.LabelOf("#room", "alice"), std::nullopt);
