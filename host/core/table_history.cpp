@@ -9,11 +9,9 @@ std::optional<std::string> TableHistory::UseFile(const std::filesystem::path& fo
   book_ = std::move(loaded.book);
   changed_ = false;
   if (!loaded.problem) return std::nullopt;
-  std::string problem = "the history file " + file_->path().string() +
-                        " cannot be read (" + *loaded.problem + ")";
-  problem += loaded.setAside ? "; it was set aside as " + loaded.setAside->string()
-                             : "; it is left as it is and not written";
-  return problem + "; play goes on with an empty history";
+  // The file's own account names the file, what was wrong with it and
+  // where it went.
+  return "the history file " + *loaded.problem;
 }
 
 void TableHistory::Record(std::string_view channel, HistoryEntry entry) {

@@ -60,7 +60,10 @@ TEST_F(TableHistoryTest, AnUnreadableFileIsReportedAndSetAside) {
   TableHistory history;
   const auto problem = history.UseFile(folder_, 1'800'000'000);
   ASSERT_TRUE(problem);
-  EXPECT_NE(problem->find("set aside as"), std::string::npos) << *problem;
+  const std::string aside = (folder_ / "channel-history.txt.unreadable-").string();
+  EXPECT_NE(problem->find("it was moved to " + aside), std::string::npos) << *problem;
+  EXPECT_EQ(problem->find("cannot be read", problem->find("cannot be read") + 1), std::string::npos)
+      << "said twice: " << *problem;
   EXPECT_EQ(history.book().channels().size(), 0u);
   history.Record("#room", Change("A-1m-B"));
   EXPECT_EQ(history.Write(TableHistory::Clock::now(), true), std::nullopt);
