@@ -174,10 +174,7 @@ class PlaySession {
     Draw(line);
   }
 
-  std::string StartWord() const {
-    const auto words = channels_.triggers().WordsFor(Action::Set);
-    return words.empty() ? "" : words.front();
-  }
+  std::string StartWord() const { return SetWordFor(channels_.triggers(), language_); }
 
   LocalChannels& channels_;
   const PlayOptions& options_;

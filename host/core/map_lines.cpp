@@ -169,17 +169,6 @@ MapPicture DrawMapLines(std::string_view lineText, const PictureRoom& room) {
   return Fitter(ReadLinePlaces(lineText), room).Fit();
 }
 
-std::string SetWordFor(const TriggerTable& triggers, Language language) {
-  const auto words = triggers.WordsFor(Action::Set);
-  const auto inLanguage = std::ranges::find_if(words, [&](const std::string& word) {
-    const bool ascii = std::ranges::all_of(
-        word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii == (language == Language::English);
-  });
-  if (inLanguage != words.end()) return *inLanguage;
-  return words.empty() ? "" : words.front();
-}
-
 std::vector<std::string> MapAnswerLines(std::string_view map, const PictureRoom& room,
                                         const TriggerTable& triggers, Language language) {
   MapPicture picture = DrawMapLines(map, room);

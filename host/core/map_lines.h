@@ -68,10 +68,6 @@ MapPicture DrawMapLines(std::string_view lineText, const PictureRoom& room);
 std::vector<std::string> MapAnswerLines(std::string_view map, const PictureRoom& room,
                                         const TriggerTable& triggers, Language language);
 
-// The word that starts a map, in the language of the answer when the
-// table has one: #設定 for Japanese, !set for English; "" when none.
-std::string SetWordFor(const TriggerTable& triggers, Language language);
-
 // The names row, the ruler and the positions row of one band of the
 // layout in columns, without trailing blanks.
 std::vector<std::string> DrawBandRows(const ColumnBand& band);

@@ -172,4 +172,15 @@ std::string_view FirstField(std::string_view argumentWord) {
   return argumentWord.substr(0, argumentWord.find(','));
 }
 
+std::string SetWordFor(const TriggerTable& triggers, Language language) {
+  const auto words = triggers.WordsFor(Action::Set);
+  const auto inLanguage = std::ranges::find_if(words, [&](const std::string& word) {
+    const bool ascii = std::ranges::all_of(
+        word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii == (language == Language::English);
+  });
+  if (inLanguage != words.end()) return *inLanguage;
+  return words.empty() ? "" : words.front();
+}
+
 }  // namespace distline

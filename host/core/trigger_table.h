@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/core/config_file.h"
+#include "host/core/language.h"
 #include "host/core/library_loader.h"
 
 namespace distline {
@@ -113,6 +114,10 @@ const std::vector<SessionWordInfo>& SessionWords();
 // The session action of a typed word ("quit", "exit"; a leading "/" as in
 // IRC clients is taken off by the caller); nullopt for any other word.
 std::optional<SessionAction> FindSessionWord(std::string_view word);
+
+// The word that starts a map, in the language of the answer when the
+// table has one: #設定 for Japanese, !set for English; "" when none.
+std::string SetWordFor(const TriggerTable& triggers, Language language);
 
 // Field 0 of an argument word: everything before its first comma.
 std::string_view FirstField(std::string_view argumentWord);
