@@ -392,7 +392,8 @@ TEST_F(IrcEndToEnd, JapaneseNotices) {
     EXPECT_EQ(answer.Param(1), notice);
   }
   const Message help = Command("#room", "#ヘルプ");
-  EXPECT_TRUE(help.Param(1).starts_with("コマンド一覧 (ラベルを省くとニックの先頭2バイトになります) "
+  EXPECT_TRUE(help.Param(1).starts_with("コマンド一覧 (ラベルを省くと、演じると決めたラベル、"
+                                        "なければニックの先頭2バイトになります) "
                                         "| #設定,Orc-5m-[Bob/Ann]-2m-Eve: 距離線を丸ごと設定する "
                                         "(別名 !set)"))
       << help.Param(1);
