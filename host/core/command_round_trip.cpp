@@ -8,6 +8,7 @@
 #include "host/core/command_text.h"
 #include "host/core/store_rules.h"
 #include "host/core/forgiving_input.h"
+#include "host/core/query_answer.h"
 #include "host/core/topic_map.h"
 
 namespace distline {
@@ -39,9 +40,12 @@ bool IsQueryAction(Action action) { return action == Action::Dist || action == A
 // label on the map; those are told apart by the map.
 bool AnswerFoundItsLabels(Action action, const Reply& reply) {
   if (reply.kind != ReplyKind::Notice || !reply.problem.empty()) return false;
-  const std::string_view text = reply.TextCp932();
-  if (action == Action::Dist) return text.find(':') != std::string_view::npos && !text.ends_with(":0m");
-  return text.find(':') != std::string_view::npos && !text.ends_with(':');
+  if (action == Action::Dist) {
+    const auto metres = ReadDistanceAnswer(reply.TextUtf8());
+    return metres && *metres != 0;
+  }
+  const auto labels = ReadRangeAnswer(reply.TextUtf8());
+  return labels && !labels->empty();
 }
 
 }  // namespace

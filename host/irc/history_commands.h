@@ -1,8 +1,8 @@
 // The bot's side of !undo, !history and !iam: what the commands need to
 // know of IRC. Who is a channel operator (an operator may undo anybody's
 // change), nick changes (a chosen label and the changes a player made
-// follow the new nick), topics set by hand that pushed a map out (a change
-// !undo can take back), and the answers cut to one NOTICE a line.
+// follow the new nick), and topics set by hand that pushed a map out (a
+// change !undo can take back).
 //
 // The history itself is the host's (host/core/table_commands.h); the bot
 // hands it every message, every published change, and every topic somebody
