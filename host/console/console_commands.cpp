@@ -66,11 +66,10 @@ int RunPlayCommand(const PlayCommand& command) {
                    command.console.width, {}};
   const auto webPage = StartWebPage(command);
   if (webPage) {
-    play.lineChanged = [&webPage](std::string_view channel, std::string_view line,
-                                  std::string_view who, std::string_view what) {
+    play.topicShown = [&webPage](const ShownTopic& shown) {
       // Every channel of the console may be shown (it has no secret ones).
-      webPage->Show(channel);
-      webPage->Changed(channel, line, who, what);
+      webPage->Show(shown.channel);
+      webPage->Shows(shown);
     };
   }
   LocalChannels channels(host.roundTrip(), ChosenLanguage(command.console), ConsoleMode::Play);

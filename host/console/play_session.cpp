@@ -72,12 +72,27 @@ class PlaySession {
 
   // The web page learns the line a channel has before anybody moves.
   void TellStoredLine() {
-    if (!options_.lineChanged) return;
+    if (!options_.topicShown) return;
     try {
-      options_.lineChanged(channel_, channels_.StoredLine(nick_, channel_), "", "");
+      options_.topicShown(Shown(ShownTopic::Source::Found, channels_.StoredLine(nick_, channel_),
+                                "", ""));
     } catch (const std::exception&) {
       // ShowStoredLine said why already.
     }
+  }
+
+  // The console plays the server: a published line is at once the topic.
+  ShownTopic Shown(ShownTopic::Source source, const std::string& line, std::string_view who,
+                   std::string_view what) const {
+    ShownTopic shown;
+    shown.source = source;
+    shown.channel = channel_;
+    shown.topic = line;
+    shown.parts = ReadTopic(line, line);
+    shown.who = std::string(who);
+    shown.what = std::string(what);
+    shown.when = std::chrono::system_clock::now();
+    return shown;
   }
 
   void ShowStoredLine() {
@@ -138,7 +153,9 @@ class PlaySession {
     std::cout << outcome.answer.value_or(outcome.text) << "\n";
     if (outcome.topic) {
       Draw(*outcome.topic);
-      if (options_.lineChanged) options_.lineChanged(channel_, *outcome.topic, nick_, input.word);
+      if (options_.topicShown) {
+        options_.topicShown(Shown(ShownTopic::Source::Ours, *outcome.topic, nick_, input.word));
+      }
     }
     // After the answer is out, never before it.
     WriteHistory(false);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/console/local_channels.h"
+#include "host/core/shown_topic.h"
 
 namespace distline {
 
@@ -17,12 +18,10 @@ struct PlayOptions {
   std::string channel;
   std::string storeFile;            // shown in the greeting
   std::optional<int> pictureWidth;  // the terminal's width when unset
-  // Told of the stored line of each channel the session enters and of
-  // the line after each change (UTF-8), with the nick and the command that
-  // made it.
-  std::function<void(std::string_view channel, std::string_view line, std::string_view who,
-                     std::string_view what)>
-      lineChanged;
+  // Told of the topic each channel the session enters shows (its stored
+  // line, found) and of the topic after each change (published by the
+  // nick's command); a console topic is its line alone.
+  ShownTopicListener topicShown;
 };
 
 // Runs the session until the input ends; returns the exit status.

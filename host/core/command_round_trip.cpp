@@ -9,26 +9,12 @@
 #include "host/core/store_rules.h"
 #include "host/core/forgiving_input.h"
 #include "host/core/query_answer.h"
-#include "host/core/topic_map.h"
+#include "host/core/topic.h"
 
 namespace distline {
 
 CommandRoundTrip::CommandRoundTrip(const DistanceCalls& library, const TriggerTable& triggers)
     : library_(library), triggers_(triggers) {}
-
-std::string_view MapWord(std::string_view topic) { return FirstWord(topic); }
-
-std::string TextAfterMap(std::string_view topic, bool hasMap) {
-  if (hasMap) {
-    const std::string_view map = MapWord(topic);
-    const std::size_t mapEnd = static_cast<std::size_t>(map.data() - topic.data()) + map.size();
-    return std::string(topic.substr(mapEnd));
-  }
-  // An ordinary topic stays whole behind the new map, set apart from it.
-  const std::size_t start = topic.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  return " | " + std::string(topic.substr(start));
-}
 
 namespace {
 
@@ -175,13 +161,11 @@ void CommandRoundTrip::Decide(std::string_view priorLine, std::optional<std::str
     result.kind = CommandResult::Kind::Publish;
     result.priorLineCp932 = std::string(priorLine);
     const std::string priorUtf8 = Cp932ToUtf8(priorLine);
-    const std::string known = topic ? std::string(*topic) : priorUtf8;
     // Only a first word that reads as a map (or is the stored line) is
-    // replaced; an ordinary topic is kept whole.
-    const bool topicHasMap =
-        topic ? !TopicMap(*topic, hadMap ? std::string_view(priorUtf8) : std::string_view()).empty()
-              : hadMap;
-    result.topic = std::string(result.reply.TextUtf8()) + TextAfterMap(known, topicHasMap);
+    // replaced; an ordinary topic is kept whole. Unknown, the topic is the
+    // stored line alone.
+    const Topic shown = topic ? ReadTopic(*topic, priorUtf8) : Topic{priorUtf8, {}};
+    result.topic = ComposeTopic({std::string(result.reply.TextUtf8()), shown.rest});
   }
 }
 

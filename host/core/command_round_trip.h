@@ -84,20 +84,6 @@ struct CommandResult {
   std::optional<HistoryEntry> historyEntry;
 };
 
-// The first word of a topic, where its map stands: the text from its first
-// byte that is no space up to the next space. Only spaces separate words
-// (a tab is part of a word), as Save reads the topic.
-// Example: MapWord("  A-5m-B | Friday") -> "A-5m-B"
-//          MapWord("   ")                -> ""
-std::string_view MapWord(std::string_view topic);
-
-// The text that follows the map in `topic`, with its leading blanks: what a
-// new map keeps behind it. A topic whose first word is no map (`hasMap`
-// false) is kept whole, after " | ".
-// Example: TextAfterMap("A-5m-B | Friday", true) -> " | Friday"
-//          TextAfterMap("Welcome all", false)    -> " | Welcome all"
-std::string TextAfterMap(std::string_view topic, bool hasMap);
-
 // What came of handing a published line to Save.
 struct KeepResult {
   bool stored = false;  // the store reads back the line it was given

@@ -6,7 +6,7 @@
 #include "host/core/forgiving_input.h"
 #include "host/core/history_listing.h"
 #include "host/core/text_catalogue.h"
-#include "host/core/topic_map.h"
+#include "host/core/topic.h"
 #include "host/core/undo_decision.h"
 
 namespace distline {
@@ -122,8 +122,7 @@ CommandResult TableCommands::Undo(const OwnCommand& command) {
     // The map goes back in front of the topic that pushed it out.
     result.topic = TopicWithMapInFront(restored, topicNow);
   } else {
-    const bool topicHasMap = !TopicMap(topicNow, currentUtf8).empty();
-    result.topic = restored + TextAfterMap(topicNow, topicHasMap);
+    result.topic = ComposeTopic({restored, ReadTopic(topicNow, currentUtf8).rest});
   }
   result.historyEntry = std::move(decision.record);
   return result;

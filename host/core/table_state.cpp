@@ -44,7 +44,8 @@ void TableStates::SetByOther(std::string_view channel, std::string_view topic) {
 }
 
 void TableStates::Published(std::string_view channel, std::string_view topic, std::string_view echo,
-                            TimePoint now, bool replacesWaiting) {
+                            TimePoint now, bool replacesWaiting, std::string_view who,
+                            std::string_view what) {
   State* state = Make(channel);
   if (state == nullptr) return;
   // The round trip kept the line before it was published, and the front
@@ -54,11 +55,11 @@ void TableStates::Published(std::string_view channel, std::string_view topic, st
   // Beyond the bound the oldest awaited line is let go; its echo then
   // counts as an older one, which it is.
   if (state->awaited.size() >= kMaxAwaited) state->awaited.pop_front();
-  state->awaited.push_back({std::string(echo), now});
+  state->awaited.push_back({std::string(echo), now, std::string(who), std::string(what)});
 }
 
 OwnEcho TableStates::EchoedBack(std::string_view channel, std::string_view topic,
-                                std::string_view echo) {
+                                std::string_view echo, AwaitedTopic* cameBack) {
   State* state = Make(channel);
   if (state == nullptr) return OwnEcho::Unawaited;
   state->shown = std::string(topic);
@@ -67,6 +68,7 @@ OwnEcho TableStates::EchoedBack(std::string_view channel, std::string_view topic
   if (match != state->awaited.end()) {
     // Lines published before it went out before it: their echoes are lost
     // or already seen.
+    if (cameBack != nullptr) *cameBack = *match;
     state->awaited.erase(state->awaited.begin(), match + 1);
     return OwnEcho::Awaited;
   }

@@ -43,6 +43,11 @@ enum class OwnEcho {
 struct AwaitedTopic {
   std::string echo;  // the topic as the server will show it back
   std::chrono::steady_clock::time_point since;
+  // The player whose command published it and the command, which the
+  // channel's history and web page credit once it comes back; "" for a
+  // line the host published of its own (a map put back).
+  std::string who;
+  std::string what;
 };
 
 // One channel's table.
@@ -96,12 +101,16 @@ class TableStates {
   // We published `topic` at `now`; the server will show it back as `echo`
   // (the topic as the bot will receive it). `replacesWaiting` says the
   // line took the place of our previous one before it went out, so that one
-  // never comes back.
+  // never comes back. `who` made it with the command `what` (see AwaitedTopic).
   void Published(std::string_view channel, std::string_view topic, std::string_view echo,
-                 TimePoint now, bool replacesWaiting);
+                 TimePoint now, bool replacesWaiting, std::string_view who = {},
+                 std::string_view what = {});
 
-  // Our own topic `echo` came back; the channel now shows `topic`.
-  OwnEcho EchoedBack(std::string_view channel, std::string_view topic, std::string_view echo);
+  // Our own topic `echo` came back; the channel now shows `topic`. This is
+  // the one place where an echo is matched with the line it answers: that
+  // line is copied to `cameBack` when given (left alone when none matched).
+  OwnEcho EchoedBack(std::string_view channel, std::string_view topic, std::string_view echo,
+                     AwaitedTopic* cameBack = nullptr);
 
   // The newest awaited line of `channel` still waits to go out at `now`:
   // its time for coming back starts later.

@@ -1,6 +1,7 @@
 #include "host/core/undo_decision.h"
 
 #include "host/core/ascii.h"
+#include "host/core/topic.h"
 
 namespace distline {
 
@@ -35,9 +36,7 @@ UndoDecision DecideUndo(const ChannelHistory* history, const UndoRequest& reques
 }
 
 std::string TopicWithMapInFront(std::string_view map, std::string_view topic) {
-  const std::string_view rest = Trim(topic);
-  if (rest.empty()) return std::string(map);
-  return std::string(map) + " | " + std::string(rest);
+  return ComposeTopic({std::string(map), std::string(Trim(topic))});
 }
 
 }  // namespace distline

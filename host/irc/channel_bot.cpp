@@ -9,7 +9,7 @@
 #include "host/core/help_text.h"
 #include "host/core/query_answer.h"
 #include "host/core/text_catalogue.h"
-#include "host/core/topic_map.h"
+#include "host/core/topic.h"
 #include "host/irc/irc_formatting.h"
 #include "host/irc/line_budget.h"
 #include "host/irc/map_answer.h"
@@ -27,6 +27,10 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
       historyCommands_(roundTrip, codec) {
   paced.WatchDepartures(
       [this](std::string_view, const LineTag& tag) { publisher_.OnDeparture(tag); });
+  publisher_.OnShown([this](const ShownTopic& shown) {
+    historyCommands_.TopicShown(shown, publisher_.Table(shown.channel));
+    if (topicShown_) topicShown_(shown);
+  });
 }
 
 void ChannelBot::Disconnected() {
@@ -43,14 +47,7 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
     if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
-      // A topic set by hand that pushed the map out is a change !undo takes back.
-      const bool byOther = !server.IsMe(message.prefix);
-      const std::string before =
-          byOther ? historyCommands_.MapBeforeTopic(*channel, publisher_.Table(*channel)) : "";
       publisher_.OnTopic(*channel, message, server);
-      if (byOther) {
-        historyCommands_.TopicSetByOther(*channel, message, before, publisher_.Table(*channel));
-      }
     }
     return;
   }
@@ -170,7 +167,8 @@ void ChannelBot::OnPrivateMessage(const Message& message, const ServerState& ser
 // The argument word as the player meant it: blanks next to its commas
 // closed up (!left, 3, Bob), as on the console. The whole text is decoded
 // for that; when only its tail (chat after the command) does not decode,
-// the first wire word stands alone, as it did before.
+// the first wire word is the command alone: chat in another encoding must
+// not cost a player the command in front of it.
 std::string ChannelBot::ReadCommandWord(std::string_view text, std::string_view wireWord) const {
   std::string decoded;
   try {
@@ -200,8 +198,9 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed).empty()) {
-    result.topic = TopicWithTypedText(result.reply.TextUtf8(), typed, topic.value_or(""),
-                                      Cp932ToUtf8(result.priorLineCp932));
+    result.topic = ComposeTopic(
+        TopicWithTypedText(result.reply.TextUtf8(), typed,
+                           ReadTopic(topic.value_or(""), Cp932ToUtf8(result.priorLineCp932))));
   }
   if (result.kind == CommandResult::Kind::HostOwn) {
     result = historyCommands_.Run(nick, channel, argumentWord, result.action,
@@ -245,8 +244,7 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
     output_.TellPlayer(player, WithheldText(result.withheld, result.reply.TextUtf8(), language),
                        language, server);
   } else if (result.kind == CommandResult::Kind::Publish) {
-    if (publishing_) publishing_(channel.name, nick, argumentWord, result.topic);
-    if (publisher_.Publish(nick, channel, result, server)) {
+    if (publisher_.Publish(nick, argumentWord, channel, result, server)) {
       historyCommands_.Published(nick, channel, argumentWord, result);
     }
   } else {

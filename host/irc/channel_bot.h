@@ -59,12 +59,9 @@ class ChannelBot {
     output_.SetChannelLanguages(languages);
   }
 
-  // Told of each line a command is about to publish (channel as
-  // configured, the player's nick, the command, the topic in UTF-8), so
-  // that the topic's echo can be credited to the player.
-  using Publishing = std::function<void(std::string_view channel, std::string_view nick,
-                                        std::string_view command, std::string_view topic)>;
-  void OnPublishing(Publishing publishing) { publishing_ = std::move(publishing); }
+  // Told of every topic a channel now shows (host/core/shown_topic.h),
+  // after the channel's table and history have taken it.
+  void OnTopicShown(ShownTopicListener listener) { topicShown_ = std::move(listener); }
 
   // One message from the server, after registration.
   void Receive(const Message& message, const ServerState& server);
@@ -106,7 +103,7 @@ class ChannelBot {
   ChannelMembership membership_;
   TopicPublisher publisher_;
   HistoryCommands historyCommands_;
-  Publishing publishing_;
+  ShownTopicListener topicShown_;
 };
 
 }  // namespace distline::irc

@@ -56,23 +56,19 @@ void HistoryCommands::Published(std::string_view nick, const ChannelNames& chann
   Changed();
 }
 
-std::string HistoryCommands::MapBeforeTopic(const ChannelNames& channel,
-                                            const TableState* table) const {
+std::string HistoryCommands::LineOf(std::string_view channel, const TableState* table) const {
   if (table != nullptr && table->lineCp932) return *table->lineCp932;
-  const Reply stored = roundTrip_.StoredLine("*", channel.name);
+  const Reply stored = roundTrip_.StoredLine("*", channel);
   return stored.kind == ReplyKind::Topic ? std::string(stored.TextCp932()) : std::string();
 }
 
 // Only a topic that took the map away counts: its first word is no map,
 // so the store holds none after it. A topic with another map in it is a
 // new map set by hand, which !undo does not take back.
-void HistoryCommands::TopicSetByOther(const ChannelNames& channel, const Message& topic,
-                                      std::string_view mapBeforeCp932, const TableState* table) {
-  if (mapBeforeCp932.empty()) return;
-  if (!MapBeforeTopic(channel, table).empty()) return;
-  const auto setter = Decoded(PrefixNick(topic.prefix));
-  const auto text = Decoded(topic.Param(1));
-  commands_.TopicSetByHand(channel.name, setter.value_or("*"), text.value_or(""), mapBeforeCp932,
+void HistoryCommands::TopicShown(const ShownTopic& shown, const TableState* table) {
+  if (shown.source != ShownTopic::Source::Other || shown.lineBeforeCp932.empty()) return;
+  if (!LineOf(shown.channel, table).empty()) return;
+  commands_.TopicSetByHand(shown.channel, shown.who, shown.topic, shown.lineBeforeCp932,
                            std::time(nullptr));
   Changed();
 }

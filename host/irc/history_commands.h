@@ -2,11 +2,12 @@
 // know of IRC. Who is a channel operator (an operator may undo anybody's
 // change), nick changes (a chosen label and the changes a player made
 // follow the new nick), and topics set by hand that pushed a map out (a
-// change !undo can take back).
+// change !undo can take back), which it hears of as the channel shows them
+// (host/core/shown_topic.h).
 //
 // The history itself is the host's (host/core/table_commands.h); the bot
-// hands it every message, every published change, and every topic somebody
-// else sets, and tells the owner when it changed, so that it is written
+// hands it every message, every published change, and every topic a
+// channel comes to show, and tells the owner when it changed, so that it is written
 // soon after, off the commands' path.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/shown_topic.h"
 #include "host/core/table_commands.h"
 #include "host/irc/channel_operators.h"
 #include "host/irc/channel_output.h"
@@ -54,15 +56,14 @@ class HistoryCommands {
   void Published(std::string_view nick, const ChannelNames& channel, std::string_view typedWord,
                  const CommandResult& result);
 
-  // The map of the channel before somebody else's TOPIC is handled (CP932,
-  // "" for none), and afterwards, the topic and its setter, with the table
-  // as the TOPIC left it.
-  std::string MapBeforeTopic(const ChannelNames& channel, const TableState* table) const;
-  void TopicSetByOther(const ChannelNames& channel, const Message& topic,
-                       std::string_view mapBeforeCp932, const TableState* table);
+  // A topic the channel now shows; `table` is the channel's, as the topic
+  // left it (nullptr when the table is full).
+  void TopicShown(const ShownTopic& shown, const TableState* table);
 
  private:
   SameNick SameNickOn(const ServerState& server) const;
+  // The channel's map (CP932, "" for none): the table's, or the store's.
+  std::string LineOf(std::string_view channel, const TableState* table) const;
   void Changed() const {
     if (changed_) changed_();
   }

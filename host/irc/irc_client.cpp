@@ -95,12 +95,8 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
 
 void IrcClient::StartWebPage(const WireCodec& codec) {
   board_.emplace(settings_.webHide);
-  webFeed_.emplace(*board_, codec, [this](std::string line) { SendNow(std::move(line)); },
-                   [] { return std::chrono::system_clock::now(); });
-  bot_.OnPublishing([this](std::string_view channel, std::string_view nick,
-                           std::string_view command, std::string_view topic) {
-    webFeed_->Publishing(channel, nick, command, topic);
-  });
+  webFeed_.emplace(*board_, codec, [this](std::string line) { SendNow(std::move(line)); });
+  bot_.OnTopicShown([this](const ShownTopic& shown) { board_->Show(shown); });
   web::WebSettings web = settings_.web;
   web.hidden = settings_.webHide;
   web_ = std::make_unique<web::WebServer>(

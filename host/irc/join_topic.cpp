@@ -2,17 +2,16 @@
 
 #include <charconv>
 
-#include "host/core/command_round_trip.h"
-#include "host/core/topic_map.h"
+#include "host/core/topic.h"
 
 namespace distline::irc {
 
 std::optional<std::string> TopicToRepublish(std::string_view shownTopic,
                                             std::string_view storedLine) {
   if (storedLine.empty()) return std::nullopt;
-  const std::string_view shownMap = TopicMap(shownTopic, storedLine);
-  if (shownMap == storedLine) return std::nullopt;
-  return std::string(storedLine) + TextAfterMap(shownTopic, !shownMap.empty());
+  const Topic shown = ReadTopic(shownTopic, storedLine);
+  if (shown.map == storedLine) return std::nullopt;
+  return ComposeTopic({std::string(storedLine), shown.rest});
 }
 
 bool MadeWhileAway(std::string_view creationTime, std::time_t lastContact) {

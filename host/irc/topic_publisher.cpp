@@ -1,10 +1,13 @@
 #include "host/irc/topic_publisher.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 
+#include "host/core/ascii.h"
 #include "host/core/charset.h"
 #include "host/core/text_catalogue.h"
-#include "host/core/topic_map.h"
+#include "host/core/topic.h"
 #include "host/irc/join_topic.h"
 #include "host/irc/line_budget.h"
 
@@ -21,8 +24,9 @@ TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput&
                                const Log& log, FloodQueue::Clock now)
     : roundTrip_(roundTrip), output_(output), log_(log), now_(std::move(now)) {}
 
-bool TopicPublisher::Publish(std::string_view nick, const BotChannel& channel,
-                             const CommandResult& result, const ServerState& server) {
+bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
+                             const BotChannel& channel, const CommandResult& result,
+                             const ServerState& server) {
   std::optional<std::string> wire = WireTopic(channel, result.topic, server);
   if (!wire) return false;
   const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
@@ -37,7 +41,7 @@ bool TopicPublisher::Publish(std::string_view nick, const BotChannel& channel,
   if (TableState* table = Table(channel)) {
     table->lineCp932 = std::string(result.reply.TextCp932());
   }
-  SendTopic(channel, result.topic, std::move(*wire), server);
+  SendTopic(channel, result.topic, std::move(*wire), server, nick, command);
   return true;
 }
 
@@ -49,8 +53,11 @@ void TopicPublisher::OnTopicShown(BotChannel& channel, const Message& message, b
     channel.lineBeforeJoin = StoredMap(channel);
     ForgetInFlight(channel);
   }
-  tables_.SetByOther(channel.name, DecodedTopic(message.Param(2)));
-  SaveTopic(PrefixNick(message.prefix), channel, message.Param(2));
+  const ShownTopic shown =
+      ReadShown(ShownTopic::Source::Found, channel, message.Param(2), LineCp932(channel));
+  tables_.SetByOther(channel.name, shown.topic);
+  SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
+  Raise(shown);
 }
 
 // :irc.example.net 333 distbot #room distbot!~distbot@127.0.0.1 1765000000
@@ -59,6 +66,7 @@ void TopicPublisher::OnTopicShown(BotChannel& channel, const Message& message, b
 // stored line is the newest move; it goes back into the store and out.
 void TopicPublisher::OnTopicSetter(BotChannel& channel, const Message& message,
                                    const ServerState& server) {
+  RaiseSetter(channel, message);
   if (!channel.lineBeforeJoin) return;
   const std::string before = std::move(*channel.lineBeforeJoin);
   channel.lineBeforeJoin.reset();
@@ -131,7 +139,7 @@ bool TopicPublisher::Restore(const BotChannel& channel, const ServerState& serve
   if (line.empty()) return false;
   // The topic last known in full keeps the text that followed its map.
   const std::optional<std::string> known = tables_.Newest(channel.name);
-  const std::string topic = known && MapWord(*known) == line ? *known : line;
+  const std::string topic = known && ReadTopic(*known, line).map == line ? *known : line;
   tables_.SetByOther(channel.name, "");
   std::optional<std::string> wire = WireTopic(channel, topic, server);
   if (!wire) return true;  // the channel was told why; the store keeps the line
@@ -145,19 +153,12 @@ bool TopicPublisher::Restore(const BotChannel& channel, const ServerState& serve
 void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
                              const ServerState& server) {
   const std::string_view wireTopic = message.Param(1);
-  const std::string topic = DecodedTopic(wireTopic);
-  if (server.IsMe(message.prefix)) {
-    if (TableState* table = Table(channel); table && table->topicsAnswered < table->topicsSent) {
-      ++table->topicsAnswered;
-    }
-    if (handSet_.contains(channel.name)) return PutHandSetBack(channel, server);
-    // Our own line back: an older one must not take the store back.
-    const OwnEcho echo = tables_.EchoedBack(channel.name, topic, wireTopic);
-    ReleaseHeld(channel, server);
-    if (echo == OwnEcho::Awaited) return;
-    SaveTopic(PrefixNick(message.prefix), channel, wireTopic);
-    return;
-  }
+  if (server.IsMe(message.prefix)) return OnOwnTopic(channel, message, server);
+  const std::string lineBefore = LineCp932(channel);
+  ShownTopic shown = ReadShown(ShownTopic::Source::Other, channel, wireTopic, lineBefore);
+  shown.lineBeforeCp932 = lineBefore;
+  shown.who = DecodedTopic(PrefixNick(message.prefix));
+  if (shown.who.empty()) shown.who = "*";
   // Somebody else's topic wins over every line of ours still waiting; one
   // already on its way may still land after it, and is answered then.
   std::size_t dropped = output_.paced().Withdraw(TopicTag(channel));
@@ -169,9 +170,34 @@ void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
     handSet_[channel.name] = {std::string(wireTopic), std::string(PrefixNick(message.prefix)),
                               droppedBefore || dropped > 0, now_()};
   }
-  tables_.SetByOther(channel.name, topic);
-  SaveTopic(PrefixNick(message.prefix), channel, wireTopic);
+  tables_.SetByOther(channel.name, shown.topic);
+  SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
   if (dropped > 0 && !inFlight) TellOverridden(channel, PrefixNick(message.prefix), server);
+  Raise(shown);
+}
+
+// Our own line back: an older one must not take the store back.
+void TopicPublisher::OnOwnTopic(const BotChannel& channel, const Message& message,
+                                const ServerState& server) {
+  const std::string_view wireTopic = message.Param(1);
+  ShownTopic shown = ReadShown(ShownTopic::Source::Ours, channel, wireTopic, LineCp932(channel));
+  shown.who = server.nick;
+  if (TableState* table = Table(channel); table && table->topicsAnswered < table->topicsSent) {
+    ++table->topicsAnswered;
+  }
+  if (handSet_.contains(channel.name)) {
+    PutHandSetBack(channel, server);
+    return Raise(shown);
+  }
+  AwaitedTopic cameBack;
+  const OwnEcho echo = tables_.EchoedBack(channel.name, shown.topic, wireTopic, &cameBack);
+  if (!cameBack.who.empty()) {
+    shown.who = std::move(cameBack.who);
+    shown.what = std::move(cameBack.what);
+  }
+  ReleaseHeld(channel, server);
+  if (echo == OwnEcho::Unawaited) SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
+  Raise(shown);
 }
 
 void TopicPublisher::TellOverridden(const BotChannel& channel, std::string_view wireSetter,
@@ -252,12 +278,7 @@ void TopicPublisher::RollBack(const BotChannel& channel, const ServerState& serv
   SettleHandSet(channel, server);
   const std::optional<std::string> shown = tables_.RollBack(channel.name);
   if (!shown) return;
-  std::string wireShown;
-  try {
-    wireShown = output_.codec().Encode(*shown);
-  } catch (const EncodingError&) {
-  }
-  const std::string map = SaveTopic("*", channel, wireShown);
+  const std::string map = SaveTopic("*", channel, ReadTopic(*shown, StoredMap(channel)).map);
   const Language language = output_.LanguageOf(channel);
   output_.SendNotice(
       channel, refused ? RefusedTopicNotice(language, map) : UnechoedTopicNotice(language, map),
@@ -267,6 +288,60 @@ void TopicPublisher::RollBack(const BotChannel& channel, const ServerState& serv
 std::string TopicPublisher::StoredMap(const BotChannel& channel) const {
   const Reply stored = roundTrip_.StoredLine("*", channel.name);
   return stored.kind == ReplyKind::Topic ? std::string(stored.TextUtf8()) : std::string();
+}
+
+std::string TopicPublisher::LineCp932(const BotChannel& channel) {
+  if (const TableState* table = Table(channel); table != nullptr && table->lineCp932) {
+    return *table->lineCp932;
+  }
+  const Reply stored = roundTrip_.StoredLine("*", channel.name);
+  return stored.kind == ReplyKind::Topic ? std::string(stored.TextCp932()) : std::string();
+}
+
+ShownTopic TopicPublisher::ReadShown(ShownTopic::Source source, const BotChannel& channel,
+                                     std::string_view wireTopic,
+                                     std::string_view ownLineCp932) const {
+  ShownTopic shown;
+  shown.source = source;
+  shown.channel = channel.name;
+  shown.when = std::chrono::system_clock::now();
+  const std::string ownLine = Cp932ToUtf8(ownLineCp932);
+  try {
+    shown.topic = output_.codec().Decode(wireTopic);
+    shown.parts = ReadTopic(shown.topic, ownLine);
+    return shown;
+  } catch (const EncodingError&) {
+    shown.readable = false;
+  }
+  // Save reads no more than the first word: text after the map that the
+  // network's encoding cannot read does not cost the channel its map.
+  try {
+    shown.parts.map = ReadTopic(output_.codec().Decode(FirstWord(wireTopic)), ownLine).map;
+  } catch (const EncodingError& error) {
+    log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
+                 "), so its line is removed");
+  }
+  return shown;
+}
+
+// :irc.example.net 333 distbot #room alice!al@example.net 1765000000
+// Who set the topic just shown, and when: the same topic, now credited.
+void TopicPublisher::RaiseSetter(BotChannel& channel, const Message& message) {
+  const std::string_view seconds = message.Param(3);
+  std::int64_t since = 0;
+  const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), since);
+  if (error != std::errc() || end != seconds.data() + seconds.size() || since <= 0) return;
+  const std::optional<std::string> topic = tables_.Shown(channel.name);
+  const std::string who = DecodedTopic(PrefixNick(message.Param(2)));
+  if (!topic || who.empty()) return;
+  ShownTopic shown;
+  shown.source = ShownTopic::Source::Found;
+  shown.channel = channel.name;
+  shown.topic = *topic;
+  shown.parts = ReadTopic(*topic, Cp932ToUtf8(LineCp932(channel)));
+  shown.who = who;
+  shown.when = std::chrono::system_clock::time_point(std::chrono::seconds(since));
+  Raise(shown);
 }
 
 std::optional<std::string> TopicPublisher::WireTopic(const BotChannel& channel,
@@ -299,16 +374,17 @@ std::optional<std::string> TopicPublisher::WireTopic(const BotChannel& channel,
 // channel is in flight the new one is held back until the server answers:
 // two in flight could land in either order with a hand-set topic between.
 void TopicPublisher::SendTopic(const BotChannel& channel, std::string_view utf8Topic,
-                               std::string wireTopic, const ServerState& server) {
+                               std::string wireTopic, const ServerState& server,
+                               std::string_view nick, std::string_view command) {
   std::string line = "TOPIC " + channel.wire + " :" + wireTopic;
   if (InFlight(channel)) {
     const bool replaces = held_.contains(channel.name);
     held_[channel.name] = std::move(line);
-    tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces);
+    tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces, nick, command);
     return;
   }
   const bool replaces = output_.paced().Holds(TopicTag(channel));
-  tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces);
+  tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces, nick, command);
   Enqueue(channel, std::move(line), server);
 }
 
@@ -388,18 +464,14 @@ std::string TopicPublisher::DecodedTopic(std::string_view wireTopic) const {
 }
 
 std::string TopicPublisher::SaveTopic(std::string_view setter, const BotChannel& channel,
-                                      std::string_view wireTopic) {
-  // Save reads only the topic's first word, so only that must be
-  // convertible; and only a word that reads as a map (or is the line the
-  // store already holds) is handed over: an ordinary topic is no map.
+                                      std::string_view map) {
+  // Only the map of a topic is handed over: an ordinary topic is no map.
   std::string topicCp932;
   try {
-    topicCp932 =
-        Utf8ToCp932(TopicMap(output_.codec().Decode(MapWord(wireTopic)), StoredMap(channel)));
+    topicCp932 = Utf8ToCp932(map);
   } catch (const EncodingError& error) {
     log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
                  "), so its line is removed");
-    topicCp932.clear();
   }
   try {
     roundTrip_.SaveTopic(SetterWord(setter), channel.name, topicCp932);

@@ -5,6 +5,11 @@
 // line still waiting; the bot's own echoes of older lines never take the
 // store back; a refused or lost topic takes it back to what the channel
 // shows, and the players are told once. Every topic seen goes to Save.
+//
+// Each topic the channel comes to show is raised as one event
+// (host/core/shown_topic.h) after the channel's table has taken it: the
+// echo of a line of ours, credited to the player whose command made it,
+// a topic somebody else set, and the topic found on joining.
 #pragma once
 
 #include <chrono>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "host/core/command_round_trip.h"
+#include "host/core/shown_topic.h"
 #include "host/core/table_state.h"
 #include "host/irc/channel_membership.h"
 #include "host/irc/channel_output.h"
@@ -38,15 +44,20 @@ class TopicPublisher {
 
   // The channel's table, for the round trip; nothing when the table is full.
   TableState* Table(const BotChannel& channel) { return tables_.Table(channel.name); }
+  TableState* Table(std::string_view channel) { return tables_.Table(channel); }
   std::optional<std::string> Newest(std::string_view channel) const {
     return tables_.Newest(channel);
   }
 
-  // Publishes the new line of a Publish result from `nick`: kept in the
-  // store, then queued as the channel's TOPIC. The channel is told when it
-  // cannot be. Returns whether the store kept the line and it went out.
-  bool Publish(std::string_view nick, const BotChannel& channel, const CommandResult& result,
-               const ServerState& server);
+  // Told of every topic a channel now shows (see above).
+  void OnShown(ShownTopicListener listener) { shown_ = std::move(listener); }
+
+  // Publishes the new line of a Publish result of `nick`'s `command`: kept
+  // in the store, then queued as the channel's TOPIC. The channel is told
+  // when it cannot be. Returns whether the store kept the line and it went
+  // out.
+  bool Publish(std::string_view nick, std::string_view command, const BotChannel& channel,
+               const CommandResult& result, const ServerState& server);
 
   // 332: the topic of a channel; `joining` when it is the one shown on
   // joining, whose setter (333) follows.
@@ -85,6 +96,9 @@ class TopicPublisher {
   }
 
  private:
+  void OnOwnTopic(const BotChannel& channel, const Message& message, const ServerState& server);
+  // Raises the topic just shown again, now that 333 says who set it and when.
+  void RaiseSetter(BotChannel& channel, const Message& message);
   static LineTag TopicTag(const BotChannel& channel) {
     return {LineTag::Kind::Topic, channel.name};
   }
@@ -113,19 +127,32 @@ class TopicPublisher {
   // otherwise the channel is told why and nothing is returned.
   std::optional<std::string> WireTopic(const BotChannel& channel, std::string_view utf8Topic,
                                        const ServerState& server);
+  // `nick` and `command` made the line ("" for one the bot puts back).
   void SendTopic(const BotChannel& channel, std::string_view utf8Topic, std::string wireTopic,
-                 const ServerState& server);
+                 const ServerState& server, std::string_view nick = {},
+                 std::string_view command = {});
   // The whole topic in UTF-8; "" when the network's encoding cannot read it.
   std::string DecodedTopic(std::string_view wireTopic) const;
-  // Hands the topic's map to Save; returns the line the store holds
-  // afterwards (UTF-8, "" for none), which the channel's table notes.
-  std::string SaveTopic(std::string_view setter, const BotChannel& channel,
-                        std::string_view wireTopic);
+  // The channel's map as the table knows it, or else as the store holds
+  // it (CP932, normal form; "" for none).
+  std::string LineCp932(const BotChannel& channel);
+  // The event for `wireTopic`, now shown in the channel, read with the
+  // channel's own line `ownLineCp932` (see topic.h).
+  ShownTopic ReadShown(ShownTopic::Source source, const BotChannel& channel,
+                       std::string_view wireTopic, std::string_view ownLineCp932) const;
+  void Raise(const ShownTopic& shown) const {
+    if (shown_) shown_(shown);
+  }
+  // Hands the map of a topic (UTF-8, "" for none) to Save; returns the line
+  // the store holds afterwards (UTF-8, "" for none), which the channel's
+  // table notes.
+  std::string SaveTopic(std::string_view setter, const BotChannel& channel, std::string_view map);
 
   const CommandRoundTrip& roundTrip_;
   ChannelOutput& output_;
   const Log& log_;
   FloodQueue::Clock now_;
+  ShownTopicListener shown_;
   TableStates tables_;
   // Per channel at most one TOPIC is in flight: the next one waits here
   // (the newest only) until the server answers the one that left.

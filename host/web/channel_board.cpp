@@ -33,19 +33,29 @@ void ChannelBoard::Update(Entry& entry, bool wasShown) {
   if (listener_ && (wasShown || !entry.snapshot.hidden)) listener_(entry.snapshot);
 }
 
-void ChannelBoard::Changed(std::string_view channel, std::string_view line, std::string_view who,
+void ChannelBoard::Show(const ShownTopic& shown) {
+  if (!shown.readable) return;
+  if (shown.source == ShownTopic::Source::Found && !shown.who.empty()) {
+    return Credit(shown.channel, shown.who, shown.when);
+  }
+  Changed(shown.channel, shown.parts, shown.who, shown.what, shown.when);
+}
+
+void ChannelBoard::Changed(std::string_view channel, const Topic& topic, std::string_view who,
                            std::string_view what, std::chrono::system_clock::time_point when) {
   Entry* entry = Find(channel, true);
   if (entry == nullptr) return;
   auto& snapshot = entry->snapshot;
   const bool wasShown = !snapshot.hidden;
-  snapshot.line = std::string(line);
+  const std::string& line = topic.map;
+  snapshot.line = line;
+  snapshot.rest = topic.rest;
   snapshot.changedAt = when;
   snapshot.changedBy = std::string(who);
   // What a channel showed before anybody changed it (the topic at the
   // bot's join, the store at the console's start) is no change.
   if (!who.empty()) {
-    snapshot.history.push_back({when, std::string(who), std::string(what), std::string(line)});
+    snapshot.history.push_back({when, std::string(who), std::string(what), line});
   }
   while (snapshot.history.size() > kHistoryKept) snapshot.history.pop_front();
   Update(*entry, wasShown);

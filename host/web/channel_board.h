@@ -1,7 +1,8 @@
 // What the web page shows of each channel: a snapshot of its map, who
 // changed it last and a short history, and whether it may be shown at
-// all. The front ends (the IRC bot, the console) tell the board when a
-// channel changes; the web server reads it and is told of each change.
+// all. The front ends tell the board what each channel now shows (the
+// event of host/core/shown_topic.h), the IRC bot also which channels are
+// secret; the web server reads it and is told of each change.
 //
 // The board belongs to one thread, the one of the event loop that serves
 // the pages: front ends that run elsewhere post copies to that loop.
@@ -15,6 +16,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/core/shown_topic.h"
+#include "host/core/topic.h"
 
 namespace distline::web {
 
@@ -30,6 +34,7 @@ struct ChannelSnapshot {
   std::string name;  // UTF-8, as the channel is spelled
   bool hidden = true;  // secret, private, listed in web-hide, or not yet known
   std::string line;  // the map the channel shows (UTF-8); "" for none
+  std::string rest;  // the text of the topic after the map (see topic.h)
   std::chrono::system_clock::time_point changedAt{};
   std::string changedBy;
   std::deque<HistoryEntry> history;  // newest last, at most kHistoryKept
@@ -49,10 +54,15 @@ class ChannelBoard {
   // Channels hidden whatever their modes (the web-hide setting).
   explicit ChannelBoard(std::vector<std::string> alwaysHidden = {});
 
-  // The channel's map changed to `line` (UTF-8), asked for by `who`; an
-  // empty `who` is the map the channel showed when it came to the board,
+  // The channel now shows `shown`: a topic found on joining is drawn (and
+  // credited once the server says who set it), any other is a change. A
+  // topic the network's encoding could not read changes nothing.
+  void Show(const ShownTopic& shown);
+
+  // The channel's topic changed to `topic` (UTF-8), asked for by `who`; an
+  // empty `who` is the topic the channel showed when it came to the board,
   // which the history does not list.
-  void Changed(std::string_view channel, std::string_view line, std::string_view who,
+  void Changed(std::string_view channel, const Topic& topic, std::string_view who,
                std::string_view what, std::chrono::system_clock::time_point when);
   // Who set the map the channel showed when it came to the board, and
   // when; nothing once the board has seen a change.

@@ -63,6 +63,7 @@ std::string MapJson(const ChannelSnapshot& channel) {
   // Only the order and the compression matter here, not the x of a place.
   const ScaledMap map = LayOutToScale(ReadLinePlaces(channel.line), {}, 1000);
   return "{\"channel\":" + JsonString(channel.name) + ",\"line\":" + JsonString(channel.line) +
+         ",\"rest\":" + JsonString(channel.rest) +
          ",\"changedAt\":" + JsonString(IsoTime(channel.changedAt)) +
          ",\"changedBy\":" + JsonString(channel.changedBy) + ",\"places\":" + PlacesJson(map) +
          ",\"gaps\":" + GapsJson(map) + ",\"history\":" + HistoryJson(channel) + "}\n";

@@ -1,8 +1,10 @@
-// A channel's map as JSON, for tools: the line, who changed it last and
-// when, the places with their labels and melee groups, the gaps, and the
-// history. Every string escaped.
+// A channel's map as JSON, for tools: the line, the text of the topic after
+// it ("rest", see host/core/topic.h), who changed it last and when, the
+// places with their labels and melee groups, the gaps, and the history.
+// Every string escaped.
 //
-//   {"channel":"#room","line":"A-5m-[B/C]","changedAt":"2026-12-15T03:00:00Z",
+//   {"channel":"#room","line":"A-5m-[B/C]","rest":"round 2",
+//    "changedAt":"2026-12-15T03:00:00Z",
 //    "changedBy":"alice",
 //    "places":[{"position":0,"labels":["A"],"groups":[]},
 //              {"position":5,"labels":["B","C"],"groups":[[0,1]]}],

@@ -39,13 +39,9 @@ void WebThread::Show(std::string_view channel) {
   });
 }
 
-void WebThread::Changed(std::string_view channel, std::string_view line, std::string_view who,
-                        std::string_view what) {
-  asio::post(state_->io, [state = state_.get(), channel = std::string(channel),
-                          line = std::string(line), who = std::string(who),
-                          what = std::string(what)] {
-    state->board.Changed(channel, line, who, what, std::chrono::system_clock::now());
-  });
+void WebThread::Shows(ShownTopic shown) {
+  asio::post(state_->io,
+             [state = state_.get(), shown = std::move(shown)] { state->board.Show(shown); });
 }
 
 }  // namespace distline::web

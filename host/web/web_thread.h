@@ -23,9 +23,8 @@ class WebThread {
 
   // A channel the page may show (the console's channels are not secret).
   void Show(std::string_view channel);
-  // The channel's map changed (UTF-8).
-  void Changed(std::string_view channel, std::string_view line, std::string_view who,
-               std::string_view what);
+  // A channel now shows a topic (host/core/shown_topic.h).
+  void Shows(ShownTopic shown);
 
   struct State;
 

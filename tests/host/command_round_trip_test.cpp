@@ -150,30 +150,5 @@ TEST_F(CommandRoundTripTest, AMapOfOneLabelIsWithheldBeforeSave) {
   EXPECT_EQ(result.withheld, Withheld::OneLabel);
 }
 
-// The map is the topic's first word between spaces; what follows it is
-// kept behind a new map, and a topic without a map is kept whole.
-TEST(TopicWords, TheMapIsTheFirstWordBetweenSpaces) {
-  const struct {
-    const char* topic;
-    const char* map;
-    const char* afterMap;    // TextAfterMap(topic, true)
-    const char* withoutMap;  // TextAfterMap(topic, false)
-  } rows[] = {
-      {"A-5m-B | Friday", "A-5m-B", " | Friday", " | A-5m-B | Friday"},
-      {"  A-5m-B  x", "A-5m-B", "  x", " | A-5m-B  x"},
-      {"A-5m-B", "A-5m-B", "", " | A-5m-B"},
-      {"A-5m-B\tx y", "A-5m-B\tx", " y", " | A-5m-B\tx y"},  // a tab is no separator
-      {"\tA-5m-B", "\tA-5m-B", "", " | \tA-5m-B"},
-      {"   ", "", "", ""},
-      {"", "", "", ""},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.topic);
-    EXPECT_EQ(MapWord(row.topic), row.map);
-    EXPECT_EQ(TextAfterMap(row.topic, true), row.afterMap);
-    EXPECT_EQ(TextAfterMap(row.topic, false), row.withoutMap);
-  }
-}
-
 }  // namespace
 }  // namespace distline

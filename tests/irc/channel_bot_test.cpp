@@ -522,6 +522,49 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
   }
 }
 
+// Every topic the channel comes to show is raised once, as the bot reads
+// it: found on joining (and credited when the server says who set it), the
+// echo of a move credited to the player whose command made it, a topic set
+// by hand. The web page draws from these, so it draws no map the bot does
+// not hold.
+TEST_F(ChannelBotTest, RaisesEveryTopicTheChannelNowShows) {
+  std::vector<std::string> raised;
+  bot_->OnTopicShown([&raised](const ShownTopic& shown) {
+    const char* source = shown.source == ShownTopic::Source::Found  ? "found"
+                         : shown.source == ShownTopic::Source::Ours ? "ours"
+                                                                    : "other";
+    raised.push_back(std::string(source) + " " + shown.channel + " [" + shown.parts.map + "] [" +
+                     shown.parts.rest + "] " + shown.who + " " + shown.what +
+                     (shown.readable ? "" : " unreadable"));
+  });
+  const struct {
+    std::string line;
+    std::string raised;  // "" for nothing
+  } rows[] = {
+      {":distbot!~distbot@127.0.0.1 JOIN :#room", ""},
+      {":irc.test 332 distbot #room :A-5m-Bob", "found #room [A-5m-Bob] []  "},
+      {":irc.test 333 distbot #room dave!d@h 1765767600", "found #room [A-5m-Bob] [] dave "},
+      {":alice!a@h PRIVMSG #room :!left,3,Bob", ""},
+      {":distbot!~distbot@127.0.0.1 TOPIC #room :A-2m-Bob", "ours #room [A-2m-Bob] [] alice !left,3,Bob"},
+      {":carol!c@h TOPIC #room :C-3m-D | Friday 20:00", "other #room [C-3m-D] [Friday 20:00] carol "},
+      // a topic of ours that no command of ours published
+      {":distbot!~distbot@127.0.0.1 TOPIC #room :E-1m-F", "ours #room [E-1m-F] [] distbot "},
+      // a first word CP932 cannot write is no map: neither stored nor drawn
+      {":carol!c@h TOPIC #room :Orc\u202e-5m-Bob | round 2",
+       "other #room [] [Orc\u202e-5m-Bob | round 2] carol "},
+      {":carol!c@h TOPIC #room :\xFF\xFE-1m-C", "other #room [] [] carol  unreadable"},
+  };
+  reply_ = "TOPIC #room A-2m-Bob";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    raised.clear();
+    Receive(row.line);
+    EXPECT_EQ(raised, row.raised.empty() ? std::vector<std::string>{}
+                                         : std::vector<std::string>{row.raised});
+  }
+  EXPECT_EQ(library_.stored.count("#room"), 0u);
+}
+
 // An ordinary topic never reaches the store, whatever its first word holds.
 TEST_F(ChannelBotTest, OrdinaryTopicIsNeverStored) {
   for (const char* topic : {"2026-12-18 next session", "Sci-fi one-shot tonight", "24/7 rp",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/web/map_json.h"
 #include "host/web/request_rate.h"
 
 namespace distline::web {
@@ -15,13 +16,13 @@ TEST(ChannelBoard, ShowsOnlyChannelsKnownNotToBeSecret) {
   });
   const auto now = std::chrono::system_clock::now();
 
-  board.Changed("#room", "A-5m-B", "alice", "!set,A-5m-B", now);
+  board.Changed("#room", {"A-5m-B", ""}, "alice", "!set,A-5m-B", now);
   EXPECT_EQ(board.Visible("#room"), nullptr) << "modes not known yet";
   board.SetSecret("#ROOM", false);
   ASSERT_NE(board.Visible("#Room"), nullptr);
   EXPECT_EQ(board.Visible("#room")->changedBy, "alice");
 
-  board.Changed("#staff", "X-1m-Y", "gm", "", now);
+  board.Changed("#staff", {"X-1m-Y", ""}, "gm", "", now);
   board.SetSecret("#staff", false);
   EXPECT_EQ(board.Visible("#staff"), nullptr) << "listed in web-hide";
 
@@ -35,14 +36,77 @@ TEST(ChannelBoard, KeepsABoundedHistoryOfChanges) {
   ChannelBoard board;
   board.SetSecret("#room", false);
   const auto now = std::chrono::system_clock::now();
-  board.Changed("#room", "A-1m-B", "", "", now);  // shown at the start: no change
+  board.Changed("#room", {"A-1m-B", ""}, "", "", now);  // shown at the start: no change
   for (std::size_t i = 0; i < kHistoryKept + 5; ++i) {
-    board.Changed("#room", "A-" + std::to_string(i + 2) + "m-B", "bob", "!right,1,B", now);
+    board.Changed("#room", {"A-" + std::to_string(i + 2) + "m-B", ""}, "bob", "!right,1,B", now);
   }
   const ChannelSnapshot* room = board.Visible("#room");
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->history.size(), kHistoryKept);
   EXPECT_EQ(room->history.back().line, "A-" + std::to_string(kHistoryKept + 6) + "m-B");
+}
+
+ShownTopic Shown(ShownTopic::Source source, std::string topic, std::string who,
+                 std::string what = "") {
+  ShownTopic shown;
+  shown.source = source;
+  shown.channel = "#room";
+  shown.parts = ReadTopic(topic);
+  shown.topic = std::move(topic);
+  shown.who = std::move(who);
+  shown.what = std::move(what);
+  shown.when = std::chrono::system_clock::from_time_t(1765767600);
+  return shown;
+}
+
+// The page draws what the channel shows as the bot reads it: the map, the
+// text after it, and who made it so.
+TEST(ChannelBoard, ShowsTheTopicAsTheBotReadsIt) {
+  ChannelBoard board;
+  board.SetSecret("#room", false);
+  using Source = ShownTopic::Source;
+  const struct {
+    ShownTopic shown;
+    const char* line;
+    const char* rest;
+    const char* changedBy;
+    std::size_t changes;  // in the history
+  } rows[] = {
+      {Shown(Source::Found, "A-5m-Bob", ""), "A-5m-Bob", "", "", 0},
+      {Shown(Source::Found, "A-5m-Bob", "dave"), "A-5m-Bob", "", "dave", 0},  // 333: credit only
+      {Shown(Source::Ours, "Orc-5m-Bob | round 2", "alice", "!set,Orc-5m-Bob"), "Orc-5m-Bob",
+       "round 2", "alice", 1},
+      {Shown(Source::Other, "2026-12-18 next session", "carol"), "", "2026-12-18 next session",
+       "carol", 2},
+      // a first word CP932 cannot write is no map for the bot, nor for the page
+      {Shown(Source::Other, "Orc\u202e-5m-Bob", "carol"), "", "Orc\u202e-5m-Bob", "carol", 3},
+      {Shown(Source::Other, "\u200b-5m-\u200b | x", "carol"), "", "\u200b-5m-\u200b | x", "carol",
+       4},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown.topic + " by " + row.shown.who);
+    board.Show(row.shown);
+    const ChannelSnapshot* room = board.Visible("#room");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->line, row.line);
+    EXPECT_EQ(room->rest, row.rest);
+    EXPECT_EQ(room->changedBy, row.changedBy);
+    EXPECT_EQ(room->history.size(), row.changes);
+    EXPECT_EQ(board.VisibleWithMap().size(), *row.line == '\0' ? 0U : 1U);
+  }
+  // A topic the network's encoding could not read changes nothing.
+  ShownTopic unreadable = Shown(Source::Other, "", "carol");
+  unreadable.readable = false;
+  board.Show(unreadable);
+  EXPECT_EQ(board.Visible("#room")->history.size(), 4U);
+}
+
+TEST(ChannelBoard, JsonCarriesTheTextAfterTheMap) {
+  ChannelBoard board;
+  board.SetSecret("#room", false);
+  board.Show(Shown(ShownTopic::Source::Ours, "Orc-5m-Bob | round 2", "alice", "!set,Orc-5m-Bob"));
+  const std::string json = MapJson(*board.Visible("#room"));
+  EXPECT_NE(json.find("\"line\":\"Orc-5m-Bob\",\"rest\":\"round 2\""), std::string::npos) << json;
 }
 
 TEST(RequestRate, AllowsABurstThenTheRate) {

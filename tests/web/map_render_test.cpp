@@ -92,7 +92,7 @@ TEST(MapJson, DescribesTheMapAndItsHistory) {
   channel.history.push_back({channel.changedAt, "al\"ice", "!set,A-5m-[B/C]", "A-5m-[B/C]"});
   EXPECT_EQ(MapJson(channel),
             "{\"channel\":\"#部屋\",\"line\":\"A-5m-[B/C]-2147483647m-\\u003cx\\u003e\","
-            "\"changedAt\":\"2025-12-15T03:00:00Z\",\"changedBy\":\"al\\\"ice\","
+            "\"rest\":\"\",\"changedAt\":\"2025-12-15T03:00:00Z\",\"changedBy\":\"al\\\"ice\","
             "\"places\":[{\"position\":0,\"labels\":[\"A\"],\"groups\":[]},"
             "{\"position\":5,\"labels\":[\"B\",\"C\"],\"groups\":[[0,1]]},"
             "{\"position\":2147483652,\"labels\":[\"\\u003cx\\u003e\"],\"groups\":[]}],"

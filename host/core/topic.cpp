@@ -1,0 +1,124 @@
+#include "host/core/topic.h"
+
+#include <algorithm>
+
+#include "host/core/ascii.h"
+#include "host/core/charset.h"
+
+namespace distline {
+namespace {
+
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// Reads the map grammar over a word, one piece at a time.
+class MapReader {
+ public:
+  explicit MapReader(std::string_view word) : rest_(word) {}
+
+  bool Read() {
+    do {
+      if (!Item()) return false;
+    } while (Gap());
+    return rest_.empty() && labels_ >= 2 && !allNumbers_;
+  }
+
+ private:
+  bool Item() {
+    if (!Take('[')) return Label();
+    do {
+      if (!Label()) return false;
+    } while (Take('/'));
+    return Take(']');
+  }
+
+  bool Label() {
+    const std::size_t length = std::min(rest_.find_first_of("-/[]"), rest_.size());
+    if (length == 0) return false;
+    const std::string_view label = rest_.substr(0, length);
+    if (!std::all_of(label.begin(), label.end(), IsDigit)) allNumbers_ = false;
+    ++labels_;
+    rest_.remove_prefix(length);
+    return true;
+  }
+
+  // "/" or "-<digits>m-".
+  bool Gap() {
+    if (Take('/')) return true;
+    if (!rest_.starts_with('-')) return false;
+    std::size_t at = 1;
+    while (at < rest_.size() && IsDigit(rest_[at])) ++at;
+    if (at == 1 || rest_.substr(at, 2) != "m-") return false;
+    rest_.remove_prefix(at + 2);
+    return true;
+  }
+
+  bool Take(char byte) {
+    if (!rest_.starts_with(byte)) return false;
+    rest_.remove_prefix(1);
+    return true;
+  }
+
+  std::string_view rest_;
+  std::size_t labels_ = 0;
+  bool allNumbers_ = true;
+};
+
+// What sets the text behind a map apart from it.
+constexpr std::string_view kBar = " | ";
+
+// The rest of a topic whose map ends where `after` starts. The bar is left
+// out only where ComposeTopic puts it back unchanged: before text that
+// does not start with a blank.
+std::string RestAfterMap(std::string_view after) {
+  if (after.starts_with(kBar) && after.size() > kBar.size() && after[kBar.size()] != ' ') {
+    after.remove_prefix(kBar.size());
+  }
+  return std::string(after);
+}
+
+bool Cp932CanWrite(std::string_view utf8) {
+  try {
+    Utf8ToCp932(utf8);
+    return true;
+  } catch (const EncodingError&) {
+    return false;
+  }
+}
+
+bool IsMapWord(std::string_view word, std::string_view ownLine) {
+  if (word.empty()) return false;
+  return word == ownLine || (ReadsAsMap(word) && Cp932CanWrite(word));
+}
+
+}  // namespace
+
+bool ReadsAsMap(std::string_view word) { return MapReader(word).Read(); }
+
+Topic ReadTopic(std::string_view topic, std::string_view ownLine) {
+  const std::string_view word = FirstWord(topic);
+  const std::size_t start = static_cast<std::size_t>(word.data() - topic.data());
+  // Without a map the whole topic is text to keep, from its first word on.
+  if (!IsMapWord(word, ownLine)) return {{}, std::string(topic.substr(start))};
+  return {std::string(word), RestAfterMap(topic.substr(start + word.size()))};
+}
+
+std::string ComposeTopic(const Topic& topic) {
+  if (topic.map.empty() || topic.rest.empty()) return topic.map + topic.rest;
+  // A rest that starts with a blank was typed without the bar: it follows
+  // the map as it was.
+  if (topic.rest.front() == ' ') return topic.map + topic.rest;
+  return topic.map + std::string(kBar) + topic.rest;
+}
+
+Topic TopicWithTypedText(std::string_view line, std::string_view typed, const Topic& old) {
+  const std::string_view text = Trim(typed);
+  Topic topic{std::string(line), {}};
+  if (!text.empty()) topic.rest = RestAfterMap(" " + std::string(text));
+  // An ordinary topic is never lost: it stays behind the typed text.
+  if (old.map.empty() && !old.rest.empty()) {
+    topic.rest = topic.rest.empty() ? old.rest : topic.rest + std::string(kBar) + old.rest;
+  }
+  return topic;
+}
+
+}  // namespace distline

@@ -1,0 +1,80 @@
+// A channel topic as the host reads and writes it: a battle map as its
+// first word, then the text the players keep behind it.
+//
+//   Orc-5m-Bob | round 2        map "Orc-5m-Bob", rest "round 2"
+//   Welcome to the battle       no map, rest "Welcome to the battle"
+//
+// The store keeps whatever first word of a topic it is handed, so the host
+// decides first: a topic like "2026-12-18 next session" or
+// "https://example.org/wiki - session 12" must never be taken for a map,
+// stored, and then rewritten by the next command. A first word reads as a
+// map when it follows the grammar the library writes:
+//
+//   map   = item { gap item }          (two labels at least)
+//   gap   = "-" digits "m-"  |  "/"
+//   item  = label  |  "[" label { "/" label } "]"
+//   label = one or more bytes, none of them "-", "/", "[", "]"
+//
+// and not every label is a number (dates, scores, "24/7"), and CP932 can
+// write it (the library keeps its maps in CP932, so "Orc\u202e-5m-Bob" is
+// no map anywhere: not for the bot, not for the web page). The line the
+// host itself last published for a channel is its map whatever it looks
+// like ("1-5m-2" is a map of two characters called 1 and 2).
+//
+// A new map never removes text it did not make: whatever followed the old
+// map stays behind the new one, and an ordinary topic stays whole behind
+// it, set apart by " | ".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace distline {
+
+// A topic read into its parts (UTF-8).
+struct Topic {
+  // The map word; "" when the topic's first word is no map.
+  std::string map;
+  // The text that stays behind a map, byte for byte: after a map and " | ",
+  // the text behind the bar ("round 2"); after a map and anything else, the
+  // bytes as they follow it, blanks first ("  x"); for a topic without a
+  // map, the whole topic without its leading blanks.
+  std::string rest;
+
+  bool operator==(const Topic&) const = default;
+};
+
+// Reads `topic` (UTF-8). `ownLine` is the channel's newest line, which the
+// host published ("" for none): a first word equal to it is the map
+// whatever it looks like. Only spaces separate words (a tab is part of a
+// word), as the library's Save reads the topic.
+// Example: ReadTopic("Orc-5m-Bob | round 2")   -> {"Orc-5m-Bob", "round 2"}
+//          ReadTopic("  A-5m-B  x")            -> {"A-5m-B", "  x"}
+//          ReadTopic("24/7 roleplay")          -> {"", "24/7 roleplay"}
+//          ReadTopic("1-5m-2 | x", "1-5m-2")   -> {"1-5m-2", "x"}
+Topic ReadTopic(std::string_view topic, std::string_view ownLine = {});
+
+// The topic made of a map and its rest; ReadTopic gives the parts back.
+// Example: ComposeTopic({"Orc-5m-Bob", "round 2"}) -> "Orc-5m-Bob | round 2"
+//          ComposeTopic({"A-5m-B", "  x"})         -> "A-5m-B  x"
+//          ComposeTopic({"A-5m-B", ""})            -> "A-5m-B"
+std::string ComposeTopic(const Topic& topic);
+
+// The topic a `!set` makes of its new `line` when the player typed text
+// after its word in the same message (`!set,Orc-5m-Bob | round 2`): the
+// typed text follows the new map in place of what followed the old one; an
+// ordinary topic (`old` without a map) stays behind both.
+// Example: TopicWithTypedText("Orc-5m-Bob", " | round 2", {"A-1m-B", "x"})
+//            -> {"Orc-5m-Bob", "round 2"}
+//          TopicWithTypedText("Orc-5m-Bob", "| round 2", {"", "Welcome"})
+//            -> {"Orc-5m-Bob", "round 2 | Welcome"}
+Topic TopicWithTypedText(std::string_view line, std::string_view typed, const Topic& old);
+
+// Whether `word` (UTF-8 or CP932; only ASCII bytes are looked at) follows
+// the map grammar above; whether CP932 can write it is not asked.
+// Example: ReadsAsMap("A-5m-[B/C]") -> true
+//          ReadsAsMap("Sci-fi")     -> false
+//          ReadsAsMap("24/7")       -> false
+bool ReadsAsMap(std::string_view word);
+
+}  // namespace distline
