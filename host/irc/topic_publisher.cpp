@@ -1,15 +1,13 @@
 #include "host/irc/topic_publisher.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdint>
 
-#include "host/core/ascii.h"
 #include "host/core/charset.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"
 #include "host/irc/join_topic.h"
 #include "host/irc/line_budget.h"
+#include "host/irc/topic_lines.h"
 
 namespace distline::irc {
 
@@ -53,8 +51,8 @@ void TopicPublisher::OnTopicShown(BotChannel& channel, const Message& message, b
     channel.lineBeforeJoin = StoredMap(channel);
     ForgetInFlight(channel);
   }
-  const ShownTopic shown =
-      ReadShown(ShownTopic::Source::Found, channel, message.Param(2), LineCp932(channel));
+  const ShownTopic shown = ReadShownTopic(ShownTopic::Source::Found, channel.name,
+                                         message.Param(2), LineCp932(channel), output_.codec());
   tables_.SetByOther(channel.name, shown.topic);
   SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
   Raise(shown);
@@ -66,7 +64,12 @@ void TopicPublisher::OnTopicShown(BotChannel& channel, const Message& message, b
 // stored line is the newest move; it goes back into the store and out.
 void TopicPublisher::OnTopicSetter(BotChannel& channel, const Message& message,
                                    const ServerState& server) {
-  RaiseSetter(channel, message);
+  if (const auto topic = tables_.Shown(channel.name)) {
+    if (auto setter = ReadTopicSetter(message, channel.name, *topic, LineCp932(channel),
+                                      output_.codec())) {
+      Raise(*setter);
+    }
+  }
   if (!channel.lineBeforeJoin) return;
   const std::string before = std::move(*channel.lineBeforeJoin);
   channel.lineBeforeJoin.reset();
@@ -155,7 +158,8 @@ void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
   const std::string_view wireTopic = message.Param(1);
   if (server.IsMe(message.prefix)) return OnOwnTopic(channel, message, server);
   const std::string lineBefore = LineCp932(channel);
-  ShownTopic shown = ReadShown(ShownTopic::Source::Other, channel, wireTopic, lineBefore);
+  ShownTopic shown = ReadShownTopic(ShownTopic::Source::Other, channel.name, wireTopic,
+                                    lineBefore, output_.codec());
   shown.lineBeforeCp932 = lineBefore;
   shown.who = DecodedTopic(PrefixNick(message.prefix));
   if (shown.who.empty()) shown.who = "*";
@@ -180,7 +184,8 @@ void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
 void TopicPublisher::OnOwnTopic(const BotChannel& channel, const Message& message,
                                 const ServerState& server) {
   const std::string_view wireTopic = message.Param(1);
-  ShownTopic shown = ReadShown(ShownTopic::Source::Ours, channel, wireTopic, LineCp932(channel));
+  ShownTopic shown = ReadShownTopic(ShownTopic::Source::Ours, channel.name, wireTopic,
+                                    LineCp932(channel), output_.codec());
   shown.who = server.nick;
   if (TableState* table = Table(channel); table && table->topicsAnswered < table->topicsSent) {
     ++table->topicsAnswered;
@@ -296,52 +301,6 @@ std::string TopicPublisher::LineCp932(const BotChannel& channel) {
   }
   const Reply stored = roundTrip_.StoredLine("*", channel.name);
   return stored.kind == ReplyKind::Topic ? std::string(stored.TextCp932()) : std::string();
-}
-
-ShownTopic TopicPublisher::ReadShown(ShownTopic::Source source, const BotChannel& channel,
-                                     std::string_view wireTopic,
-                                     std::string_view ownLineCp932) const {
-  ShownTopic shown;
-  shown.source = source;
-  shown.channel = channel.name;
-  shown.when = std::chrono::system_clock::now();
-  const std::string ownLine = Cp932ToUtf8(ownLineCp932);
-  try {
-    shown.topic = output_.codec().Decode(wireTopic);
-    shown.parts = ReadTopic(shown.topic, ownLine);
-    return shown;
-  } catch (const EncodingError&) {
-    shown.readable = false;
-  }
-  // Save reads no more than the first word: text after the map that the
-  // network's encoding cannot read does not cost the channel its map.
-  try {
-    shown.parts.map = ReadTopic(output_.codec().Decode(FirstWord(wireTopic)), ownLine).map;
-  } catch (const EncodingError& error) {
-    log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
-                 "), so its line is removed");
-  }
-  return shown;
-}
-
-// :irc.example.net 333 distbot #room alice!al@example.net 1765000000
-// Who set the topic just shown, and when: the same topic, now credited.
-void TopicPublisher::RaiseSetter(BotChannel& channel, const Message& message) {
-  const std::string_view seconds = message.Param(3);
-  std::int64_t since = 0;
-  const auto [end, error] = std::from_chars(seconds.data(), seconds.data() + seconds.size(), since);
-  if (error != std::errc() || end != seconds.data() + seconds.size() || since <= 0) return;
-  const std::optional<std::string> topic = tables_.Shown(channel.name);
-  const std::string who = DecodedTopic(PrefixNick(message.Param(2)));
-  if (!topic || who.empty()) return;
-  ShownTopic shown;
-  shown.source = ShownTopic::Source::Found;
-  shown.channel = channel.name;
-  shown.topic = *topic;
-  shown.parts = ReadTopic(*topic, Cp932ToUtf8(LineCp932(channel)));
-  shown.who = who;
-  shown.when = std::chrono::system_clock::time_point(std::chrono::seconds(since));
-  Raise(shown);
 }
 
 std::optional<std::string> TopicPublisher::WireTopic(const BotChannel& channel,
@@ -465,14 +424,9 @@ std::string TopicPublisher::DecodedTopic(std::string_view wireTopic) const {
 
 std::string TopicPublisher::SaveTopic(std::string_view setter, const BotChannel& channel,
                                       std::string_view map) {
-  // Only the map of a topic is handed over: an ordinary topic is no map.
-  std::string topicCp932;
-  try {
-    topicCp932 = Utf8ToCp932(map);
-  } catch (const EncodingError& error) {
-    log_.Warning("the topic of " + channel.name + " cannot be stored (" + error.what() +
-                 "), so its line is removed");
-  }
+  // Only the map of a topic is handed over: an ordinary topic is no map,
+  // and no word CP932 cannot write is one (see topic.h).
+  const std::string topicCp932 = Utf8ToCp932(map);
   try {
     roundTrip_.SaveTopic(SetterWord(setter), channel.name, topicCp932);
   } catch (const std::exception& error) {

@@ -97,8 +97,6 @@ class TopicPublisher {
 
  private:
   void OnOwnTopic(const BotChannel& channel, const Message& message, const ServerState& server);
-  // Raises the topic just shown again, now that 333 says who set it and when.
-  void RaiseSetter(BotChannel& channel, const Message& message);
   static LineTag TopicTag(const BotChannel& channel) {
     return {LineTag::Kind::Topic, channel.name};
   }
@@ -136,10 +134,6 @@ class TopicPublisher {
   // The channel's map as the table knows it, or else as the store holds
   // it (CP932, normal form; "" for none).
   std::string LineCp932(const BotChannel& channel);
-  // The event for `wireTopic`, now shown in the channel, read with the
-  // channel's own line `ownLineCp932` (see topic.h).
-  ShownTopic ReadShown(ShownTopic::Source source, const BotChannel& channel,
-                       std::string_view wireTopic, std::string_view ownLineCp932) const;
   void Raise(const ShownTopic& shown) const {
     if (shown_) shown_(shown);
   }
