@@ -7,7 +7,7 @@
 // What follows from a topic is the consumers' business: the channel's
 // table (host/core/table_state.h) learns what the channel shows and which
 // awaited line came back, the history (host/core/table_history.h) what a
-// topic set by hand took away, and the web page (host/web/channel_board.h)
+// topic set by hand took away, and the web page (host/web/table_board.h)
 // what to draw and whom to credit.
 #pragma once
 

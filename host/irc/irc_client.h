@@ -103,7 +103,7 @@ class IrcClient {
   HistoryWriter historyWriter_{io_, bot_.historyCommands().history(), log_};
   // The web page, when the settings ask for it: on this loop, fed from
   // the connection's messages.
-  std::optional<web::ChannelBoard> board_;
+  std::optional<web::TableBoard> board_;
   std::optional<WebFeed> webFeed_;
   std::unique_ptr<web::WebServer> web_;
   std::deque<std::string> urgent_;

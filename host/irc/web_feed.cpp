@@ -11,7 +11,7 @@ bool IsChannel(std::string_view name) {
 
 }  // namespace
 
-WebFeed::WebFeed(web::ChannelBoard& board, const WireCodec& codec,
+WebFeed::WebFeed(web::TableBoard& board, const WireCodec& codec,
                  std::function<void(std::string)> sendNow)
     : board_(board), codec_(codec), sendNow_(std::move(sendNow)) {}
 

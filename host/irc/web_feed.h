@@ -16,7 +16,7 @@
 #include "host/irc/message.h"
 #include "host/irc/server_state.h"
 #include "host/irc/wire_codec.h"
-#include "host/web/channel_board.h"
+#include "host/web/table_board.h"
 
 namespace distline::irc {
 
@@ -24,7 +24,7 @@ class WebFeed {
  public:
   // `board`, `codec` must outlive the feed; `sendNow` sends a line to the
   // server at once (MODE queries after joins).
-  WebFeed(web::ChannelBoard& board, const WireCodec& codec,
+  WebFeed(web::TableBoard& board, const WireCodec& codec,
           std::function<void(std::string)> sendNow);
 
   // One message from the server, after registration.
@@ -44,7 +44,7 @@ class WebFeed {
   void Follow(const Message& message, const ServerState& server);
   void OnModes(std::string_view channel, std::string_view changes, bool replaceAll);
 
-  web::ChannelBoard& board_;
+  web::TableBoard& board_;
   const WireCodec& codec_;
   std::function<void(std::string)> sendNow_;
   std::map<std::string, Modes, std::less<>> modes_;  // by folded channel

@@ -37,7 +37,7 @@ std::string GapsJson(const ScaledMap& map) {
   return json + "]";
 }
 
-std::string HistoryJson(const ChannelSnapshot& channel) {
+std::string HistoryJson(const TableSnapshot& channel) {
   std::string json = "[";
   for (const auto& entry : channel.history) {
     if (json.size() > 1) json += ",";
@@ -59,7 +59,7 @@ std::string IsoTime(std::chrono::system_clock::time_point when) {
   return text;
 }
 
-std::string MapJson(const ChannelSnapshot& channel) {
+std::string MapJson(const TableSnapshot& channel) {
   // Only the order and the compression matter here, not the x of a place.
   const ScaledMap map = LayOutToScale(ReadLinePlaces(channel.line), {}, 1000);
   return "{\"channel\":" + JsonString(channel.name) + ",\"line\":" + JsonString(channel.line) +

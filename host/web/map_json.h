@@ -15,11 +15,11 @@
 #include <chrono>
 #include <string>
 
-#include "host/web/channel_board.h"
+#include "host/web/table_board.h"
 
 namespace distline::web {
 
-std::string MapJson(const ChannelSnapshot& channel);
+std::string MapJson(const TableSnapshot& channel);
 
 // "2026-12-15T03:00:00Z"; "" for a time never set.
 std::string IsoTime(std::chrono::system_clock::time_point when);

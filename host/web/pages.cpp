@@ -24,13 +24,13 @@ std::string TimeElement(std::chrono::system_clock::time_point when) {
   return "<time datetime=\"" + iso + "\">" + iso + "</time>";
 }
 
-std::string ChangeLine(const ChannelSnapshot& channel) {
+std::string ChangeLine(const TableSnapshot& channel) {
   if (channel.changedBy.empty()) return "";
   return "last change " + TimeElement(channel.changedAt) + " by <span class=\"nick\">" +
          EscapeMarkup(channel.changedBy) + "</span>";
 }
 
-std::string HistoryList(const ChannelSnapshot& channel) {
+std::string HistoryList(const TableSnapshot& channel) {
   if (channel.history.empty()) return "";
   std::string html =
       "<table class=\"history\">\n<thead><tr><th>when</th><th>who</th><th>what</th>"
@@ -56,7 +56,7 @@ std::string EventsPath(std::string_view channel) {
   return "/events/" + PercentEncode(channel);
 }
 
-std::string IndexPage(const std::vector<const ChannelSnapshot*>& channels) {
+std::string IndexPage(const std::vector<const TableSnapshot*>& channels) {
   std::string html = Head("distline: the maps") +
                      "<body>\n<h1>Battle maps</h1>\n";
   if (channels.empty()) {
@@ -64,7 +64,7 @@ std::string IndexPage(const std::vector<const ChannelSnapshot*>& channels) {
   } else {
     html += "<table class=\"channels\">\n<thead><tr><th>channel</th><th>characters</th>"
             "<th>last change</th><th>by</th></tr></thead>\n<tbody>\n";
-    for (const ChannelSnapshot* channel : channels) {
+    for (const TableSnapshot* channel : channels) {
       html += "<tr><td><a href=\"" + EscapeMarkup(ChannelPath(channel->name)) + "\">" +
               EscapeMarkup(channel->name) + "</a></td><td>" +
               std::to_string(ReadLineLabels(channel->line).size()) + "</td><td>" +
@@ -76,12 +76,12 @@ std::string IndexPage(const std::vector<const ChannelSnapshot*>& channels) {
   return html + "</body>\n</html>\n";
 }
 
-std::string ChannelLivePart(const ChannelSnapshot& channel) {
+std::string ChannelLivePart(const TableSnapshot& channel) {
   return "<div class=\"figure\">" + MapSvg(channel.line, "map of " + channel.name) +
          "</div>\n<p class=\"change\">" + ChangeLine(channel) + "</p>\n" + HistoryList(channel);
 }
 
-std::string ChannelPage(const ChannelSnapshot& channel) {
+std::string ChannelPage(const TableSnapshot& channel) {
   const std::string path = ChannelPath(channel.name);
   // Without script the page reloads itself now and then instead.
   const std::string extra = "<script src=\"" + std::string(kScriptPath) +

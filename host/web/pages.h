@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/web/channel_board.h"
+#include "host/web/table_board.h"
 
 namespace distline::web {
 
@@ -19,14 +19,14 @@ inline constexpr std::string_view kScriptPath = "/live.js";
 
 // `/`: the channels with a map, each with its number of characters, its
 // last change and who made it.
-std::string IndexPage(const std::vector<const ChannelSnapshot*>& channels);
+std::string IndexPage(const std::vector<const TableSnapshot*>& channels);
 
 // `/channel/<name>`: the map and the history.
-std::string ChannelPage(const ChannelSnapshot& channel);
+std::string ChannelPage(const TableSnapshot& channel);
 
 // The part of the channel page that changes: the map, the last change and
 // the history. The live stream sends it whole.
-std::string ChannelLivePart(const ChannelSnapshot& channel);
+std::string ChannelLivePart(const TableSnapshot& channel);
 
 // A page for an address that shows nothing (an unknown or hidden channel).
 std::string NotFoundPage();

@@ -81,7 +81,7 @@ struct Viewer {
 using Event = std::shared_ptr<std::string>;
 
 // What a channel's live stream sends after a change.
-Event MapEvent(const ChannelSnapshot& channel) {
+Event MapEvent(const TableSnapshot& channel) {
   std::string event = "event: map\n";
   std::string_view part;
   const std::string html = ChannelLivePart(channel);
@@ -146,13 +146,13 @@ class Server final : public WebServer::Impl {
  public:
   using Traits = ServerTraits<Socket>;
 
-  Server(asio::io_context& io, const WebSettings& settings, ChannelBoard& board, WebLog log,
+  Server(asio::io_context& io, const WebSettings& settings, TableBoard& board, WebLog log,
          std::shared_ptr<asio::ssl::context> tls)
       : io_(io), settings_(settings), board_(board), log_(std::move(log)), tls_(std::move(tls)),
         heartbeat_(io) {}
 
   void Start() override {
-    board_.Listen([this](const ChannelSnapshot& channel) { Changed(channel); });
+    board_.Listen([this](const TableSnapshot& channel) { Changed(channel); });
     auto serverSettings = MakeSettings();
     server_.emplace(restinio::external_io_context(io_), std::move(serverSettings));
     const std::string where = ShowAddress(settings_.listen);
@@ -238,7 +238,7 @@ class Server final : public WebServer::Impl {
       return response.done();
     }
     const Route route = ReadRoute(request->header().path());
-    const ChannelSnapshot* channel =
+    const TableSnapshot* channel =
         route.channel.empty() ? nullptr : board_.Visible(route.channel);
     constexpr auto kHtml = "text/html; charset=utf-8";
     switch (route.kind) {
@@ -270,7 +270,7 @@ class Server final : public WebServer::Impl {
   }
 
   restinio::request_handling_status_t Watch(const restinio::request_handle_t& request,
-                                            const ChannelSnapshot& channel) {
+                                            const TableSnapshot& channel) {
     if (viewers_.size() >= settings_.viewers) {
       return Reply(request, restinio::status_service_unavailable(), "text/plain; charset=utf-8",
                    "too many viewers; the page still shows the map when reloaded\n");
@@ -314,7 +314,7 @@ class Server final : public WebServer::Impl {
     response->done();
   }
 
-  void Changed(const ChannelSnapshot& channel) {
+  void Changed(const TableSnapshot& channel) {
     const auto key = FoldChannelName(channel.name);
     const Event event = channel.hidden ? std::make_shared<std::string>("event: gone\ndata: \n\n")
                                        : MapEvent(channel);
@@ -345,7 +345,7 @@ class Server final : public WebServer::Impl {
 
   asio::io_context& io_;
   WebSettings settings_;
-  ChannelBoard& board_;
+  TableBoard& board_;
   WebLog log_;
   std::shared_ptr<asio::ssl::context> tls_;
   asio::steady_timer heartbeat_;
@@ -371,7 +371,7 @@ std::shared_ptr<asio::ssl::context> TlsContext(const WebSettings& settings) {
 
 }  // namespace
 
-WebServer::WebServer(asio::io_context& io, const WebSettings& settings, ChannelBoard& board,
+WebServer::WebServer(asio::io_context& io, const WebSettings& settings, TableBoard& board,
                      WebLog log) {
   CheckWebSettings(settings);
   if (settings.certificateFile.empty()) {

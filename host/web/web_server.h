@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "host/web/channel_board.h"
+#include "host/web/table_board.h"
 #include "host/web/web_settings.h"
 
 namespace asio {
@@ -39,7 +39,7 @@ class WebServer {
   // Reads the TLS files when set (throws WebSettingsError when it cannot).
   // `io`, `board` and `log` must outlive the server; the board is only
   // touched from `io`'s thread.
-  WebServer(asio::io_context& io, const WebSettings& settings, ChannelBoard& board, WebLog log);
+  WebServer(asio::io_context& io, const WebSettings& settings, TableBoard& board, WebLog log);
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;

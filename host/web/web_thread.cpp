@@ -12,7 +12,7 @@ struct WebThread::State {
 
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
-  ChannelBoard board;
+  TableBoard board;
   WebServer server;
   std::thread thread;
 };

@@ -84,7 +84,7 @@ TEST(MapSvg, PlacesGoLeftToRightWithinTheWidth) {
 }
 
 TEST(MapJson, DescribesTheMapAndItsHistory) {
-  ChannelSnapshot channel;
+  TableSnapshot channel;
   channel.name = "#部屋";
   channel.line = "A-5m-[B/C]-2147483647m-<x>";
   channel.changedBy = "al\"ice";
@@ -125,7 +125,7 @@ TEST(Escape, KeepsOutsideTextText) {
 }
 
 TEST(Pages, ChannelPageIsCompleteAndHasNoInlineScript) {
-  ChannelSnapshot channel;
+  TableSnapshot channel;
   channel.name = "#<room>";
   channel.line = "A-5m-B";
   channel.changedBy = "bob";

@@ -23,7 +23,7 @@ class WebFeedTest : public ::testing::Test {
     return snapshot->line + " by " + snapshot->changedBy;
   }
 
-  web::ChannelBoard board_;
+  web::TableBoard board_;
   WireCodec codec_;
   std::vector<std::string> sent_;
   WebFeed feed_;

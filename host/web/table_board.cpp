@@ -1,4 +1,4 @@
-#include "host/web/channel_board.h"
+#include "host/web/table_board.h"
 
 #include <algorithm>
 
@@ -8,16 +8,16 @@ namespace distline::web {
 
 std::string FoldChannelName(std::string_view name) { return AsciiLower(name); }
 
-ChannelBoard::ChannelBoard(std::vector<std::string> alwaysHidden) {
+TableBoard::TableBoard(std::vector<std::string> alwaysHidden) {
   for (const auto& name : alwaysHidden) alwaysHidden_.push_back(FoldChannelName(name));
 }
 
-bool ChannelBoard::AlwaysHidden(std::string_view channel) const {
+bool TableBoard::AlwaysHidden(std::string_view channel) const {
   const auto folded = FoldChannelName(channel);
   return std::find(alwaysHidden_.begin(), alwaysHidden_.end(), folded) != alwaysHidden_.end();
 }
 
-ChannelBoard::Entry* ChannelBoard::Find(std::string_view channel, bool create) {
+TableBoard::Entry* TableBoard::Find(std::string_view channel, bool create) {
   const auto key = FoldChannelName(channel);
   const auto found = channels_.find(key);
   if (found != channels_.end()) return &found->second;
@@ -27,13 +27,13 @@ ChannelBoard::Entry* ChannelBoard::Find(std::string_view channel, bool create) {
   return &entry;
 }
 
-void ChannelBoard::Update(Entry& entry, bool wasShown) {
+void TableBoard::Update(Entry& entry, bool wasShown) {
   entry.snapshot.hidden = entry.secret || AlwaysHidden(entry.snapshot.name);
   ++entry.snapshot.version;
   if (listener_ && (wasShown || !entry.snapshot.hidden)) listener_(entry.snapshot);
 }
 
-void ChannelBoard::Show(const ShownTopic& shown) {
+void TableBoard::Show(const ShownTopic& shown) {
   if (!shown.readable) return;
   if (shown.source == ShownTopic::Source::Found && !shown.who.empty()) {
     return Credit(shown.channel, shown.who, shown.when);
@@ -41,7 +41,7 @@ void ChannelBoard::Show(const ShownTopic& shown) {
   Changed(shown.channel, shown.parts, shown.who, shown.what, shown.when);
 }
 
-void ChannelBoard::Changed(std::string_view channel, const Topic& topic, std::string_view who,
+void TableBoard::Changed(std::string_view channel, const Topic& topic, std::string_view who,
                            std::string_view what, std::chrono::system_clock::time_point when) {
   Entry* entry = Find(channel, true);
   if (entry == nullptr) return;
@@ -61,7 +61,7 @@ void ChannelBoard::Changed(std::string_view channel, const Topic& topic, std::st
   Update(*entry, wasShown);
 }
 
-void ChannelBoard::Credit(std::string_view channel, std::string_view who,
+void TableBoard::Credit(std::string_view channel, std::string_view who,
                           std::chrono::system_clock::time_point when) {
   Entry* entry = Find(channel, false);
   if (entry == nullptr || !entry->snapshot.history.empty()) return;
@@ -70,7 +70,7 @@ void ChannelBoard::Credit(std::string_view channel, std::string_view who,
   Update(*entry, !entry->snapshot.hidden);
 }
 
-void ChannelBoard::SetSecret(std::string_view channel, bool secret) {
+void TableBoard::SetSecret(std::string_view channel, bool secret) {
   Entry* entry = Find(channel, true);
   if (entry == nullptr || entry->secret == secret) return;
   const bool wasShown = !entry->snapshot.hidden;
@@ -78,7 +78,7 @@ void ChannelBoard::SetSecret(std::string_view channel, bool secret) {
   Update(*entry, wasShown);
 }
 
-void ChannelBoard::Forget(std::string_view channel) {
+void TableBoard::Forget(std::string_view channel) {
   Entry* entry = Find(channel, false);
   if (entry == nullptr) return;
   const bool wasShown = !entry->snapshot.hidden;
@@ -87,14 +87,14 @@ void ChannelBoard::Forget(std::string_view channel) {
   channels_.erase(FoldChannelName(channel));
 }
 
-const ChannelSnapshot* ChannelBoard::Visible(std::string_view channel) const {
+const TableSnapshot* TableBoard::Visible(std::string_view channel) const {
   const auto found = channels_.find(FoldChannelName(channel));
   if (found == channels_.end() || found->second.snapshot.hidden) return nullptr;
   return &found->second.snapshot;
 }
 
-std::vector<const ChannelSnapshot*> ChannelBoard::VisibleWithMap() const {
-  std::vector<const ChannelSnapshot*> shown;
+std::vector<const TableSnapshot*> TableBoard::VisibleWithMap() const {
+  std::vector<const TableSnapshot*> shown;
   for (const auto& [key, entry] : channels_) {
     if (!entry.snapshot.hidden && !entry.snapshot.line.empty()) shown.push_back(&entry.snapshot);
   }

@@ -1,4 +1,4 @@
-// What the web page shows of each channel: a snapshot of its map, who
+// What the web page shows of each channel's table: a snapshot of its map, who
 // changed it last and a short history, and whether it may be shown at
 // all. The front ends tell the board what each channel now shows (the
 // event of host/core/shown_topic.h), the IRC bot also which channels are
@@ -30,7 +30,7 @@ struct HistoryEntry {
   std::string line;  // the map after the change (UTF-8)
 };
 
-struct ChannelSnapshot {
+struct TableSnapshot {
   std::string name;  // UTF-8, as the channel is spelled
   bool hidden = true;  // secret, private, listed in web-hide, or not yet known
   std::string line;  // the map the channel shows (UTF-8); "" for none
@@ -47,12 +47,12 @@ inline constexpr std::size_t kHistoryKept = 20;
 // dozen); the rest are not shown.
 inline constexpr std::size_t kChannelsKept = 1000;
 
-class ChannelBoard {
+class TableBoard {
  public:
-  using Listener = std::function<void(const ChannelSnapshot&)>;
+  using Listener = std::function<void(const TableSnapshot&)>;
 
   // Channels hidden whatever their modes (the web-hide setting).
-  explicit ChannelBoard(std::vector<std::string> alwaysHidden = {});
+  explicit TableBoard(std::vector<std::string> alwaysHidden = {});
 
   // The channel now shows `shown`: a topic found on joining is drawn (and
   // credited once the server says who set it), any other is a change. A
@@ -75,9 +75,9 @@ class ChannelBoard {
 
   // A channel that may be shown, by its name (ASCII case ignored); nullptr
   // for one that is hidden or unknown.
-  const ChannelSnapshot* Visible(std::string_view channel) const;
+  const TableSnapshot* Visible(std::string_view channel) const;
   // Every channel that may be shown and has a map, by name.
-  std::vector<const ChannelSnapshot*> VisibleWithMap() const;
+  std::vector<const TableSnapshot*> VisibleWithMap() const;
 
   // `listener` hears of every change of a channel that may be shown
   // (including one becoming hidden, which it hears as hidden).
@@ -85,7 +85,7 @@ class ChannelBoard {
 
  private:
   struct Entry {
-    ChannelSnapshot snapshot;
+    TableSnapshot snapshot;
     bool secret = true;  // until the channel's modes say otherwise
   };
   Entry* Find(std::string_view channel, bool create);

@@ -1,4 +1,4 @@
-#include "host/web/channel_board.h"
+#include "host/web/table_board.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 namespace distline::web {
 namespace {
 
-TEST(ChannelBoard, ShowsOnlyChannelsKnownNotToBeSecret) {
-  ChannelBoard board({"#Staff"});
+TEST(TableBoard, ShowsOnlyChannelsKnownNotToBeSecret) {
+  TableBoard board({"#Staff"});
   std::vector<std::string> heard;
-  board.Listen([&heard](const ChannelSnapshot& channel) {
+  board.Listen([&heard](const TableSnapshot& channel) {
     heard.push_back(channel.name + (channel.hidden ? " hidden" : " shown"));
   });
   const auto now = std::chrono::system_clock::now();
@@ -32,15 +32,15 @@ TEST(ChannelBoard, ShowsOnlyChannelsKnownNotToBeSecret) {
   EXPECT_EQ(heard, (std::vector<std::string>{"#room shown", "#room hidden"}));
 }
 
-TEST(ChannelBoard, KeepsABoundedHistoryOfChanges) {
-  ChannelBoard board;
+TEST(TableBoard, KeepsABoundedHistoryOfChanges) {
+  TableBoard board;
   board.SetSecret("#room", false);
   const auto now = std::chrono::system_clock::now();
   board.Changed("#room", {"A-1m-B", ""}, "", "", now);  // shown at the start: no change
   for (std::size_t i = 0; i < kHistoryKept + 5; ++i) {
     board.Changed("#room", {"A-" + std::to_string(i + 2) + "m-B", ""}, "bob", "!right,1,B", now);
   }
-  const ChannelSnapshot* room = board.Visible("#room");
+  const TableSnapshot* room = board.Visible("#room");
   ASSERT_NE(room, nullptr);
   EXPECT_EQ(room->history.size(), kHistoryKept);
   EXPECT_EQ(room->history.back().line, "A-" + std::to_string(kHistoryKept + 6) + "m-B");
@@ -61,8 +61,8 @@ ShownTopic Shown(ShownTopic::Source source, std::string topic, std::string who,
 
 // The page draws what the channel shows as the bot reads it: the map, the
 // text after it, and who made it so.
-TEST(ChannelBoard, ShowsTheTopicAsTheBotReadsIt) {
-  ChannelBoard board;
+TEST(TableBoard, ShowsTheTopicAsTheBotReadsIt) {
+  TableBoard board;
   board.SetSecret("#room", false);
   using Source = ShownTopic::Source;
   const struct {
@@ -86,7 +86,7 @@ TEST(ChannelBoard, ShowsTheTopicAsTheBotReadsIt) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.shown.topic + " by " + row.shown.who);
     board.Show(row.shown);
-    const ChannelSnapshot* room = board.Visible("#room");
+    const TableSnapshot* room = board.Visible("#room");
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(room->line, row.line);
     EXPECT_EQ(room->rest, row.rest);
@@ -101,8 +101,8 @@ TEST(ChannelBoard, ShowsTheTopicAsTheBotReadsIt) {
   EXPECT_EQ(board.Visible("#room")->history.size(), 4U);
 }
 
-TEST(ChannelBoard, JsonCarriesTheTextAfterTheMap) {
-  ChannelBoard board;
+TEST(TableBoard, JsonCarriesTheTextAfterTheMap) {
+  TableBoard board;
   board.SetSecret("#room", false);
   board.Show(Shown(ShownTopic::Source::Ours, "Orc-5m-Bob | round 2", "alice", "!set,Orc-5m-Bob"));
   const std::string json = MapJson(*board.Visible("#room"));
