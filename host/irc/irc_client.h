@@ -101,8 +101,8 @@ class IrcClient {
   FloodQueue flood_;  // before the bot, which queues into it
   ChannelBot bot_;
   HistoryWriter historyWriter_{io_, bot_.historyCommands().history(), log_};
-  // The web page, when the settings ask for it: on this loop, fed from
-  // the connection's messages.
+  // The web page, when the settings ask for it: on this loop, fed with
+  // the topics the bot accepts and, by the web feed, the channels' modes.
   std::optional<web::TableBoard> board_;
   std::optional<WebFeed> webFeed_;
   std::unique_ptr<web::WebServer> web_;
