@@ -112,14 +112,31 @@ run_suite() {
   if [[ $status -eq 0 ]]; then record "$name" passed "$details"; else record "$name" failed "$details"; fi
 }
 
-# A stage's output goes to its log; a failed stage shows the log's end.
+# The lines of a stage's log that say where it is ("== windows: tests
+# under wine64", "== fuzz: 40s left"), as they come, until the stage ends.
+show_stage_steps() {
+  local log=$1 pid=$2 line
+  tail -n +1 -f --pid="$pid" "$log" 2>/dev/null | while IFS= read -r line; do
+    [[ $line == "== "* ]] && printf '   %s (%s)\n' "${line#== }" "$(date +%H:%M:%S)"
+  done
+}
+
+# A stage's output goes to its log, of which the start of each part is
+# shown; a failed stage shows the log's end.
 run_stage() {
-  local stage=$1 name log started=$SECONDS
+  local stage=$1 name log started=$SECONDS status=0
   name=$(basename "$stage" .sh)
   mkdir -p build-test/stages
   log=build-test/stages/$name.log
   echo "== stage $name (output in $log)"
-  if "$stage" >"$log" 2>&1; then
+  : >"$log"
+  "$stage" >"$log" 2>&1 &
+  local pid=$!
+  show_stage_steps "$log" "$pid" &
+  local shower=$!
+  wait "$pid" || status=$?
+  wait "$shower"
+  if [[ $status -eq 0 ]]; then
     record "stage $name" passed "$((SECONDS - started))s"
   else
     tail -n 40 "$log"
