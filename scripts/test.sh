@@ -112,12 +112,23 @@ run_suite() {
   if [[ $status -eq 0 ]]; then record "$name" passed "$details"; else record "$name" failed "$details"; fi
 }
 
-# The lines of a stage's log that say where it is ("== windows: tests
-# under wine64", "== fuzz: 40s left"), as they come, until the stage ends.
+# Shows the lines of a stage's log that say where it is ("== windows:
+# tests under wine64", "== fuzz: 40s left") as they come: once a second
+# the complete lines not yet looked at, until the file STOP appears (or
+# this script is gone). It runs beside the stage, which stays in the
+# foreground, so that Ctrl-C reaches the stage and its programs.
 show_stage_steps() {
-  local log=$1 pid=$2 line
-  tail -n +1 -f --pid="$pid" "$log" 2>/dev/null | while IFS= read -r line; do
-    [[ $line == "== "* ]] && printf '   %s (%s)\n' "${line#== }" "$(date +%H:%M:%S)"
+  local log=$1 stop=$2 shown=0 complete line
+  while kill -0 $$ 2>/dev/null; do
+    complete=$(wc -l <"$log" 2>/dev/null || echo "$shown")
+    if ((complete > shown)); then
+      sed -n "$((shown + 1)),${complete}s/^== //p" "$log" | while IFS= read -r line; do
+        printf '   %s (%s)\n' "$line" "$(date +%H:%M:%S)"
+      done
+      shown=$complete
+    fi
+    [[ -e $stop ]] && break
+    sleep 1
   done
 }
 
@@ -130,12 +141,13 @@ run_stage() {
   log=build-test/stages/$name.log
   echo "== stage $name (output in $log)"
   : >"$log"
-  "$stage" >"$log" 2>&1 &
-  local pid=$!
-  show_stage_steps "$log" "$pid" &
+  rm -f "$log.done"
+  show_stage_steps "$log" "$log.done" &
   local shower=$!
-  wait "$pid" || status=$?
+  "$stage" >"$log" 2>&1 || status=$?
+  touch "$log.done"
   wait "$shower"
+  rm -f "$log.done"
   if [[ $status -eq 0 ]]; then
     record "stage $name" passed "$((SECONDS - started))s"
   else

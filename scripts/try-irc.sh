@@ -15,6 +15,8 @@
 #   scripts/try-irc.sh                   install, build, run
 #   scripts/try-irc.sh --distline PATH   run this distline; nothing is
 #                                        installed or built (for tests)
+#
+# Environment: DISTLINE_BUILD_DIR and DISTLINE_JOBS, as for scripts/build.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 ngircd=/usr/sbin/ngircd
@@ -129,7 +131,7 @@ prepare() {
   fi
   "$root"/scripts/install-deps.sh irc
   "$root"/scripts/build.sh
-  distline=$root/build/distline
+  distline=${DISTLINE_BUILD_DIR:-$root/build}/distline
 }
 
 start_server() {
