@@ -36,16 +36,20 @@ fail() { printf 'try-irc: %s\n' "$*" >&2; exit 1; }
 # Whether a TCP port of this machine is taken, by any address, listening
 # or not: its number in the local address column of /proc/net/tcp{,6}.
 port_taken() {
-  local hex
+  local hex table tables=()
   hex=$(printf '%04X' "$1")
-  awk -v port="$hex" 'FNR > 1 { split($2, local, ":"); if (local[2] == port) found = 1 }
-                      END { exit !found }' /proc/net/tcp /proc/net/tcp6 2>/dev/null
+  for table in /proc/net/tcp /proc/net/tcp6; do
+    [[ -r $table ]] && tables+=("$table")  # no tcp6 where IPv6 is off
+  done
+  [[ ${#tables[@]} -gt 0 ]] || return 1
+  awk -v port="$hex" 'FNR > 1 { split($2, address, ":"); if (address[2] == port) found = 1 }
+                      END { exit !found }' "${tables[@]}"
 }
 
 # A free port above the usual services, other than the ones given.
 free_port() {
-  local port tries
-  for tries in {1..200}; do
+  local port
+  for _ in {1..200}; do
     port=$((20000 + RANDOM % 40000))
     [[ " $* " == *" $port "* ]] && continue
     port_taken "$port" || { echo "$port"; return 0; }
