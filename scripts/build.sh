@@ -5,10 +5,11 @@
 # `cmake --install build` installs is built. Tests are not built here
 # (scripts/test.sh builds them in folders of its own).
 #
-# A first build compiles about 140 files: about 4 minutes with 8 jobs on
-# an 8-core machine (measured on one busy with other builds; less on an
-# idle one), and more with fewer cores; later builds only what changed.
-# CMake's own progress (per cent done, the file being compiled) is shown.
+# A first build compiles 106 files, about 11 minutes of processor time:
+# some 4 minutes with 8 jobs on 8 idle cores, and 9.7 minutes measured with
+# 8 jobs on 8 cores that other builds kept busy (load average 19); later
+# builds compile only what changed. CMake's own progress (per cent done,
+# the file being compiled) is shown.
 #
 # Environment: DISTLINE_BUILD_DIR (default build/ in the checkout),
 # DISTLINE_JOBS (parallel build jobs; default the number of processors).
@@ -29,7 +30,8 @@ fi
 if [[ -x $build/distline ]]; then
   echo "== building $build with $jobs jobs (only what changed)"
 else
-  echo "== building $build with $jobs jobs: a first build takes about 4 minutes on 8 cores"
+  echo "== building $build with $jobs jobs: a first build needs about 11 minutes of processor" \
+    "time, some 4 minutes on 8 idle cores (up to 10 on busy ones)"
 fi
 cmake --build "$build" -j"$jobs"
 echo "== built $build/distline in ${SECONDS}s"
