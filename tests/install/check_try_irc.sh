@@ -35,8 +35,16 @@ children_of() {
 
 "$source_dir/scripts/try-irc.sh" --distline "$distline" >"$work/out.txt" 2>&1 &
 script_pid=$!
-stop_script() { kill -KILL "$script_pid" 2>/dev/null; }
+# Should this test end early, the script still stops its server and bot.
+stop_script() {
+  kill -TERM "$script_pid" 2>/dev/null || return 0
+  for ((tenths = 0; tenths < 300; tenths++)); do
+    kill -0 "$script_pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+}
 trap stop_script EXIT
+trap 'exit 1' INT TERM PIPE
 
 for ((tenths = 0; tenths < 300; tenths++)); do
   grep -q "The bot's log follows" "$work/out.txt" && break
