@@ -13,6 +13,7 @@
 #include "host/console/line_picture.h"
 #include "host/core/exit_status.h"
 #include "host/core/host_setup.h"
+#include "host/core/language.h"
 #include "host/irc/irc_command.h"
 
 namespace distline {
