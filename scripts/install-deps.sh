@@ -20,7 +20,12 @@ for package in $wanted; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ $status == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+if [[ ${#missing[@]} -eq 0 ]]; then
+  # Installed earlier, perhaps enabled by an older install: still off.
+  # shellcheck disable=SC2086  # one package a word
+  "$here"/disable-test-services.sh $wanted
+  exit 0
+fi
 
 # Installing needs root: a user without sudo gets what to install by hand
 # instead of "sudo: command not found".

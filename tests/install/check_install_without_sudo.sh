@@ -10,7 +10,7 @@
 set -uo pipefail
 source_dir=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/scripts/packages" "$work/bin"
-cp "$source_dir/scripts/install-deps.sh" "$source_dir/scripts/apt-install.sh" "$work/scripts/"
+cp "$source_dir"/scripts/{install-deps,apt-install,disable-test-services}.sh "$work/scripts/"
 printf '# Surely not installed.\ndistline-test-no-such-package\n' >"$work/scripts/packages/x.txt"
 for tool in bash env dirname sed tr sort dpkg-query id; do
   path=$(command -v "$tool") || { echo "skipped: $tool is missing"; exit 77; }
