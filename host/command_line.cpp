@@ -183,12 +183,14 @@ std::string SubcommandList(const CLI::App& app) {
   return list;
 }
 
-// A first word that names no subcommand is the usual slip ("plya"); the
-// option parser would only say that a subcommand is required.
+// A first word that names no subcommand is the usual slip ("plya", or an
+// option put before the subcommand); the option parser would only say that
+// a subcommand is required.
 std::optional<std::string> UnknownSubcommand(const CLI::App& app, int argc, char** argv) {
   if (argc < 2) return "a subcommand is required";
   const std::string_view first = argv[1];
-  if (first.starts_with('-')) return std::nullopt;
+  if (first == "-h" || first == "--help" || first == "--version") return std::nullopt;
+  if (first.starts_with('-')) return "unknown option \"" + std::string(first) + "\" before the subcommand";
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->get_name() == first) return std::nullopt;
   }

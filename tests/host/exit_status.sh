@@ -43,7 +43,8 @@ expect() {
 }
 
 # Command lines distline cannot read.
-expect 2 "" --bogus
+expect 2 "distline: unknown option \"--bogus\" before the subcommand (subcommands: play, script, irc" --bogus
+expect 2 "distline: unknown option \"--nick\" before the subcommand" --nick gm play
 expect 2 "a subcommand is required (subcommands: play, script, irc"
 expect 2 "unknown subcommand \"plya\" (subcommands: play, script, irc" plya
 expect 2 "unknown subcommand \"help\" (subcommands: play, script, irc" help
