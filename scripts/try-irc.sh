@@ -8,9 +8,10 @@
 #   3. starts the bot there in #battle, with its web page on another free
 #      port of 127.0.0.1 and its store (distance.ini, channel-history.txt)
 #      in the same temporary folder;
-#   4. prints how to connect, then the bot's log, until Ctrl-C or SIGTERM
-#      stops the bot (it says QUIT) and then the server, and removes the
-#      folder. Nothing is left running or written elsewhere.
+#   4. prints how to connect, then the bot's log, until Ctrl-C, SIGTERM or
+#      the closing of the terminal stops the bot (it says QUIT) and then
+#      the server, and removes the folder. Nothing is left running or
+#      written elsewhere.
 #
 #   scripts/try-irc.sh                   install, build, run
 #   scripts/try-irc.sh --distline PATH   run this distline; nothing is
@@ -119,7 +120,7 @@ stop_process() {
 
 # The bot first, so that it can still say QUIT to its server.
 stop_all() {
-  trap - INT TERM EXIT
+  trap - INT TERM HUP EXIT
   stop_process "$bot_pid"
   stop_process "$log_pid"
   stop_process "$server_pid"
@@ -187,7 +188,9 @@ main() {
   work=$(mktemp -d "${TMPDIR:-/tmp}/distline-try-irc.XXXXXX")
   chmod 755 "$work"
   trap stop_all EXIT
-  trap 'say "stopping the bot and the server"; stop_all; exit 0' INT TERM
+  # Closing the terminal (SIGHUP) stops them too: they have sessions of
+  # their own and would not hear of it.
+  trap 'say "stopping the bot and the server"; stop_all; exit 0' INT TERM HUP
   start_server
   start_bot
   print_instructions
