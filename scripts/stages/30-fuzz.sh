@@ -5,6 +5,7 @@
 #
 #   FUZZ_SECONDS    how long each fuzzer runs (default 60)
 #   FUZZ_BUILD_DIR  the build folder (default build-fuzz)
+#   DISTLINE_JOBS   parallel build jobs (default the number of processors)
 #
 # A finding's input is kept in <build>/findings/<fuzzer>/; replay it with
 # <build>/fuzz/<fuzzer>_fuzzer <input>, and once the fault is fixed keep it
@@ -16,7 +17,7 @@ cd "$root"
 seconds=${FUZZ_SECONDS:-60}
 # Absolute paths: the harnesses that use the store work in a directory of their own.
 build=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${DISTLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Lines starting with "== " say where the stage is (scripts/test.sh shows them).
 step() { printf '== fuzz: %s\n' "$*"; }
