@@ -13,6 +13,7 @@
 #include "host/console/line_picture.h"
 #include "host/core/exit_status.h"
 #include "host/core/host_setup.h"
+#include "host/core/language.h"
 #include "host/irc/irc_command.h"
 
 namespace distline {
@@ -27,9 +28,12 @@ class WrappingFormatter : public CLI::Formatter {
  public:
   WrappingFormatter() { column_width(kNameColumn); }
 
+  // A yes/no setting's option text is ", --no-KEY": both spellings
+  // stand side by side, "--tls, --no-tls".
   std::string make_option(const CLI::Option* option, bool isPositional) const override {
-    return Columns(make_option_name(option, isPositional) + make_option_opts(option),
-                   make_option_desc(option));
+    std::string opts = make_option_opts(option);
+    if (opts.starts_with(" ,")) opts.erase(0, 1);
+    return Columns(make_option_name(option, isPositional) + opts, make_option_desc(option));
   }
   std::string make_subcommand(const CLI::App* subcommand) const override {
     return Columns(subcommand->get_display_name(), subcommand->get_description());
@@ -92,7 +96,12 @@ void AddConsoleOptions(CLI::App& command, ConsoleOptions& options) {
   command.add_option("--language", options.language,
                      "language of the messages, refusals and help: en or ja (default en)")
       ->type_name("LANG")
-      ->check(CLI::IsMember({"en", "ja"}, CLI::ignore_case).description(""));
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            if (LanguageNamed(value)) return "";
+            return "\"" + value + "\" is not en or ja";
+          },
+          ""));
 }
 
 void AddPlayCommand(CLI::App& app, PlayCommand& play) {
@@ -121,6 +130,22 @@ void AddScriptCommand(CLI::App& app, ScriptCommand& script) {
   AddConsoleOptions(*command, script.console);
 }
 
+// The settings the bot cannot do without. The option parser cannot demand
+// them, since the --config file may give them instead; the bot's settings
+// check refuses a start without them.
+bool IsRequiredSetting(std::string_view key) { return key == "server" || key == "channels"; }
+
+// The help of one setting's option, with what the option adds to it.
+std::string SettingHelp(const irc::SettingInfo& info) {
+  std::string notes;
+  const auto note = [&notes](std::string_view text) {
+    notes += (notes.empty() ? "" : "; ") + std::string(text);
+  };
+  if (info.isList) note("comma-separated, repeatable");
+  if (IsRequiredSetting(info.key)) note("required, here or in the --config file");
+  return std::string(info.help) + (notes.empty() ? "" : " (" + notes + ")");
+}
+
 void AddIrcCommand(CLI::App& app, irc::IrcCommandLine& line) {
   CLI::App* command = app.add_subcommand("irc", "play in the channels of an IRC server as a bot");
   command->footer(
@@ -131,14 +156,14 @@ void AddIrcCommand(CLI::App& app, irc::IrcCommandLine& line) {
       ->type_name("FILE");
   for (const irc::SettingInfo& info : irc::AllSettings()) {
     const std::string key(info.key);
-    const std::string help(info.help);
+    const std::string help = SettingHelp(info);
     line.values[key];
     line.switchedOn[key] = line.switchedOff[key] = false;
     if (info.valueName.empty()) {
-      command->add_flag("--" + key, line.switchedOn[key], help + " (--no-" + key + ": no)");
+      command->add_flag("--" + key, line.switchedOn[key], help)->option_text(", --no-" + key);
       command->add_flag("--no-" + key, line.switchedOff[key])->group("");
     } else if (info.isList) {
-      command->add_option("--" + key, line.values[key], help + " (comma-separated, repeatable)")
+      command->add_option("--" + key, line.values[key], help)
           ->type_name(std::string(info.valueName))
           ->delimiter(',');
     } else {
@@ -158,16 +183,38 @@ std::string SubcommandList(const CLI::App& app) {
   return list;
 }
 
-// A first word that names no subcommand is the usual slip ("plya"); the
-// option parser would only say that a subcommand is required.
+// A first word that names no subcommand is the usual slip ("plya", or an
+// option put before the subcommand); the option parser would only say that
+// a subcommand is required.
 std::optional<std::string> UnknownSubcommand(const CLI::App& app, int argc, char** argv) {
   if (argc < 2) return "a subcommand is required";
   const std::string_view first = argv[1];
-  if (first.starts_with('-')) return std::nullopt;
+  if (first == "-h" || first == "--help" || first == "--version") return std::nullopt;
+  if (first.starts_with('-')) return "unknown option \"" + std::string(first) + "\" before the subcommand";
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->get_name() == first) return std::nullopt;
   }
   return "unknown subcommand \"" + std::string(first) + "\"";
+}
+
+// "distline play" for a command line that names a subcommand, else
+// "distline": how every message about the command line starts.
+std::string Speaker(int argc, char** argv) {
+  if (argc < 2 || std::string_view(argv[1]).starts_with('-')) return "distline";
+  return "distline " + std::string(argv[1]);
+}
+
+// A command line the option parser cannot read: what is wrong, in the
+// words every start-up error uses. A value an option cannot take is named
+// with the values it can; for an option that does not exist or is missing,
+// a second line says where the options are listed.
+int ReportParseError(const CLI::ParseError& error, int argc, char** argv) {
+  const std::string speaker = Speaker(argc, argv);
+  std::cerr << speaker << ": " << error.what() << "\n";
+  const bool aboutAValue = dynamic_cast<const CLI::ValidationError*>(&error) != nullptr ||
+                           dynamic_cast<const CLI::ConversionError*>(&error) != nullptr;
+  if (!aboutAValue) std::cerr << speaker << " --help lists the options\n";
+  return kExitBadCommandLine;
 }
 
 // Runs the chosen front end; says why it could not run, prefixed with the
@@ -208,9 +255,10 @@ int RunCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    // app.exit prints the help, the version or the error; only a request
-    // for help or the version is a success.
-    return app.exit(error) == 0 ? kExitSuccess : kExitBadCommandLine;
+    // A request for help or the version is a success, which app.exit
+    // prints; anything else is a command line that cannot be read.
+    if (error.get_exit_code() == 0) return app.exit(error);
+    return ReportParseError(error, argc, argv);
   }
   if (app.got_subcommand("play")) return RunChosen("play", [&] { return RunPlayCommand(play); });
   if (app.got_subcommand("script")) {

@@ -112,14 +112,43 @@ run_suite() {
   if [[ $status -eq 0 ]]; then record "$name" passed "$details"; else record "$name" failed "$details"; fi
 }
 
-# A stage's output goes to its log; a failed stage shows the log's end.
+# Shows the lines of a stage's log that say where it is ("== windows:
+# tests under wine64", "== fuzz: 40s left") as they come: once a second
+# the complete lines not yet looked at, until the file STOP appears (or
+# this script is gone). It runs beside the stage, which stays in the
+# foreground, so that Ctrl-C reaches the stage and its programs.
+show_stage_steps() {
+  local log=$1 stop=$2 shown=0 complete line
+  while kill -0 $$ 2>/dev/null; do
+    complete=$(wc -l <"$log" 2>/dev/null || echo "$shown")
+    if ((complete > shown)); then
+      sed -n "$((shown + 1)),${complete}s/^== //p" "$log" | while IFS= read -r line; do
+        printf '   %s (%s)\n' "$line" "$(date +%H:%M:%S)"
+      done
+      shown=$complete
+    fi
+    [[ -e $stop ]] && break
+    sleep 1
+  done
+}
+
+# A stage's output goes to its log, of which the start of each part is
+# shown; a failed stage shows the log's end.
 run_stage() {
-  local stage=$1 name log started=$SECONDS
+  local stage=$1 name log started=$SECONDS status=0
   name=$(basename "$stage" .sh)
   mkdir -p build-test/stages
   log=build-test/stages/$name.log
   echo "== stage $name (output in $log)"
-  if "$stage" >"$log" 2>&1; then
+  : >"$log"
+  rm -f "$log.done"
+  show_stage_steps "$log" "$log.done" &
+  local shower=$!
+  "$stage" >"$log" 2>&1 || status=$?
+  touch "$log.done"
+  wait "$shower"
+  rm -f "$log.done"
+  if [[ $status -eq 0 ]]; then
     record "stage $name" passed "$((SECONDS - started))s"
   else
     tail -n 40 "$log"

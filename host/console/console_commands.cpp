@@ -7,6 +7,7 @@
 
 #include "host/core/channel_key.h"
 #include "host/core/exit_status.h"
+#include "host/core/file_to_read.h"
 #include "host/core/host_setup.h"
 #include "host/web/web_thread.h"
 #include "host/console/local_channels.h"
@@ -83,8 +84,9 @@ int RunScriptCommand(const ScriptCommand& command) {
   const Host host(SetupOf(command.console));
   std::ifstream file;
   if (!command.file.empty() && command.file != "-") {
-    file.open(command.file, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + command.file);
+    if (const auto why = OpenToRead(file, command.file)) {
+      throw std::runtime_error(command.file + ": " + *why);
+    }
   }
   host.EnterStoreFolder();
   ScriptOptions options;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "host/core/help_text.h"
+#include "host/core/nearest_word.h"
 #include "host/core/query_answer.h"
 
 namespace distline {
@@ -10,15 +11,24 @@ namespace distline {
 LocalChannels::LocalChannels(const CommandRoundTrip& roundTrip, Language language, ConsoleMode mode)
     : roundTrip_(roundTrip), language_(language), mode_(mode) {}
 
-// A session has its own help word; a script can only ask the table's.
+// A session has its own help word; a script can only ask the table's. The
+// word the player likely meant is one of the table's, or in a session one
+// of the session's own.
 std::string LocalChannels::UnknownTriggerHint(std::string_view argumentWord) const {
   std::string helpWord;
+  std::vector<std::string> known;
+  for (const ActionInfo& info : AllActions()) {
+    for (std::string& word : triggers().WordsFor(info.action)) known.push_back(std::move(word));
+  }
   if (mode_ == ConsoleMode::Play) {
     helpWord = SessionWords().front().words.front();
+    for (const SessionWordInfo& info : SessionWords()) known.emplace_back(info.words.front());
   } else if (const auto words = triggers().WordsFor(Action::Help); !words.empty()) {
     helpWord = words.front();
   }
-  return NoCommandText(FirstField(argumentWord), helpWord, language_);
+  const std::string_view field = FirstField(argumentWord);
+  const auto nearest = NearestWord(field, known);
+  return NoCommandText(field, helpWord, language_, nearest.value_or(""));
 }
 
 Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "host/core/ascii.h"
+#include "host/core/file_to_read.h"
 
 namespace distline {
 namespace {
@@ -60,8 +61,8 @@ std::vector<ConfigEntry> ParseConfig(std::string_view text,
 }
 
 std::vector<ConfigEntry> ReadConfigFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ConfigError(path + ": cannot be read");
+  std::ifstream file;
+  if (const auto why = OpenToRead(file, path)) throw ConfigError(path + ": " + *why);
   std::ostringstream content;
   content << file.rdbuf();
   return ParseConfig(content.str(), path);

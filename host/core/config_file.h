@@ -47,7 +47,8 @@ std::string AtLine(const ConfigEntry& entry, std::string_view problem);
 std::vector<ConfigEntry> ParseConfig(std::string_view text,
                                      std::string_view sourceName);
 
-// ParseConfig of the file's content; throws ConfigError when it cannot be read.
+// ParseConfig of the file's content; throws ConfigError when it cannot be
+// read, with the system's reason: "bot.ini: No such file or directory".
 std::vector<ConfigEntry> ReadConfigFile(const std::string& path);
 
 }  // namespace distline

@@ -165,8 +165,11 @@ std::string ByeText(Language language);
 
 // The first field of a message is no trigger word. `helpWord` is the word
 // that lists them: a session word in play, a trigger word in a script ("" when
-// the table has none).
-std::string NoCommandText(std::string_view field, std::string_view helpWord, Language language);
+// the table has none); `nearest` the word the player likely meant, if any.
+// Example: NoCommandText("!lft", "help", English, "!left")
+//          -> "\"!lft\" is no command; did you mean !left? (help lists them all)"
+std::string NoCommandText(std::string_view field, std::string_view helpWord, Language language,
+                          std::string_view nearest = {});
 
 // The line is empty; `setWord` starts one ("" when the table has no set word).
 std::string EmptyLineText(std::string_view setWord, Language language);

@@ -19,10 +19,18 @@ std::string BannerText(std::string_view channel, std::string_view nick, std::str
 
 std::string ByeText(Language language) { return InJapanese(language) ? "終わります" : "bye"; }
 
-std::string NoCommandText(std::string_view field, std::string_view helpWord, Language language) {
+std::string NoCommandText(std::string_view field, std::string_view helpWord, Language language,
+                          std::string_view nearest) {
   const bool ja = InJapanese(language);
   std::string text =
       "\"" + std::string(field) + "\"" + (ja ? " はコマンドではありません" : " is no command");
+  if (!nearest.empty()) {
+    const std::string n(nearest);
+    text += ja ? "。" + n + " のことですか?" : "; did you mean " + n + "?";
+    if (helpWord.empty()) return text;
+    const std::string word(helpWord);
+    return text + (ja ? " (" + word + " で一覧を出せます)" : " (" + word + " lists them all)");
+  }
   if (helpWord.empty()) return text;
   const std::string word(helpWord);
   return text + (ja                   ? "。" + word + " で一覧を出せます"

@@ -3,7 +3,11 @@
 # (i686) DLL, so its build and test suite run here on 32-bit wine:
 #   1. makes sure this machine starts 32-bit Linux programs (wine's 32-bit
 #      loader among them): its kernel may not, so qemu-i386 is registered
-#      with binfmt_misc to start them instead;
+#      with binfmt_misc to start them instead, for this run only: at the
+#      end, also after a failure or a signal, the stage removes the
+#      registration it made (and unmounts binfmt_misc if it mounted it),
+#      and nothing else, so the machine's 32-bit programs are again
+#      started as before;
 #   2. cross-builds the library, its GoogleTest suite and a 32-bit host test
 #      program for 32-bit Windows into build-win32-tests/;
 #   3. runs the suite under /usr/lib/wine/wine in a prefix booted by wine64,
@@ -71,22 +75,42 @@ enable_i386_programs() {
   if i386_programs_start; then
     return 0
   fi
-  if ! mountpoint -q "$binfmt" && ! mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null; then
-    skip_reason="binfmt_misc cannot be mounted on $binfmt"
-    return 1
+  if ! mountpoint -q "$binfmt"; then
+    if ! mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null; then
+      skip_reason="binfmt_misc cannot be mounted on $binfmt"
+      return 1
+    fi
+    on_exit unmount_binfmt_misc
   fi
   if [[ ! -e $binfmt/qemu-i386 ]]; then
     if ! qemu_i386_registration 2>/dev/null >"$binfmt/register"; then
       skip_reason="qemu-i386 cannot be registered in $binfmt/register"
       return 1
     fi
-    echo "registered $qemu_i386 for 32-bit programs in $binfmt/qemu-i386"
+    on_exit unregister_qemu_i386
+    echo "registered $qemu_i386 for 32-bit programs in $binfmt/qemu-i386, for this run"
   fi
   if ! i386_programs_start; then
     echo "windows32: $wine32 does not start although $binfmt/qemu-i386 is registered:" >&2
     cat "$binfmt/qemu-i386" >&2
     exit 1
   fi
+}
+
+# The stage's own registration goes when the stage ends: left behind, the
+# qemu-i386 opened by the F flag would start every 32-bit program of the
+# machine (and of its chroots) until the next boot.
+unregister_qemu_i386() {
+  [[ -e $binfmt/qemu-i386 ]] || return 0
+  if echo -1 >"$binfmt/qemu-i386"; then
+    echo "unregistered $binfmt/qemu-i386, which this stage registered"
+  else
+    echo "windows32: could not unregister $binfmt/qemu-i386; remove it with: echo -1 >$binfmt/qemu-i386" >&2
+  fi
+}
+
+unmount_binfmt_misc() {
+  umount "$binfmt" || echo "windows32: could not unmount $binfmt, which this stage mounted" >&2
 }
 
 build_suite() {

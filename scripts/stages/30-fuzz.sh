@@ -5,6 +5,7 @@
 #
 #   FUZZ_SECONDS    how long each fuzzer runs (default 60)
 #   FUZZ_BUILD_DIR  the build folder (default build-fuzz)
+#   DISTLINE_JOBS   parallel build jobs (default the number of processors)
 #
 # A finding's input is kept in <build>/findings/<fuzzer>/; replay it with
 # <build>/fuzz/<fuzzer>_fuzzer <input>, and once the fault is fixed keep it
@@ -16,8 +17,12 @@ cd "$root"
 seconds=${FUZZ_SECONDS:-60}
 # Absolute paths: the harnesses that use the store work in a directory of their own.
 build=$(realpath -m "${FUZZ_BUILD_DIR:-build-fuzz}")
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${DISTLINE_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
+# Lines starting with "== " say where the stage is (scripts/test.sh shows them).
+step() { printf '== fuzz: %s\n' "$*"; }
+
+step "building the fuzzers in $build"
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDISTLINE_BUILD_FUZZERS=ON \
   -DDISTLINE_BUILD_TESTS=OFF -DDISTLINE_BUILD_HOST=OFF >/dev/null
@@ -51,12 +56,28 @@ write_stats() {
   } >"$build/stats/$name.txt"
 }
 
-echo "Fuzzing ${fuzzers[*]} for ${seconds}s each"
+# Every 10 s while a fuzzer runs: how long the run has still to go. Ends
+# within a second of the last fuzzer.
+count_down() {
+  local elapsed pid running
+  for ((elapsed = 1; elapsed < seconds; elapsed++)); do
+    sleep 1
+    running=0
+    for pid in "$@"; do kill -0 "$pid" 2>/dev/null && running=1; done
+    ((running)) || return 0
+    ((elapsed % 10 == 0)) && step "$((seconds - elapsed))s left"
+  done
+  return 0
+}
+
+step "running ${fuzzers[*]} side by side for ${seconds}s"
 pids=()
 for name in "${fuzzers[@]}"; do
   run_fuzzer "$name" &
   pids+=($!)
 done
+count_down "${pids[@]}" &
+counter=$!
 failed=()
 for i in "${!fuzzers[@]}"; do
   name=${fuzzers[$i]}
@@ -64,6 +85,8 @@ for i in "${!fuzzers[@]}"; do
   write_stats "$name" "$status"
   echo "  $name: $status, $(sed -n 's/^executions //p' "$build/stats/$name.txt") executions"
 done
+wait "$counter" || true
+step "done: ${#fuzzers[@]} fuzzers, ${#failed[@]} with a finding"
 
 if [[ ${#failed[@]} -gt 0 ]]; then
   for name in "${failed[@]}"; do

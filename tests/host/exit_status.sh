@@ -2,8 +2,10 @@
 # The exit status of distline for command lines it cannot read (2), for
 # settings or files it cannot use (1), for a script whose map could not be
 # stored (1), and for a request for help (0), the same in play, script and
-# irc (the table of docs/host.md); and the help itself: every line within
-# 80 columns, each option shown once.
+# irc (the table of docs/host.md), each message reading
+# "distline SUBCOMMAND: WHAT: WHY" with the system's reason for a file; and
+# the help itself: every line within 80 columns, each option shown once,
+# the bot's required settings marked.
 #
 # Usage: exit_status.sh DISTLINE LIBRARY WORK
 set -uo pipefail
@@ -41,17 +43,20 @@ expect() {
 }
 
 # Command lines distline cannot read.
-expect 2 "" --bogus
+expect 2 "distline: unknown option \"--bogus\" before the subcommand (subcommands: play, script, irc" --bogus
+expect 2 "distline: unknown option \"--nick\" before the subcommand" --nick gm play
 expect 2 "a subcommand is required (subcommands: play, script, irc"
 expect 2 "unknown subcommand \"plya\" (subcommands: play, script, irc" plya
 expect 2 "unknown subcommand \"help\" (subcommands: play, script, irc" help
 expect 2 "bogus" script --bogus
-expect 2 "a picture needs 30 to 10000 columns, not 12" play --lib "$library" --width 12
+expect 2 "distline play: --width: a picture needs 30 to 10000 columns, not 12" play --lib "$library" --width 12
 expect 2 "a picture needs 30 to 10000 columns, not 0" script --lib "$library" --width 0
 # 2^32 + 30: too large for an int, not a width of 30 columns.
 expect 2 "a picture needs 30 to 10000 columns, not 4294967326" script --lib "$library" --width 4294967326
-expect 2 "language" script --lib "$library" --language fr
-expect 2 "language" play --lib "$library" --language fr
+expect 2 "distline script: --language: \"fr\" is not en or ja" script --lib "$library" --language fr
+expect 2 "distline play: --language: \"fr\" is not en or ja" play --lib "$library" --language fr
+expect 2 "distline script: The following argument was not expected: --bogus
+distline script --help lists the options" script --lib "$library" --bogus
 expect 2 "--language: \"fr\" is not en or ja" irc --server irc.example.net --channels '#room' --language fr
 expect 2 "--port: \"0\" is not a whole number" irc --server irc.example.net --channels '#room' --port 0
 # As "nick Big Bob" is refused inside a session.
@@ -61,14 +66,15 @@ expect 2 "cannot have its map stored" play --lib "$library" --channel '#a=b'
 expect 2 "cannot have its map stored" irc --server irc.example.net --channels '#a=b'
 expect 2 "\"Big Bob\" is no usable nick" irc --server irc.example.net --channels '#room' --nick 'Big Bob'
 # Settings and files it cannot use.
-expect 1 "distline irc: /nonexistent.ini: cannot be read" irc --config /nonexistent.ini
+expect 1 "distline irc: /nonexistent.ini: No such file or directory" irc --config /nonexistent.ini
+expect 1 "distline irc: $work: Is a directory" irc --config "$work"
 expect 1 "server" irc --config "$work/no-server.ini"
 expect 1 "cannot have its map stored" irc --config "$work/bad-channel.ini"
 expect 1 "language: \"fr\" is not en or ja" irc --config "$work/bad-language.ini"
 expect 1 "unknown-section.ini:5: unknown section [irk]" irc --config "$work/unknown-section.ini"
 expect 1 "bad-channel-language.ini:5: \"fr\" is not en or ja" irc --config "$work/bad-channel-language.ini"
 expect 1 "[#rom] names no channel of channels" irc --config "$work/unserved-channel.ini"
-expect 1 "distline play: missing.ini: cannot be read" play --lib "$library" --triggers missing.ini
+expect 1 "distline play: missing.ini: No such file or directory" play --lib "$library" --triggers missing.ini
 expect 1 "unknown action \"fly\"" script --lib "$library" --triggers "$work/bad-triggers.ini"
 expect 1 "cannot load" script --lib "$work/missing.so"
 # A store that takes no writes stops the start, saying why.
@@ -81,7 +87,15 @@ expect 1 "fifo: distance.ini: not a regular file" irc --server irc.example.net -
 expect 1 "huge: distance.ini: larger than 64 MiB" \
   script --lib "$library" --store "$work/huge" "$work/set.txt"
 expect 1 "cannot load" play --lib "$work/missing.so"
-expect 1 "cannot read" script --lib "$library" "$work/missing.script"
+expect 1 "distline script: $work/missing.script: No such file or directory" \
+  script --lib "$library" "$work/missing.script"
+expect 1 "distline script: $work: Is a directory" script --lib "$library" "$work"
+# The system's reason for a file that cannot be read (root reads any file).
+if [[ $(id -u) -ne 0 ]]; then
+  printf '[irc]\n' >"$work/unreadable.ini"
+  chmod 000 "$work/unreadable.ini"
+  expect 1 "distline irc: $work/unreadable.ini: Permission denied" irc --config "$work/unreadable.ini"
+fi
 # Asked for help.
 expect 0 "Usage" --help
 expect 0 "Usage" irc --help
@@ -98,9 +112,24 @@ for subcommand in "" play script irc; do
     echo "$long" >&2
     failed=1
   fi
-  if grep -q 'FILE:FILE' <<<"$help"; then
+  if grep -qE 'FILE:FILE|\(default (yes|no)\) \(--no-' <<<"$help"; then
     echo "distline $subcommand --help shows a value name twice" >&2
     failed=1
   fi
 done
+irc_help=$("$distline" irc --help)
+for required in server channels; do
+  # The option's line and the lines of its description below it.
+  description=$(awk -v option="  --$required " 'index($0, option) == 1 { keep = 1; print; next }
+                 keep && /^  --/ { exit } keep { print }' <<<"$irc_help")
+  if [[ $(tr -s ' \n' ' ' <<<"$description") != *"required, here or in the --config file"* ]]; then
+    echo "distline irc --help does not mark --$required as required:" >&2
+    echo "$description" >&2
+    failed=1
+  fi
+done
+if ! grep -qE '^  --tls-verify, --no-tls-verify$' <<<"$irc_help"; then
+  echo "distline irc --help does not show --tls-verify and --no-tls-verify side by side" >&2
+  failed=1
+fi
 exit $failed

@@ -5,19 +5,29 @@
 # and whose /etc/systemd/system holds an instance the administrator
 # enabled (distline-irc@mybot), a unit of the administrator's own under
 # the same name, and another package's link. Nothing on this machine is
-# touched. Needs root (or user namespaces) for the mount namespace.
+# touched. Needs a mount namespace: root outside a chroot, or a user who may
+# make user namespaces.
 #
 # Usage: check_maintainer_scripts.sh CONTROL_DIR WORK
 set -uo pipefail
 control=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/bin"
 
-if ! unshare --mount --map-root-user true 2>/dev/null && ! unshare --mount true 2>/dev/null; then
-  echo "skipped: no mount namespace for the maintainer scripts (needs root or user namespaces)"
-  exit 77
-fi
 namespace=(unshare --mount)
 [[ $(id -u) -eq 0 ]] || namespace=(unshare --mount --map-root-user)
+# The skip names the cause: unshare's own words, and what they mean here.
+if ! refusal=$("${namespace[@]}" true 2>&1); then
+  refusal=${refusal:-unshare failed}
+  if [[ $(id -u) -ne 0 ]]; then
+    cause="not root, and this user may not make a user namespace"
+  elif [[ $refusal == *"root filesystem propagation"* ]] || ischroot 2>/dev/null; then
+    cause="the root folder is no mount point (a chroot), so unshare cannot make the new namespace's mounts private"
+  else
+    cause="this machine (a container?) allows no new mount namespace even to root"
+  fi
+  echo "skipped: no mount namespace for the maintainer scripts: $cause ($refusal)"
+  exit 77
+fi
 
 for tool in deb-systemd-helper deb-systemd-invoke systemctl; do
   printf '#!/bin/sh\necho "%s $*" >>"$CALLS"\n' "$tool" >"$work/bin/$tool"

@@ -115,7 +115,7 @@ dpkg-deb --control "$(deb_of distline)" "$work/distline-control"
 "$here/check_maintainer_scripts.sh" "$work/distline-control" "$work/maintainer-scripts"
 case $? in
   0) ;;
-  77) echo "skipped the maintainer scripts' rows: no mount namespace (needs root or user namespaces)" ;;
+  77) echo "the maintainer scripts' rows were skipped, for the reason above" ;;
   *) fail "distline's maintainer scripts do not do what the rows say" ;;
 esac
 

@@ -3,6 +3,9 @@
 # 25-windows32.sh), which source this file: GoogleTest cross-built for the
 # target, a Japanese locale for wine, and a throwaway wine prefix.
 
+# shellcheck source=scripts/stages/lib/on_exit.sh
+source "$(dirname "${BASH_SOURCE[0]}")/on_exit.sh"
+
 wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
@@ -53,8 +56,7 @@ start_wine() {
   WINEPREFIX=$(mktemp -d /tmp/distline-wine.XXXXXX)
   export WINEPREFIX WINEDEBUG=-all
   export WINEPATH="Z:${build_dir//\//\\}"
-  trap stop_wine EXIT
-  trap 'exit 130' INT TERM
+  on_exit stop_wine
   "$wineserver" -p >/dev/null 2>&1
   env LC_ALL=ja_JP.UTF-8 ${DISTLINE_WINE_LOCPATH:+"LOCPATH=$DISTLINE_WINE_LOCPATH"} \
     "$wine64" wineboot --init >"$build_dir/wineboot.log" 2>&1
