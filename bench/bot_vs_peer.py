@@ -56,7 +56,7 @@ import time
 from pathlib import Path
 
 from irc_bench import (NGIRCD, ROOT, Bot, Client, Ngircd, RunFailed, channel_names, cpu_seconds,
-                       free_port, machine, memory_kib, wait_for_bot_join, write_store)
+                       free_port, machine, memory_kib, write_store)
 
 PEER_NICK = "peerbot"
 PEER_COMMAND = "supybot"
@@ -205,6 +205,62 @@ def spread(values):
 
 # ---------------------------------------------------------------- one setting
 
+def played_channels(channels, count):
+    """`count` of the channels, spread over the list."""
+    return channels[::max(1, len(channels) // count)][:count]
+
+
+def give_operator(keeper, channels, nick):
+    for channel in channels:
+        keeper.send(f"MODE {channel} +o {nick}")
+
+
+def seat_bot(args, server, folder, channels, maps, store, extra=(), nick=None):
+    """Our bot started in `channels`, which a keeper made before, each with
+    the stored map as its topic (a bot restarting on a running server;
+    channels made afresh would each need a TOPIC from the bot at once).
+    Returns the bot, the keeper, the seconds from the start to the bot's
+    last JOIN read by the keeper, and to the answer of a command sent in
+    the last channel the moment that JOIN was read."""
+    keeper = Client(server.port, f"keep{nick or 'er'}"[:9])
+    try:
+        keeper.join(channels)
+        for channel in channels:
+            keeper.send(f"TOPIC {channel} :{maps[channel]}")
+        keeper.send("PING :topics-set")
+        keeper.wait_for(lambda line: "topics-set" in line and " PONG " in line, 120)
+        bot = Bot(args.distline, folder, server.port, channels, NO_PACING_INTERVAL, store,
+                  NO_PACING + list(extra), **({"nick": nick} if nick else {}))
+        started = bot.start()
+    except BaseException:
+        keeper.close()
+        raise
+    try:
+        waiting = {channel.lower() for channel in channels}
+        deadline = time.monotonic() + args.start_timeout
+        joined = started
+        while waiting:
+            if time.monotonic() > deadline:
+                raise RunFailed(f"the bot joined {len(channels) - len(waiting)} of "
+                                f"{len(channels)} channels")
+            bot.check_running()
+            for when, line in keeper.lines(1):
+                if line.startswith(f":{bot.nick}!") and " JOIN " in line:
+                    waiting.discard(line.split(" JOIN ", 1)[1].lstrip(":").lower())
+                    joined = when
+        last = channels[-1]
+        give_operator(keeper, [last], bot.nick)
+        answered, line = exchange(keeper, last, "!right,1,Alice", bot_answer(last, bot.nick),
+                                  args.start_timeout)
+        if " TOPIC " not in line:
+            raise RunFailed(f"the first command got no TOPIC but: {line}")
+    except BaseException:
+        keeper.close()
+        bot.stop()
+        raise
+    return bot, keeper, joined - started, joined - started + answered
+
+
 class Setting:
     """Our bot, and the peer where it runs, in `count` channels on a server
     of their own; `measure` plays the blocks."""
@@ -215,7 +271,7 @@ class Setting:
         self.channels = channel_names(count)
         folder.mkdir(parents=True)
         self.server = Ngircd(folder, max_joins=count + 10)
-        self.bot = self.peer = self.watcher = self.player = None
+        self.bot = self.peer = self.keeper = self.player = None
         self.tmpfs_store = None
         self.where = where
         if where == "tmpfs":
@@ -231,29 +287,13 @@ class Setting:
 
     def start(self, with_peer):
         args = self.args
-        last = self.channels[-1]
-        # The watcher's channel exists before the bot comes: its topic shows
-        # the stored map, as on a server where the bot restarts.
-        self.watcher = Client(self.server.port, "watcher")
-        self.watcher.join([last])
-        self.watcher.send(f"TOPIC {last} :{self.maps[last]}")
-        self.bot = Bot(args.distline, self.folder / "bot", self.server.port, self.channels,
-                       NO_PACING_INTERVAL, self.store, NO_PACING)
-        started = self.bot.start()
-        joined = wait_for_bot_join(self.bot, self.watcher, last, args.start_timeout)
-        # The first command, sent the moment the last JOIN is read.
-        self.watcher.send(f"MODE {last} +o {self.bot.nick}")
-        time.sleep(0.05)
-        answered, line = exchange(self.watcher, last, "!right,1,Alice",
-                                  bot_answer(last, self.bot.nick), args.start_timeout)
-        if " TOPIC " not in line:
-            raise RunFailed(f"the first command got no TOPIC but: {line}")
-        self.last_join = joined - started
-        self.first_answer = self.last_join + answered
+        self.bot, self.keeper, self.last_join, self.first_answer = seat_bot(
+            args, self.server, self.folder / "bot", self.channels, self.maps, self.store)
         if with_peer:
             self.peer = Peer(self.folder / "peer", self.server.port, self.channels)
+        self.played = played_channels(self.channels, args.play_channels)
+        give_operator(self.keeper, self.played, self.bot.nick)
         self.player = Client(self.server.port, "player")
-        self.played = self.channels[::max(1, len(self.channels) // args.play_channels)]
         self.player.join(self.played)
         if self.peer:
             self.wait_for_peer()
@@ -317,7 +357,7 @@ class Setting:
         return results
 
     def stop(self):
-        for client in (self.player, self.watcher):
+        for client in (self.player, self.keeper):
             if client:
                 client.close()
         for process in (self.peer, self.bot):
@@ -431,17 +471,13 @@ def run_web(args, scratch, rows):
                                     ("distbot", "#n", [])):
             channels = channel_names(count, prefix)
             store = folder / nick / "store"
-            write_store(store, channels, args.history_entries)
-            watcher = Client(server.port, f"watch{prefix[1:]}")
-            clients.append(watcher)
-            watcher.join([channels[-1]])
-            bot = Bot(args.distline, folder / nick, server.port, channels, NO_PACING_INTERVAL,
-                      store, NO_PACING + extra, nick=nick)
+            maps = write_store(store, channels, args.history_entries)
+            bot, keeper, _, _ = seat_bot(args, server, folder / nick, channels, maps, store,
+                                         extra, nick)
             bots.append(bot)
-            bot.start()
-            wait_for_bot_join(bot, watcher, channels[-1], args.start_timeout)
-            watcher.send(f"MODE {channels[-1]} +o {nick}")
-            played = channels[::max(1, count // args.play_channels)]
+            clients.append(keeper)
+            played = played_channels(channels, args.play_channels)
+            give_operator(keeper, played, nick)
             player = Client(server.port, f"play{prefix[1:]}")
             clients.append(player)
             player.join(played)
