@@ -57,7 +57,7 @@ import time
 from pathlib import Path
 
 from irc_bench import (BOT_NICK, CLOCK_TICKS, NGIRCD, ROOT, Bot, Client, Ngircd, RunFailed,
-                       channel_names, command_plan, machine, percentile, play_commands,
+                       callgrind_total, channel_names, command_plan, machine, percentile, play_commands,
                        scratch_store, start_in_channels, write_store)
 
 
@@ -242,14 +242,10 @@ def run_instructions(args, server, scratch, results):
             client.close()
         bot.stop()
         shutil.rmtree(store)
-    dumps = [p for p in (scratch / name).glob("callgrind.out*")
-             if "desc: Trigger: dump commands" in p.read_text(errors="replace")]
-    if not dumps:
-        raise RunFailed("callgrind wrote no dump for the commands")
-    totals = re.search(r"^(?:summary|totals): (\d+)", dumps[0].read_text(), re.MULTILINE)
+    total, dump = callgrind_total(scratch / name, "commands")
     results.append(("Instructions per command, user space (callgrind)",
-                    f"{int(totals.group(1)) / count / 1e3:.0f} k",
-                    f"{count} commands, store on tmpfs; dump {dumps[0].name}"))
+                    f"{total / count / 1e3:.0f} k",
+                    f"{count} commands, store on tmpfs; dump {dump.name}"))
 
 
 def start_up(args, server, folder, channels, maps):

@@ -215,7 +215,7 @@ def give_operator(keeper, channels, nick):
         keeper.send(f"MODE {channel} +o {nick}")
 
 
-def seat_bot(args, server, folder, channels, maps, store, extra=(), nick=None):
+def seat_bot(args, server, folder, channels, maps, store, extra=(), nick=None, wrapper=()):
     """Our bot started in `channels`, which a keeper made before, each with
     the stored map as its topic (a bot restarting on a running server;
     channels made afresh would each need a TOPIC from the bot at once).
@@ -231,7 +231,7 @@ def seat_bot(args, server, folder, channels, maps, store, extra=(), nick=None):
         keeper.wait_for(lambda line: "topics-set" in line and " PONG " in line, 120)
         bot = Bot(args.distline, folder, server.port, channels, NO_PACING_INTERVAL, store,
                   NO_PACING + list(extra), **({"nick": nick} if nick else {}))
-        started = bot.start()
+        started = bot.start(wrapper)
     except BaseException:
         keeper.close()
         raise

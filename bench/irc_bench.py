@@ -9,6 +9,7 @@ Only the standard library.
 """
 
 import os
+import re
 import select
 import signal
 import socket
@@ -357,3 +358,15 @@ def machine():
             model = line.split(":", 1)[1].strip()
             break
     return f"{os.cpu_count()} processors, {model}"
+
+
+def callgrind_total(folder, trigger):
+    """The instructions counted in the callgrind dump of `folder` that
+    `callgrind_control --dump=TRIGGER` wrote."""
+    for dump in sorted(folder.glob("callgrind.out*")):
+        text = dump.read_text(errors="replace")
+        if f"desc: Trigger: dump {trigger}" in text:
+            totals = re.search(r"^(?:summary|totals): (\d+)", text, re.MULTILINE)
+            if totals:
+                return int(totals.group(1)), dump
+    raise RunFailed(f"callgrind wrote no dump for {trigger} in {folder}")
