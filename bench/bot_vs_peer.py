@@ -513,6 +513,13 @@ def format_spread(values):
     return f"{low:.2f} / {middle:.2f} / {high:.2f}"
 
 
+def print_markdown(rows):
+    """The table as docs/performance.md shows it."""
+    print("\n| | min / median / max | |\n|---|---:|---|")
+    for what, values, note in rows:
+        print(f"| {what} | {format_spread(values)} | {note} |")
+
+
 def print_table(args, rows, skipped):
     print(f"\n{machine()}; {args.distline}")
     print(f"{args.commands} commands per bot × {args.repetitions} blocks, channels "
@@ -552,6 +559,8 @@ def main():
     parser.add_argument("--quick", action="store_true",
                         help="defaults for a short run: 20 and 100 channels, 20 commands,"
                         " 2 blocks (each can still be given)")
+    parser.add_argument("--markdown", action="store_true",
+                        help="print the table in Markdown too, for docs/performance.md")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folder")
     args = parser.parse_args()
     defaults = ("20,100", 20, 2) if args.quick else ("100,1000,2000,5000", 100, 3)
@@ -594,6 +603,8 @@ def main():
         else:
             shutil.rmtree(scratch, ignore_errors=True)
     print_table(args, rows + growth, skipped)
+    if args.markdown:
+        print_markdown(rows + growth)
     return 1 if failed else 0
 
 
