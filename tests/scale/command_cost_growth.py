@@ -14,6 +14,12 @@ without valgrind or ngIRCd.
 
 The bot starts under valgrind with counting off (a start in 2,000 channels
 is long enough without it); counting starts once it sits in every channel.
+Each command waits --pause seconds after its TOPIC, longer than the history
+file's save interval (a second), so that every command's change is written
+to that file once in both runs: as in a game, where commands come seconds
+apart. The count is then the same however fast the machine (or valgrind)
+runs the bot; with commands closer together it would depend on how many
+of them fell within one save interval.
 """
 
 import argparse
@@ -22,6 +28,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 BENCH = Path(__file__).resolve().parent.parent.parent / "bench"
@@ -67,6 +74,7 @@ def instructions_per_command(args, folder, count):
                 channel = played[step % len(played)]
                 play_map_change(player, channel, step // len(played), bot.nick,
                                 args.command_timeout)
+                time.sleep(args.pause)
                 step += 1
         callgrind_control("--dump=commands", bot.pid)
         total, _ = callgrind_total(folder, "commands")
@@ -87,8 +95,10 @@ def main():
     parser.add_argument("--small", type=int, default=100)
     parser.add_argument("--large", type=int, default=2000)
     parser.add_argument("--limit", type=float, default=1.3)
-    parser.add_argument("--commands", type=int, default=100)
-    parser.add_argument("--warm-up", type=int, default=20)
+    parser.add_argument("--commands", type=int, default=40)
+    parser.add_argument("--warm-up", type=int, default=5)
+    parser.add_argument("--pause", type=float, default=1.2,
+                        help="seconds after each TOPIC (over the history's save interval)")
     parser.add_argument("--play-channels", type=int, default=20)
     parser.add_argument("--history-entries", type=int, default=20)
     parser.add_argument("--command-timeout", type=float, default=60)
@@ -113,8 +123,9 @@ def main():
     if not args.keep:
         shutil.rmtree(scratch, ignore_errors=True)
     ratio = large / small
-    print(f"instructions per command in user space (callgrind, {args.commands} map changes,"
-          f" store on tmpfs, {args.history_entries} history entries per channel):")
+    print(f"instructions per command in user space (callgrind, {args.commands} map changes"
+          f" {args.pause} s apart, store on tmpfs, {args.history_entries} history entries per"
+          " channel, the history file's writes included):")
     print(f"  {args.small} channels: {small:,.0f}")
     print(f"  {args.large} channels: {large:,.0f}")
     print(f"  ratio {ratio:.2f} (limit {args.limit})")
