@@ -14,6 +14,12 @@
 #                              folder only; what CI runs so the benchmarks
 #                              cannot rot. Never fails on a timing.
 #
+# The bot's benchmarks run on their own, against a private ngIRCd, and their
+# sections of docs/performance.md are kept by this command as they stand:
+#   bench/bot_load.py          the bot's CPU time, latency, memory, start-up
+#   bench/bot_vs_peer.py       the bot beside a peer bot (Limnoria), as ratios
+#                              (--quick for a short run, --markdown for the page)
+#
 # Environment: DISTLINE_BENCH_REPETITIONS (default 5), DISTLINE_BENCH_BUILDS
 # (the folder that holds the build trees; default the checkout),
 # DISTLINE_JOBS (parallel build jobs), DISTLINE_BENCH_BASELINE (a commit:

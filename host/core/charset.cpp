@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "host/core/ascii.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/utf8.h"
 
@@ -16,6 +17,26 @@ const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 
 bool IsUtf8Name(std::string_view name) {
   return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
+}
+
+// Whether every ASCII character is the same byte in the encoding. Not so in
+// Shift_JIS, where 0x5C is the yen sign and 0x7E the overline; CP932 keeps
+// ASCII there.
+bool WritesAsciiAsAscii(std::string_view name) {
+  const std::string lower = AsciiLower(name);
+  return lower == "utf-8" || lower == "utf8" || lower == "cp932" || lower == "euc-jp" ||
+         lower == "iso-2022-jp";
+}
+
+// Whether the text is ASCII that every encoding WritesAsciiAsAscii takes as
+// it is: ISO-2022-JP reads ESC as the start of a change of character set
+// (and SO and SI as shifts), so text with those goes through iconv.
+bool IsPlainAscii(std::string_view text) {
+  for (const char byte : text) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (value >= 0x80 || value == 0x1B || value == 0x0E || value == 0x0F) return false;
+  }
+  return true;
 }
 
 // What could not be converted at `offset`.
@@ -84,7 +105,10 @@ std::string RunConversion(iconv_t descriptor, std::string_view text,
 }  // namespace
 
 Converter::Converter(std::string_view from, std::string_view to)
-    : from_(from), to_(to), descriptor_(iconv_open(to_.c_str(), from_.c_str())) {
+    : from_(from),
+      to_(to),
+      descriptor_(iconv_open(to_.c_str(), from_.c_str())),
+      asciiStaysAscii_(WritesAsciiAsAscii(from) && WritesAsciiAsAscii(to)) {
   if (descriptor_ == kNoDescriptor) {
     throw std::invalid_argument("no conversion from " + from_ + " to " + to_ +
                                 " is available");
@@ -98,7 +122,8 @@ Converter::~Converter() {
 Converter::Converter(Converter&& other) noexcept
     : from_(std::move(other.from_)),
       to_(std::move(other.to_)),
-      descriptor_(std::exchange(other.descriptor_, kNoDescriptor)) {}
+      descriptor_(std::exchange(other.descriptor_, kNoDescriptor)),
+      asciiStaysAscii_(other.asciiStaysAscii_) {}
 
 Converter& Converter::operator=(Converter&& other) noexcept {
   if (this != &other) {
@@ -106,11 +131,13 @@ Converter& Converter::operator=(Converter&& other) noexcept {
     from_ = std::move(other.from_);
     to_ = std::move(other.to_);
     descriptor_ = std::exchange(other.descriptor_, kNoDescriptor);
+    asciiStaysAscii_ = other.asciiStaysAscii_;
   }
   return *this;
 }
 
 std::string Converter::Convert(std::string_view text) const {
+  if (asciiStaysAscii_ && IsPlainAscii(text)) return std::string(text);
   return RunConversion(descriptor_, text,
                        [&](std::size_t offset, std::string&) -> std::size_t {
                          throw EncodingError(FindProblem(text, offset, from_, to_));
@@ -119,6 +146,7 @@ std::string Converter::Convert(std::string_view text) const {
 
 std::string Converter::ConvertLenient(std::string_view text,
                                       std::string_view replacement) const {
+  if (asciiStaysAscii_ && IsPlainAscii(text)) return std::string(text);
   return RunConversion(descriptor_, text,
                        [&](std::size_t offset, std::string& out) {
                          out.append(replacement);

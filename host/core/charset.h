@@ -48,7 +48,9 @@ class EncodingError : public std::runtime_error {
 
 // Converts text from one encoding to another, by iconv names such as
 // "UTF-8", "CP932", "ISO-2022-JP" or "EUC-JP". One converter is not for use
-// by two threads at once.
+// by two threads at once. Between two of these four, plain ASCII text (most
+// IRC lines, commands and maps) is its own conversion and does not go
+// through iconv.
 //
 // Example: Converter(kUtf8, kCp932).Convert("#左") -> "\x23\x8D\xB6"
 class Converter {
@@ -75,6 +77,7 @@ class Converter {
   std::string from_;
   std::string to_;
   iconv_t descriptor_;
+  bool asciiStaysAscii_;  // both encodings write ASCII as ASCII
 };
 
 // The conversions between the user's UTF-8 and the library's CP932. Each

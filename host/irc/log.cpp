@@ -27,6 +27,29 @@ bool IsSecretBearing(const Message& message) {
   return argument != "+" && argument != "PLAIN" && argument != "*";
 }
 
+// The text of `time`'s second. A busy bot logs several lines a second;
+// the text of a second is made once (gmtime_r and strftime cost more than
+// the rest of a log line) and kept for the lines that follow within it, by
+// each thread for itself. Valid until the thread's next call.
+const std::string& TimestampOfSecond(std::chrono::system_clock::time_point time) {
+  struct FormattedSecond {
+    std::time_t seconds = -1;
+    std::string text;
+  };
+  static thread_local FormattedSecond last;
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(
+      std::chrono::floor<std::chrono::seconds>(time));
+  if (seconds == last.seconds) return last.text;
+  std::tm parts{};
+  char text[32] = "";
+  if (::gmtime_r(&seconds, &parts) != nullptr) {
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  }
+  last.seconds = seconds;
+  last.text = text;
+  return last.text;
+}
+
 }  // namespace
 
 LogClock DefaultLogClock() {
@@ -35,14 +58,7 @@ LogClock DefaultLogClock() {
 }
 
 std::string UtcTimestamp(std::chrono::system_clock::time_point time) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(
-      std::chrono::floor<std::chrono::seconds>(time));
-  std::tm parts{};
-  char text[32] = "";
-  if (::gmtime_r(&seconds, &parts) != nullptr) {
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  }
-  return text;
+  return TimestampOfSecond(time);
 }
 
 std::size_t ControlCharacterLength(std::string_view text, std::size_t at) {
@@ -94,7 +110,7 @@ void Log::Write(LogLevel level, std::string_view text) const {
   // (seven per line, two lines for every command played), and the line
   // could be torn by any other writer to the same file.
   std::string line;
-  if (clock_) line.append(UtcTimestamp(clock_())).push_back(' ');
+  if (clock_) line.append(TimestampOfSecond(clock_())).push_back(' ');
   line.append("distline irc: ").append(LevelName(level)).append(": ");
   line.append(Printable(text)).push_back('\n');
   out_->write(line.data(), static_cast<std::streamsize>(line.size()));

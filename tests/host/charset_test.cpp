@@ -1,6 +1,10 @@
 #include "host/core/charset.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
 
 namespace distline {
 namespace {
@@ -72,6 +76,52 @@ TEST(Charset, ReportsFailuresOfOtherSourcesByByte) {
     EXPECT_STREQ(error.what(),
                  "the bytes from 0xEB on cannot be converted from ISO-8859-1 to ASCII");
   }
+}
+
+// ASCII text between the encodings that keep ASCII as it is converts
+// without iconv; the result must be what iconv gives, byte for byte, and
+// the encodings that do not keep it (or bytes that mean more than ASCII
+// there) must still go through iconv.
+TEST(Charset, AsciiTextConvertsAsIconvConvertsIt) {
+  std::string everyByte;
+  for (int value = 0; value < 0x80; ++value) {
+    if (value != 0x1B && value != 0x0E && value != 0x0F) everyByte += static_cast<char>(value);
+  }
+  const char* names[] = {"UTF-8", "utf8", "CP932", "cp932", "EUC-JP", "ISO-2022-JP"};
+  for (const char* from : names) {
+    for (const char* to : names) {
+      SCOPED_TRACE(std::string(from) + " to " + to);
+      const iconv_t raw = iconv_open(to, from);
+      ASSERT_NE(raw, reinterpret_cast<iconv_t>(-1));
+      std::string expected(everyByte.size() * 4, '\0');
+      char* input = everyByte.data();
+      std::size_t inputLeft = everyByte.size();
+      char* output = expected.data();
+      std::size_t outputLeft = expected.size();
+      ASSERT_NE(iconv(raw, &input, &inputLeft, &output, &outputLeft), static_cast<std::size_t>(-1));
+      ASSERT_NE(iconv(raw, nullptr, nullptr, &output, &outputLeft), static_cast<std::size_t>(-1));
+      expected.resize(expected.size() - outputLeft);
+      iconv_close(raw);
+      EXPECT_EQ(Converter(from, to).Convert(everyByte), expected);
+      EXPECT_EQ(Converter(from, to).ConvertLenient(everyByte, "?"), expected);
+    }
+  }
+  const struct {
+    const char* from;
+    const char* to;
+    const char* text;
+    const char* converted;
+  } rows[] = {
+      {"SHIFT_JIS", "UTF-8", "\\~", "\u00A5\u203E"},  // yen sign, overline
+      {"ISO-2022-JP", "UTF-8", "a\x1B$B:8\x1B(Bb", "a左b"},
+      {"UTF-8", "ISO-2022-JP", "a左", "a\x1B$B:8\x1B(B"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(Converter(row.from, row.to).Convert(row.text), row.converted);
+  }
+  EXPECT_EQ(Converter(kUtf8, "UTF-16LE").Convert("ab"), std::string("a\0b\0", 4));
+  EXPECT_THROW(Converter(kCp932, kUtf8).Convert("ab\x82"), EncodingError);
 }
 
 TEST(Charset, ConvertsTextLongerThanOneBuffer) {

@@ -107,6 +107,31 @@ TEST(IrcLog, EachLineReachesTheStreamInOnePiece) {
                 "2026-12-15T00:00:00Z distline irc: warning: a \\x1B in a line\n"}));
 }
 
+// The text of a second is kept for the lines within it: a line in the next
+// second, or after the clock was set back, still shows its own time.
+TEST(IrcLog, EachLineShowsItsOwnSecond) {
+  using std::chrono::milliseconds;
+  const auto day = std::chrono::sys_days{std::chrono::December / 15 / 2026};
+  const struct {
+    std::chrono::system_clock::time_point time;
+    const char* shown;
+  } rows[] = {
+      {day + milliseconds(10), "2026-12-15T00:00:00Z"},
+      {day + milliseconds(999), "2026-12-15T00:00:00Z"},
+      {day + milliseconds(1000), "2026-12-15T00:00:01Z"},
+      {day + milliseconds(1001), "2026-12-15T00:00:01Z"},
+      {day - milliseconds(1), "2026-12-14T23:59:59Z"},
+      {day + std::chrono::hours(24 * 366), "2027-12-16T00:00:00Z"},
+      {day + milliseconds(1500), "2026-12-15T00:00:01Z"},
+  };
+  for (const auto& row : rows) {
+    std::ostringstream out;
+    Log(out, LogLevel::Info, [&row] { return row.time; }).Info("x");
+    EXPECT_EQ(out.str(), std::string(row.shown) + " distline irc: info: x\n") << row.shown;
+    EXPECT_EQ(UtcTimestamp(row.time), row.shown);
+  }
+}
+
 TEST(IrcLog, LinesCarryTheTimeUnlessTheJournalTakesThem) {
   const auto at = std::chrono::sys_days{std::chrono::December / 15 / 2026} +
                   std::chrono::hours(3) + std::chrono::minutes(4) + std::chrono::seconds(5) +
