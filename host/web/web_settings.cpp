@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "host/core/ascii.h"
+
 namespace distline::web {
 namespace {
 
@@ -59,6 +61,14 @@ void CheckWebSettings(const WebSettings& settings) {
   if (settings.certificateFile.empty() != settings.keyFile.empty()) {
     throw WebSettingsError("web-certificate and web-key go together: give both or neither");
   }
+}
+
+Language ChannelLanguage(const WebSettings& settings, std::string_view channel) {
+  const std::string folded = AsciiLower(channel);
+  for (const auto& [name, language] : settings.channelLanguages) {
+    if (AsciiLower(name) == folded) return language;
+  }
+  return settings.language;
 }
 
 std::string ShowAddress(const WebAddress& address) {

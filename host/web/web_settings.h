@@ -7,16 +7,23 @@
 //   web-key = /etc/distline/web.key
 //   web-viewers = 256             live viewers at most
 //
+// A channel's page speaks the channel's language (`language`, and the
+// `language` of its [#channel] section); the list of channels speaks the
+// reader's (the browser's Accept-Language).
+//
 // The address is always written out: 0.0.0.0:8080 (or [::]:8080) listens
 // on every address, which a bare ":8080" never does by accident.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/core/language.h"
 
 namespace distline::web {
 
@@ -35,6 +42,8 @@ struct WebSettings {
   std::string certificateFile;      // PEM; TLS when set, with keyFile
   std::string keyFile;
   std::size_t viewers = kDefaultViewers;
+  Language language = Language::English;  // of every channel without its own
+  std::map<std::string, Language> channelLanguages;  // by channel, any letter case
 };
 
 class WebSettingsError : public std::invalid_argument {
@@ -52,6 +61,9 @@ std::size_t ReadViewerLimit(std::string_view text);
 
 // Throws WebSettingsError when only one of certificate and key is given.
 void CheckWebSettings(const WebSettings& settings);
+
+// The language of a channel's page.
+Language ChannelLanguage(const WebSettings& settings, std::string_view channel);
 
 // "127.0.0.1:8080", "[::1]:8080".
 std::string ShowAddress(const WebAddress& address);
