@@ -50,7 +50,7 @@ std::size_t ConnectionTable::From(std::string_view address) const {
 }
 
 bool ConnectionTable::Admit(std::string_view address, std::uint16_t port, Socket socket) {
-  if (stopping_ || From(address) >= perAddress_) return false;
+  if (stopping_ || Open() >= most_ || From(address) >= perAddress_) return false;
   if (admitted_.size() >= kAdmittedKept) {
     for (const auto& [key, connection] : admitted_) Count(connection.address, -1);
     admitted_.clear();

@@ -7,6 +7,8 @@
 // opens hundreds of idle connections must not take every place: above
 // kConnectionsPerAddress it is refused at the door (the connection is
 // closed before a request is read), while other addresses still get in.
+// Above the server's bound for all connections, everyone is refused
+// until some close.
 //
 // A connection is admitted with its socket when it is accepted, then
 // known by the server's id for it until it closes. Everything happens on
@@ -28,8 +30,8 @@ class ConnectionTable {
   using Socket = int;  // a POSIX socket descriptor
   using Id = std::uint64_t;
 
-  explicit ConnectionTable(std::size_t perAddress = kConnectionsPerAddress)
-      : perAddress_(perAddress) {}
+  ConnectionTable(std::size_t most, std::size_t perAddress = kConnectionsPerAddress)
+      : most_(most), perAddress_(perAddress) {}
 
   // A connection from `address` (its `port`) was accepted on `socket`:
   // whether it may stay. While stopping, none may.
@@ -57,6 +59,7 @@ class ConnectionTable {
   static std::string Key(std::string_view address, std::uint16_t port);
   void Count(const std::string& address, int change);
 
+  std::size_t most_;
   std::size_t perAddress_;
   bool stopping_ = false;
   std::map<std::string, Connection, std::less<>> admitted_;  // by address and port

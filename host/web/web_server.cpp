@@ -118,7 +118,10 @@ struct ServerTraits
     : restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t,
                          restinio::details::autodetect_request_handler_type,
                          restinio::noop_strand_t, Socket> {
-  static constexpr bool use_connection_count_limiter = true;
+  // The table of connections bounds them at the door (connection_table.h):
+  // RESTinio's own limiter loses a place for every connection refused
+  // there, and would soon accept nothing at all.
+  static constexpr bool use_connection_count_limiter = false;
   using connection_state_listener_t = ConnectionStates;
   using ip_blocker_t = ConnectionDoor;
 };
@@ -168,7 +171,7 @@ class Server final : public WebServer::Impl {
   Server(asio::io_context& io, const WebSettings& settings, ChannelBoard& board, WebLog log,
          std::shared_ptr<asio::ssl::context> tls)
       : io_(io), settings_(settings), board_(board), log_(std::move(log)), tls_(std::move(tls)),
-        heartbeat_(io) {}
+        heartbeat_(io), connections_(settings.viewers + kPageConnections) {}
 
   void Start() override {
     board_.Listen([this](const ChannelSnapshot& channel) { Changed(channel); });
@@ -214,7 +217,6 @@ class Server final : public WebServer::Impl {
         .max_pipelined_requests(kPipelined)
         .buffer_size(4096)
         .incoming_http_msg_limits(RequestLimits())
-        .max_parallel_connections(settings_.viewers + kPageConnections)
         .ip_blocker(std::make_shared<ConnectionDoor>(ConnectionDoor{&connections_}))
         .connection_state_listener(std::make_shared<ConnectionStates>(ConnectionStates{
             &connections_,

@@ -12,8 +12,8 @@
 namespace distline::web {
 namespace {
 
-TEST(ConnectionTable, EachAddressHasItsShare) {
-  ConnectionTable table(3);
+TEST(ConnectionTable, EachAddressHasItsShareOfTheWhole) {
+  ConnectionTable table(6, 3);
   const struct {
     const char* step;
     const char* address;
@@ -25,6 +25,9 @@ TEST(ConnectionTable, EachAddressHasItsShare) {
       {"third", "192.0.2.1", 1002, true},
       {"fourth from the same address", "192.0.2.1", 1003, false},
       {"another address still gets in", "192.0.2.2", 1000, true},
+      {"and another", "192.0.2.3", 1000, true},
+      {"the whole is full", "192.0.2.4", 1000, true},
+      {"beyond the whole", "192.0.2.5", 1000, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.step);
@@ -38,7 +41,7 @@ TEST(ConnectionTable, EachAddressHasItsShare) {
   // One that closes before it was taken on (a failed TLS handshake).
   table.Closed(99, "192.0.2.1", 1001);
   EXPECT_EQ(table.From("192.0.2.1"), 2u);
-  EXPECT_EQ(table.Open(), 3u);
+  EXPECT_EQ(table.Open(), 5u);
 }
 
 struct Loopback {
@@ -74,7 +77,7 @@ bool Ended(int client) {
 
 TEST(ConnectionTable, StoppingEndsEveryConnectionAndOnlyThose) {
   const Loopback loopback;
-  ConnectionTable table;
+  ConnectionTable table(10);
   const auto [idleClient, idleServer, idlePort] = loopback.Connect();
   const auto [waitingClient, waitingServer, waitingPort] = loopback.Connect();
   const auto [otherClient, otherServer, otherPort] = loopback.Connect();
