@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/web/connection_table.h"
+#include "host/web/connection_door.h"
 #include "host/web/map_json.h"
 #include "host/web/map_png.h"
 #include "host/web/map_svg.h"
@@ -17,46 +17,6 @@
 #include "host/web/pages.h"
 #include "host/web/request_rate.h"
 #include "host/web/routes.h"
-
-namespace distline::web {
-
-// The door every accepted connection passes: the table of connections
-// admits it (within its address's share) and learns its socket.
-struct ConnectionDoor {
-  ConnectionTable* table = nullptr;
-  // Asked only of doors that see the address alone; this one sees the
-  // socket (below), so it is never called.
-  restinio::ip_blocker::inspection_result_t inspect(
-      const restinio::ip_blocker::incoming_info_t&) noexcept {
-    return restinio::ip_blocker::allow();
-  }
-};
-
-}  // namespace distline::web
-
-// The acceptor hands its door the endpoint alone; this door needs the
-// socket too, to shut it down when the server stops.
-template <>
-struct restinio::impl::acceptor_details::ip_blocker_holder_t<distline::web::ConnectionDoor> {
-  std::shared_ptr<distline::web::ConnectionDoor> m_ip_blocker;
-
-  template <typename Settings>
-  explicit ip_blocker_holder_t(const Settings& settings) : m_ip_blocker{settings.ip_blocker()} {}
-
-  template <typename Socket>
-  restinio::ip_blocker::inspection_result_t inspect_incoming(Socket& socket) const noexcept {
-    try {
-      auto& lowest = socket.lowest_layer();
-      const auto peer = lowest.remote_endpoint();
-      return m_ip_blocker->table->Admit(peer.address().to_string(), peer.port(),
-                                        lowest.native_handle())
-                 ? restinio::ip_blocker::allow()
-                 : restinio::ip_blocker::deny();
-    } catch (...) {
-      return restinio::ip_blocker::deny();
-    }
-  }
-};
 
 namespace distline::web {
 namespace {
@@ -94,24 +54,6 @@ restinio::incoming_http_msg_limits_t RequestLimits() {
       .max_field_count(64)
       .max_body_size(0);
 }
-
-// Tells the table of every connection that starts and ends, and the
-// server of every one that ends, so that a viewer that left is forgotten
-// at once.
-struct ConnectionStates {
-  ConnectionTable* table;
-  std::function<void(restinio::connection_id_t)> closed;
-  void state_changed(const restinio::connection_state::notice_t& notice) {
-    const auto cause = notice.cause();
-    const auto peer = notice.remote_endpoint();
-    if (restinio::get_if<restinio::connection_state::accepted_t>(&cause)) {
-      table->Started(notice.connection_id(), peer.address().to_string(), peer.port());
-    } else if (restinio::get_if<restinio::connection_state::closed_t>(&cause)) {
-      table->Closed(notice.connection_id(), peer.address().to_string(), peer.port());
-      if (closed) closed(notice.connection_id());
-    }
-  }
-};
 
 template <typename Socket>
 struct ServerTraits
