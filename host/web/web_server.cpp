@@ -245,7 +245,8 @@ class Server final : public WebServer::Impl {
         if (channel == nullptr) break;
         return Picture(request, route.kind, *channel, language);
     }
-    return Reply(request, restinio::status_not_found(), kHtml, NotFoundPage(language));
+    return Reply(request, restinio::status_not_found(), kHtml, NotFoundPage(language), "no-store",
+                 true);
   }
 
   // A channel's page, one of its pictures, or its live stream.
