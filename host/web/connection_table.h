@@ -5,7 +5,7 @@
 // spare ones ahead of need, and holds the live stream; none of them may
 // keep a stopping bot alive until it times out. And one address that
 // opens hundreds of idle connections must not take every place: above
-// kConnectionsPerAddress it is refused at the door (the connection is
+// its share (web-per-address) it is refused at the door (the connection is
 // closed before a request is read), while other addresses still get in.
 // Above the server's bound for all connections, everyone is refused
 // until some close.
@@ -23,14 +23,12 @@
 
 namespace distline::web {
 
-inline constexpr std::size_t kConnectionsPerAddress = 32;
-
 class ConnectionTable {
  public:
   using Socket = int;  // a POSIX socket descriptor
   using Id = std::uint64_t;
 
-  ConnectionTable(std::size_t most, std::size_t perAddress = kConnectionsPerAddress)
+  ConnectionTable(std::size_t most, std::size_t perAddress)
       : most_(most), perAddress_(perAddress) {}
 
   // A connection from `address` (its `port`) was accepted on `socket`:

@@ -113,7 +113,7 @@ class Server final : public WebServer::Impl {
   Server(asio::io_context& io, const WebSettings& settings, ChannelBoard& board, WebLog log,
          std::shared_ptr<asio::ssl::context> tls)
       : io_(io), settings_(settings), board_(board), log_(std::move(log)), tls_(std::move(tls)),
-        heartbeat_(io), connections_(settings.viewers + kPageConnections) {}
+        heartbeat_(io), connections_(settings.viewers + kPageConnections, settings.perAddress) {}
 
   void Start() override {
     board_.Listen([this](const ChannelSnapshot& channel) { Changed(channel); });

@@ -46,15 +46,25 @@ WebAddress ReadWebAddress(std::string_view text) {
   return {host, static_cast<std::uint16_t>(port)};
 }
 
-std::size_t ReadViewerLimit(std::string_view text) {
-  std::size_t viewers = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), viewers);
-  if (error != std::errc() || end != text.data() + text.size() || viewers == 0 ||
-      viewers > kMostViewers) {
-    throw WebSettingsError("web-viewers wants a number from 1 to " +
+namespace {
+
+std::size_t ReadCount(std::string_view setting, std::string_view text) {
+  std::size_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size() || count == 0 ||
+      count > kMostViewers) {
+    throw WebSettingsError(std::string(setting) + " wants a number from 1 to " +
                            std::to_string(kMostViewers) + ", not \"" + std::string(text) + "\"");
   }
-  return viewers;
+  return count;
+}
+
+}  // namespace
+
+std::size_t ReadViewerLimit(std::string_view text) { return ReadCount("web-viewers", text); }
+
+std::size_t ReadPerAddressLimit(std::string_view text) {
+  return ReadCount("web-per-address", text);
 }
 
 void CheckWebSettings(const WebSettings& settings) {

@@ -77,7 +77,7 @@ bool Ended(int client) {
 
 TEST(ConnectionTable, StoppingEndsEveryConnectionAndOnlyThose) {
   const Loopback loopback;
-  ConnectionTable table(10);
+  ConnectionTable table(10, 10);
   const auto [idleClient, idleServer, idlePort] = loopback.Connect();
   const auto [waitingClient, waitingServer, waitingPort] = loopback.Connect();
   const auto [otherClient, otherServer, otherPort] = loopback.Connect();
