@@ -35,6 +35,7 @@ std::unique_ptr<web::WebThread> StartWebPage(const PlayCommand& command) {
     throw CommandLineError(std::string("--web: ") + error.what());
   }
   settings.certificateFile = command.webCertificate;
+  settings.language = ChosenLanguage(command.console);
   settings.keyFile = command.webKey;
   web::CheckWebSettings(settings);
   const auto say = [](const std::string& text) { std::cerr << "distline play: " << text << "\n"; };

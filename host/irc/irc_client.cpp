@@ -99,6 +99,8 @@ void IrcClient::StartWebPage(const WireCodec& codec) {
   bot_.OnTopicShown([this](const ShownTopic& shown) { board_->Show(shown); });
   web::WebSettings web = settings_.web;
   web.hidden = settings_.webHide;
+  web.language = settings_.language;
+  web.channelLanguages = settings_.channelLanguages;
   web_ = std::make_unique<web::WebServer>(
       io_, web, *board_,
       web::WebLog{[this](const std::string& text) { log_.Info(text); },

@@ -211,6 +211,11 @@ const std::vector<Setting>& Settings() {
        [](IrcSettings& s, std::string_view v) { s.web.keyFile = v; }},
       {{"web-viewers", "COUNT", "live viewers of the web page at most (default 256)"},
        [](IrcSettings& s, std::string_view v) { s.web.viewers = WebValue(web::ReadViewerLimit, v); }},
+      {{"web-per-address", "COUNT",
+        "open connections to the web page from one address at most (default 32)"},
+       [](IrcSettings& s, std::string_view v) {
+         s.web.perAddress = WebValue(web::ReadPerAddressLimit, v);
+       }},
   };
   return settings;
 }

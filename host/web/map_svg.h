@@ -1,13 +1,4 @@
-// The map of a channel as SVG, drawn from the layout to scale
-// (host/core/map_layout.h): the ruler with a tick at each place, what
-// stands there above it (melee groups in brackets), every gap's distance
-// on the ruler and the positions below it. A very long gap is drawn short,
-// dashed and broken, with its true distance.
-//
-//        Alice     [ Bob   ]
-//                  [ Carol ]
-//   |-----5m-------|---//--2147483647m--//---|
-//   0              5                         2147483652
+// The map of a channel as SVG (the shapes of host/web/map_drawing.h).
 //
 // Only presentation attributes, no style sheet or script, so the same SVG
 // stands alone (the .svg address) and inside the page under its
@@ -17,13 +8,22 @@
 #include <string>
 #include <string_view>
 
+#include "host/core/language.h"
+
 namespace distline::web {
 
-// The SVG element for a map text (UTF-8); every label escaped. An empty
-// line draws a note that the map is empty.
-std::string MapSvg(std::string_view line, std::string_view title);
+// The SVG element for a map text (UTF-8), drawn across; every label
+// escaped. An empty line draws a note, in `language`, that the map is
+// empty.
+std::string MapSvg(std::string_view line, std::string_view title,
+                   Language language = Language::English);
 
-// The same as a standalone SVG file, with its XML declaration.
-std::string MapSvgFile(std::string_view line, std::string_view title);
+// The same drawn down, for a phone.
+std::string MapSvgTall(std::string_view line, std::string_view title,
+                       Language language = Language::English);
+
+// MapSvg as a standalone SVG file, with its XML declaration.
+std::string MapSvgFile(std::string_view line, std::string_view title,
+                       Language language = Language::English);
 
 }  // namespace distline::web

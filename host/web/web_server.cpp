@@ -9,10 +9,14 @@
 #include <optional>
 #include <string_view>
 
+#include "host/web/connection_door.h"
 #include "host/web/map_json.h"
+#include "host/web/map_png.h"
 #include "host/web/map_svg.h"
+#include "host/web/page_language.h"
 #include "host/web/pages.h"
 #include "host/web/request_rate.h"
+#include "host/web/routes.h"
 
 namespace distline::web {
 namespace {
@@ -34,6 +38,9 @@ constexpr auto kQuietStream = 2 * kHeartbeat;
 constexpr std::size_t kUnwrittenPerViewer = 4;
 // Connections for pages beside the live viewers.
 constexpr std::size_t kPageConnections = 64;
+// Requests a connection may send before their answers (pipelined); more
+// wait in the connection until answers leave.
+constexpr std::size_t kPipelined = 8;
 
 constexpr std::string_view kSecurityPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
@@ -48,25 +55,17 @@ restinio::incoming_http_msg_limits_t RequestLimits() {
       .max_body_size(0);
 }
 
-// Tells the server of every connection that closes, so that a viewer
-// that left is forgotten at once.
-struct ClosedConnections {
-  std::function<void(restinio::connection_id_t)> closed;
-  void state_changed(const restinio::connection_state::notice_t& notice) {
-    const auto cause = notice.cause();
-    if (restinio::get_if<restinio::connection_state::closed_t>(&cause) && closed) {
-      closed(notice.connection_id());
-    }
-  }
-};
-
 template <typename Socket>
 struct ServerTraits
     : restinio::traits_t<restinio::asio_timer_manager_t, restinio::null_logger_t,
                          restinio::details::autodetect_request_handler_type,
                          restinio::noop_strand_t, Socket> {
-  static constexpr bool use_connection_count_limiter = true;
-  using connection_state_listener_t = ClosedConnections;
+  // The table of connections bounds them at the door (connection_table.h):
+  // RESTinio's own limiter loses a place for every connection refused
+  // there, and would soon accept nothing at all.
+  static constexpr bool use_connection_count_limiter = false;
+  using connection_state_listener_t = ConnectionStates;
+  using ip_blocker_t = ConnectionDoor;
 };
 
 using Response = restinio::response_builder_t<restinio::chunked_output_t>;
@@ -81,10 +80,10 @@ struct Viewer {
 using Event = std::shared_ptr<std::string>;
 
 // What a channel's live stream sends after a change.
-Event MapEvent(const TableSnapshot& channel) {
+Event MapEvent(const TableSnapshot& channel, Language language) {
   std::string event = "event: map\n";
   std::string_view part;
-  const std::string html = ChannelLivePart(channel);
+  const std::string html = ChannelLivePart(channel, language);
   part = html;
   // One "data:" line per line of the part; the browser joins them again.
   while (!part.empty()) {
@@ -93,41 +92,6 @@ Event MapEvent(const TableSnapshot& channel) {
     part.remove_prefix(std::min(end + 1, part.size()));
   }
   return std::make_shared<std::string>(event + "\n");
-}
-
-// A request path split into what it asks for.
-struct Route {
-  enum class Kind { Index, Style, Script, Page, Svg, Json, Events, Unknown } kind;
-  std::string channel;
-};
-
-Route ReadRoute(std::string_view path) {
-  if (path == "/") return {Route::Kind::Index, {}};
-  if (path == kStylePath) return {Route::Kind::Style, {}};
-  if (path == kScriptPath) return {Route::Kind::Script, {}};
-  const auto decoded = [](std::string_view encoded) -> std::optional<std::string> {
-    const auto result = restinio::utils::try_unescape_percent_encoding<
-        restinio::utils::javascript_compatible_unescape_traits>(encoded);
-    if (!result) return std::nullopt;
-    return *result;
-  };
-  for (const auto& [prefix, kind] : {std::pair{std::string_view("/channel/"), Route::Kind::Page},
-                                     std::pair{std::string_view("/events/"), Route::Kind::Events}}) {
-    if (!path.starts_with(prefix)) continue;
-    std::string_view name = path.substr(prefix.size());
-    Route::Kind chosen = kind;
-    if (kind == Route::Kind::Page && name.ends_with(".svg")) {
-      name.remove_suffix(4);
-      chosen = Route::Kind::Svg;
-    } else if (kind == Route::Kind::Page && name.ends_with(".json")) {
-      name.remove_suffix(5);
-      chosen = Route::Kind::Json;
-    }
-    const auto channel = decoded(name);
-    if (!channel || channel->empty()) break;
-    return {chosen, *channel};
-  }
-  return {Route::Kind::Unknown, {}};
 }
 
 }  // namespace
@@ -149,7 +113,7 @@ class Server final : public WebServer::Impl {
   Server(asio::io_context& io, const WebSettings& settings, TableBoard& board, WebLog log,
          std::shared_ptr<asio::ssl::context> tls)
       : io_(io), settings_(settings), board_(board), log_(std::move(log)), tls_(std::move(tls)),
-        heartbeat_(io) {}
+        heartbeat_(io), connections_(settings.viewers + kPageConnections, settings.perAddress) {}
 
   void Start() override {
     board_.Listen([this](const TableSnapshot& channel) { Changed(channel); });
@@ -168,14 +132,19 @@ class Server final : public WebServer::Impl {
             log_.error("the web page cannot listen on " + where + ": " + error.what());
           }
         });
+    if (const auto problem = FontProblem()) log_.error("the map's PNG has no text: " + *problem);
     Beat();
   }
 
   void Stop() override {
+    stopping_ = true;
     board_.Listen(nullptr);
     heartbeat_.cancel();
     for (auto& [id, viewer] : viewers_) viewer.response->done();
     viewers_.clear();
+    // Browsers keep the page's connections open for the next request and
+    // open spare ones ahead of need: each ends now, not when it times out.
+    connections_.ShutDownAll();
     if (server_) server_->close_async([] {}, [](std::exception_ptr) {});
   }
 
@@ -187,17 +156,29 @@ class Server final : public WebServer::Impl {
         .read_next_http_message_timelimit(kIdleTime)
         .write_http_response_timelimit(kWriteTime)
         .handle_request_timeout(kQuietStream)
-        .max_pipelined_requests(4)
+        .max_pipelined_requests(kPipelined)
         .buffer_size(4096)
         .incoming_http_msg_limits(RequestLimits())
-        .max_parallel_connections(settings_.viewers + kPageConnections)
-        .connection_state_listener(std::make_shared<ClosedConnections>(ClosedConnections{
+        .ip_blocker(std::make_shared<ConnectionDoor>(ConnectionDoor{&connections_}))
+        .connection_state_listener(std::make_shared<ConnectionStates>(ConnectionStates{
+            &connections_,
             [this](restinio::connection_id_t id) {
               // Heard inside the connection's own work: forget it after.
               asio::post(io_, [this, id] { viewers_.erase(id); });
             }}))
         .request_handler([this](const restinio::request_handle_t& request) {
-          return Handle(request);
+          // Answered from the loop, never inside the reading of the
+          // request: a connection with several requests in one write
+          // then reads on only as its answers leave, and answers all.
+          asio::post(io_, [this, request] {
+            if (stopping_) return;
+            try {
+              Handle(request);
+            } catch (const std::exception& error) {
+              log_.error(std::string("the web page could not answer a request: ") + error.what());
+            }
+          });
+          return restinio::request_accepted();
         });
     if constexpr (std::is_same_v<Socket, restinio::tls_socket_t>) settings.tls_context(tls_);
     return settings;
@@ -216,9 +197,11 @@ class Server final : public WebServer::Impl {
   restinio::request_handling_status_t Reply(const restinio::request_handle_t& request,
                                             restinio::http_status_line_t status,
                                             std::string_view type, std::string body,
-                                            std::string_view cache = "no-store") {
+                                            std::string_view cache = "no-store",
+                                            bool byLanguage = false) {
     auto response = request->create_response(status);
     Secure(response, type).append_header(restinio::http_field::cache_control, std::string(cache));
+    if (byLanguage) response.append_header(restinio::http_field::vary, "Accept-Language");
     if (request->header().method() != restinio::http_method_head()) {
       response.set_body(std::move(body));
     }
@@ -240,10 +223,16 @@ class Server final : public WebServer::Impl {
     const Route route = ReadRoute(request->header().path());
     const TableSnapshot* channel =
         route.channel.empty() ? nullptr : board_.Visible(route.channel);
+    // A channel's addresses speak its language; the others the reader's.
+    const Language language =
+        channel != nullptr ? ChannelLanguage(settings_, channel->name)
+                           : PreferredLanguage(request->header().get_field_or(
+                                 restinio::http_field::accept_language, ""));
     constexpr auto kHtml = "text/html; charset=utf-8";
     switch (route.kind) {
       case Route::Kind::Index:
-        return Reply(request, restinio::status_ok(), kHtml, IndexPage(board_.VisibleWithMap()));
+        return Reply(request, restinio::status_ok(), kHtml,
+                     IndexPage(board_.VisibleWithMap(), language), "no-store", true);
       case Route::Kind::Style:
         return Reply(request, restinio::status_ok(), "text/css; charset=utf-8",
                      std::string(kStyleSheet), "max-age=300");
@@ -254,23 +243,43 @@ class Server final : public WebServer::Impl {
         break;
       default:
         if (channel == nullptr) break;
-        if (route.kind == Route::Kind::Page) {
-          return Reply(request, restinio::status_ok(), kHtml, ChannelPage(*channel));
-        }
-        if (route.kind == Route::Kind::Svg) {
-          return Reply(request, restinio::status_ok(), "image/svg+xml; charset=utf-8",
-                       MapSvgFile(channel->line, "map of " + channel->name));
-        }
-        if (route.kind == Route::Kind::Json) {
-          return Reply(request, restinio::status_ok(), "application/json", MapJson(*channel));
-        }
-        return Watch(request, *channel);
+        return Picture(request, route.kind, *channel, language);
     }
-    return Reply(request, restinio::status_not_found(), kHtml, NotFoundPage());
+    return Reply(request, restinio::status_not_found(), kHtml, NotFoundPage(language), "no-store",
+                 true);
+  }
+
+  // A channel's page, one of its pictures, or its live stream.
+  restinio::request_handling_status_t Picture(const restinio::request_handle_t& request,
+                                              Route::Kind kind, const TableSnapshot& channel,
+                                              Language language) {
+    const std::string title = MapTitle(channel.name, language);
+    switch (kind) {
+      case Route::Kind::Page:
+        return Reply(request, restinio::status_ok(), "text/html; charset=utf-8",
+                     ChannelPage(channel, language));
+      case Route::Kind::Svg:
+        return Reply(request, restinio::status_ok(), "image/svg+xml; charset=utf-8",
+                     MapSvgFile(channel.line, title, language));
+      case Route::Kind::Png:
+        if (auto png = MapPng(channel.line, language); !png.empty()) {
+          return Reply(request, restinio::status_ok(), "image/png", std::move(png));
+        }
+        return Reply(request, restinio::status_internal_server_error(),
+                     "text/plain; charset=utf-8", "the picture could not be made\n");
+      case Route::Kind::Json:
+        return Reply(request, restinio::status_ok(), "application/json", MapJson(channel));
+      default:
+        if (request->header().method() == restinio::http_method_head()) {
+          // What a live stream would answer, without taking a viewer's place.
+          return Reply(request, restinio::status_ok(), "text/event-stream; charset=utf-8", "");
+        }
+        return Watch(request, channel, language);
+    }
   }
 
   restinio::request_handling_status_t Watch(const restinio::request_handle_t& request,
-                                            const TableSnapshot& channel) {
+                                            const TableSnapshot& channel, Language language) {
     if (viewers_.size() >= settings_.viewers) {
       return Reply(request, restinio::status_service_unavailable(), "text/plain; charset=utf-8",
                    "too many viewers; the page still shows the map when reloaded\n");
@@ -281,7 +290,7 @@ class Server final : public WebServer::Impl {
     const auto id = request->connection_id();
     viewers_[id] = Viewer{FoldChannelName(channel.name), response, 0};
     Send(id, viewers_[id], std::make_shared<std::string>("retry: 2000\n\n"));
-    if (viewers_.contains(id)) Send(id, viewers_[id], MapEvent(channel));
+    if (viewers_.contains(id)) Send(id, viewers_[id], MapEvent(channel, language));
     return restinio::request_accepted();
   }
 
@@ -317,7 +326,7 @@ class Server final : public WebServer::Impl {
   void Changed(const TableSnapshot& channel) {
     const auto key = FoldChannelName(channel.name);
     const Event event = channel.hidden ? std::make_shared<std::string>("event: gone\ndata: \n\n")
-                                       : MapEvent(channel);
+                                       : MapEvent(channel, ChannelLanguage(settings_, channel.name));
     std::vector<restinio::connection_id_t> watching;
     for (const auto& [id, viewer] : viewers_) {
       if (viewer.channel == key) watching.push_back(id);
@@ -350,6 +359,8 @@ class Server final : public WebServer::Impl {
   std::shared_ptr<asio::ssl::context> tls_;
   asio::steady_timer heartbeat_;
   RequestRate rate_;
+  ConnectionTable connections_;
+  bool stopping_ = false;
   std::optional<restinio::http_server_t<Traits>> server_;
   std::map<restinio::connection_id_t, Viewer> viewers_;
 };

@@ -4,6 +4,7 @@
 //   GET /                       the channels with a map
 //   GET /channel/%23room        the map as SVG in a page, with the history
 //   GET /channel/%23room.svg    the map alone
+//   GET /channel/%23room.png    the same picture as PNG
 //   GET /channel/%23room.json   the map for tools
 //   GET /events/%23room         Server-Sent Events: the page's live part
 //                               after each change
@@ -11,9 +12,12 @@
 //
 // Every answer carries a Content-Security-Policy that allows only the
 // server's own style and script. Bounds: live viewers (settings), open
-// connections, header and URL size, requests per address and second, and
-// the time a connection may sit idle or take to read an answer. A viewer
-// that does not keep up with the changes is dropped, never waited for.
+// connections in all and per address, header and URL size, requests per
+// address and second, and the time a connection may sit idle or take to
+// read an answer. A viewer that does not keep up with the changes is
+// dropped, never waited for. HEAD of a live stream takes no viewer's
+// place. Requests are answered from the loop after they are read, so
+// that a connection with several requests in one write gets every answer.
 #pragma once
 
 #include <functional>
@@ -46,7 +50,8 @@ class WebServer {
 
   // Starts listening (the outcome is logged once the loop runs).
   void Start();
-  // Drops every viewer and stops listening.
+  // Drops every viewer, closes every connection at once (a browser's
+  // idle ones too) and stops listening.
   void Stop();
 
   class Impl;

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "host/core/ascii.h"
+
 namespace distline::web {
 namespace {
 
@@ -44,21 +46,39 @@ WebAddress ReadWebAddress(std::string_view text) {
   return {host, static_cast<std::uint16_t>(port)};
 }
 
-std::size_t ReadViewerLimit(std::string_view text) {
-  std::size_t viewers = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), viewers);
-  if (error != std::errc() || end != text.data() + text.size() || viewers == 0 ||
-      viewers > kMostViewers) {
-    throw WebSettingsError("web-viewers wants a number from 1 to " +
+namespace {
+
+std::size_t ReadCount(std::string_view setting, std::string_view text) {
+  std::size_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size() || count == 0 ||
+      count > kMostViewers) {
+    throw WebSettingsError(std::string(setting) + " wants a number from 1 to " +
                            std::to_string(kMostViewers) + ", not \"" + std::string(text) + "\"");
   }
-  return viewers;
+  return count;
+}
+
+}  // namespace
+
+std::size_t ReadViewerLimit(std::string_view text) { return ReadCount("web-viewers", text); }
+
+std::size_t ReadPerAddressLimit(std::string_view text) {
+  return ReadCount("web-per-address", text);
 }
 
 void CheckWebSettings(const WebSettings& settings) {
   if (settings.certificateFile.empty() != settings.keyFile.empty()) {
     throw WebSettingsError("web-certificate and web-key go together: give both or neither");
   }
+}
+
+Language ChannelLanguage(const WebSettings& settings, std::string_view channel) {
+  const std::string folded = AsciiLower(channel);
+  for (const auto& [name, language] : settings.channelLanguages) {
+    if (AsciiLower(name) == folded) return language;
+  }
+  return settings.language;
 }
 
 std::string ShowAddress(const WebAddress& address) {

@@ -112,13 +112,30 @@ class Network:
         self.player = Player(self.irc_port, "tester")
         for channel in channels:
             self.player.send("JOIN " + channel)
-        self._start_bot(distline, channels, extra)
-        for channel in channels:
+        self.distline = distline
+        self.channels = channels
+        self._write_config(channels, extra)
+        self.start_bot()
+
+    def start_bot(self):
+        """Starts the bot (again, after stop_bot) and waits until it has
+        joined every channel, has operator status and serves the page."""
+        since = self.player.mark()
+        self._start_bot(self.distline)
+        for channel in self.channels:
             self.player.wait_for(lambda line, c=channel: line.startswith(":" + BOT + "!") and
                                  " JOIN " in line and line.rstrip().endswith(c),
-                                 "the bot's join of " + channel)
+                                 "the bot's join of " + channel, since)
             self.player.send("MODE " + channel + " +o " + BOT)
         wait_until(lambda: accepting(self.web_port), 20, "the web page")
+
+    def stop_bot(self, seconds=60):
+        """SIGTERM; returns how long the bot took to exit."""
+        began = time.monotonic()
+        self.bot.terminate()
+        self.bot.wait(seconds)
+        self.processes.remove(self.bot)
+        return time.monotonic() - began
 
     def _start_server(self):
         include = os.path.join(self.path, "include")
@@ -136,15 +153,19 @@ class Network:
                                                stderr=subprocess.STDOUT, cwd=self.path))
         wait_until(lambda: accepting(self.irc_port), 10, "ngircd")
 
-    def _start_bot(self, distline, channels, extra):
-        config = os.path.join(self.path, "bot.ini")
-        with open(config, "w", encoding="utf-8") as out:
+    def _write_config(self, channels, extra):
+        """`extra` may add settings to [irc] and then sections of its own."""
+        self.config = os.path.join(self.path, "bot.ini")
+        with open(self.config, "w", encoding="utf-8") as out:
             out.write("[irc]\nserver = 127.0.0.1\nport = %d\nnick = %s\nuser = distbot\n"
                       "flood-burst = 10\nflood-interval = 0.05\nchannels = %s\n"
                       "web = 127.0.0.1:%d\n%s\n"
                       % (self.irc_port, BOT, ", ".join(channels), self.web_port, extra))
+
+    def _start_bot(self, distline):
+        config = self.config
         self.bot_log = os.path.join(self.path, "bot.log")
-        log = open(self.bot_log, "w")
+        log = open(self.bot_log, "a")
         # A small quarantine, so that the sanitizer build's memory shows
         # what the bot keeps rather than what the allocator holds back.
         environment = dict(os.environ,

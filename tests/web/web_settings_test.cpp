@@ -36,6 +36,10 @@ TEST(WebSettings, ReadsAnAddressAndAPortWrittenOut) {
   }
   EXPECT_EQ(ReadViewerLimit("256"), 256u);
   EXPECT_THROW(ReadViewerLimit("0"), WebSettingsError);
+  EXPECT_EQ(ReadPerAddressLimit("500"), 500u);
+  for (const char* refused : {"0", "10001", "-1", "32 ", ""}) {
+    EXPECT_THROW(ReadPerAddressLimit(refused), WebSettingsError) << refused;
+  }
   WebSettings settings;
   settings.certificateFile = "cert.pem";
   EXPECT_THROW(CheckWebSettings(settings), WebSettingsError);
