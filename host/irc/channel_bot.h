@@ -91,10 +91,14 @@ class ChannelBot {
   void RunCommand(const PlayerNames& player, const BotChannel& channel,
                   std::string_view argumentWord, const ServerState& server,
                   std::string_view typed);
-  void SendHelp(const PlayerNames& player, Language language, const ServerState& server);
-  void Answer(const PlayerNames& player, const BotChannel& channel, const CommandResult& result,
-              const ServerState& server);
-  std::string PresentedAnswer(const CommandResult& result, Language language) const;
+  // Delivers the presented outputs of `result` (result_presentation.h).
+  void Deliver(const PlayerNames& player, const BotChannel& channel, const CommandResult& result,
+               std::string_view argumentWord, const ServerState& server);
+  // The help's items (HelpItems) to the player who asked.
+  void SendHelp(const PlayerNames& player, const std::vector<std::string>& items,
+                Language language, const ServerState& server);
+  // Whether the network's encoding carries `utf8Text`.
+  bool Carries(std::string_view utf8Text) const;
   // Lines of the host's own meant for the player who asked (!history,
   // !iam), privately.
   void TellPlayer(const PlayerNames& player, const BotChannel& channel,
