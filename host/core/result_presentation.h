@@ -70,9 +70,9 @@ enum class HostKind { Console, Chat };
 
 // Who typed what where, and what the host's network can carry.
 struct PresentationContext {
-  std::string_view nick;       // UTF-8
-  std::string_view channel;    // UTF-8, as the store keys its line
-  std::string_view typedWord;  // the argument word as typed: "!left,2,Bob"
+  std::string_view nick = {};       // UTF-8
+  std::string_view channel = {};    // UTF-8, as the store keys its line
+  std::string_view typedWord = {};  // the argument word as typed: "!left,2,Bob"
   Language language = Language::English;
   HostKind host = HostKind::Chat;
   // The word that lists the commands, for a host that answers a message

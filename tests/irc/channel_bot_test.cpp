@@ -474,6 +474,40 @@ TEST_F(ChannelBotTest, TextAfterTheMapStaysBehindTheNewMap) {
   EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :Orc-15m-Alice | next session Friday"});
 }
 
+// A command that did not run is logged as refused, with the reason the
+// player reads, never as if it ran.
+TEST_F(ChannelBotTest, AWithheldMoveIsLoggedAsRefused) {
+  Join("Welcome to the battle");
+  reply_ = "TOPIC #room ";
+  logText_.str("");
+  Receive(":alice!a@h PRIVMSG #room :!left,2,Alice");
+  const std::string log = logText_.str();
+  EXPECT_NE(log.find("alice in #room: !left,2,Alice refused: No map here: start one with "
+                     "!set,A-5m-B"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("-> Move"), std::string::npos) << log;
+}
+
+// A channel whose map the store cannot keep: the player is told why the
+// command was not sent, as on the console, and the log says it was refused.
+TEST_F(ChannelBotTest, ACommandThatCannotBeSentIsToldToThePlayer) {
+  bot_ = std::make_unique<ChannelBot>(std::vector<std::string>{"#a=b"}, language_, roundTrip_,
+                                      *codec_, log_, paced_, [](bool) {},
+                                      [this] { return now_; });
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#a=b");
+  Receive(":irc.test 332 distbot #a=b :A-5m-B");
+  Clear();
+  logText_.str("");
+  Receive(":alice!a@h PRIVMSG #a=b :!left,2,A");
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE alice :not sent: the map of #a=b cannot be stored: it holds \"=\""});
+  EXPECT_NE(logText_.str().find("alice in #a=b: !left,2,A refused: not sent: the map of #a=b"),
+            std::string::npos)
+      << logText_.str();
+}
+
 TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
   struct Row {
     const char* name;
