@@ -75,16 +75,9 @@ std::string TableCommands::ChosenLabel(std::string_view channel, std::string_vie
 }
 
 CommandResult TableCommands::Run(const OwnCommand& command) {
-  switch (command.action) {
-    case Action::Undo:
-      return Undo(command);
-    case Action::History:
-      return History(command);
-    case Action::Iam:
-      return Iam(command);
-    default:
-      return {};
-  }
+  const OwnCommandHandler handler = InfoOf(command.action).own;
+  if (handler == nullptr) return {};
+  return (this->*handler)(command);
 }
 
 CommandResult TableCommands::Undo(const OwnCommand& command) {
@@ -129,7 +122,7 @@ CommandResult TableCommands::Undo(const OwnCommand& command) {
   return result;
 }
 
-CommandResult TableCommands::History(const OwnCommand& command) const {
+CommandResult TableCommands::History(const OwnCommand& command) {
   const auto changes = RecentChanges(history_.book().Find(command.channel), command.now);
   if (changes.empty()) {
     return Answered(Action::History, {NoHistoryText(command.channel, command.language)});
