@@ -32,7 +32,7 @@
 #include "host/core/charset.h"
 #include "host/core/distance_calls.h"
 #include "host/core/empty_reply.h"
-#include "host/core/refusal.h"
+#include "host/core/command_checks.h"
 #include "host/core/reply.h"
 #include "host/core/table_state.h"
 #include "host/core/text_catalogue.h"
