@@ -19,7 +19,7 @@
 
 #include "host/core/command_round_trip.h"
 #include "host/core/language.h"
-#include "host/core/table_commands.h"
+#include "host/core/own_commands.h"
 #include "host/core/table_history.h"
 
 namespace distline {
@@ -80,7 +80,7 @@ class LocalChannels {
   ConsoleMode mode_;
   TableStates tables_;
   TableHistory history_;
-  TableCommands tableCommands_{roundTrip_, history_};
+  OwnCommands ownCommands_{roundTrip_, history_};
 };
 
 }  // namespace distline

@@ -54,7 +54,7 @@ struct CommandResult {
                  // front end to draw; no export beyond reading the store
     HostOwn,     // a word of the host's own other than help (!undo, !history,
                  // !iam): `action` says which; the front end runs it
-                 // (host/core/table_commands.h), nothing is called
+                 // (host/core/own_commands.h), nothing is called
     Answered,    // the host answered itself: `answer` holds its lines, UTF-8
     Refused,     // the checks found the command cannot work; `refusal` says why
     Unmappable,  // CP932 cannot hold a character of the text; `unmappable` says which

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/core/ascii.h"
-#include "host/core/table_commands.h"
+#include "host/core/own_commands.h"
 
 namespace distline {
 namespace {
@@ -24,7 +24,7 @@ ConfigError BadLine(const ConfigEntry& entry, const std::string& problem) {
 
 // One row per action, in the order the help lists them and of the enum.
 // The rows name the host's own handlers, as the library's export rows name
-// their commands, so this file sees table_commands.h.
+// their commands, so this file sees own_commands.h.
 const std::vector<ActionInfo>& AllActions() {
   static const std::vector<ActionInfo> actions = {
       {
@@ -148,7 +148,7 @@ const std::vector<ActionInfo>& AllActions() {
       {
           .action = Action::Undo,
           .name = "undo",
-          .own = &TableCommands::Undo,
+          .own = &OwnCommands::Undo,
           .editsMap = true,
           .summary = "take back the last change of the map; again to redo it",
           .summaryJapanese = "距離線の直前の変更を取り消す。もう一度でやり直す",
@@ -156,14 +156,14 @@ const std::vector<ActionInfo>& AllActions() {
       {
           .action = Action::History,
           .name = "history",
-          .own = &TableCommands::History,
+          .own = &OwnCommands::History,
           .summary = "show the last changes of the map",
           .summaryJapanese = "距離線の最近の変更を見せる",
       },
       {
           .action = Action::Iam,
           .name = "iam",
-          .own = &TableCommands::Iam,
+          .own = &OwnCommands::Iam,
           .shape = {.fieldCount = 2},
           .arguments = "[,label]",
           .argumentsJapanese = "[,ラベル]",

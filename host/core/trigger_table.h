@@ -40,11 +40,11 @@ struct CommandShape {
   std::optional<std::size_t> newLabelField = std::nullopt;
 };
 
-class TableCommands;
+class OwnCommands;
 struct OwnCommand;
 struct CommandResult;
-// A command of the host's own on a channel's history (table_commands.h).
-using OwnCommandHandler = CommandResult (TableCommands::*)(const OwnCommand&);
+// A command of the host's own on a channel's history (own_commands.h).
+using OwnCommandHandler = CommandResult (OwnCommands::*)(const OwnCommand&);
 
 // Everything about an action: its name in settings files, who carries it
 // out, the shape of its argument word, whether it changes the map, and what

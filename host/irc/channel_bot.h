@@ -18,7 +18,7 @@
 #include "host/irc/channel_membership.h"
 #include "host/irc/channel_output.h"
 #include "host/irc/flood_queue.h"
-#include "host/irc/history_commands.h"
+#include "host/irc/bot_own_commands.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"
 #include "host/irc/server_state.h"
@@ -74,7 +74,7 @@ class ChannelBot {
 
   // !undo, !history and !iam: the history they keep, for its owner to
   // read and write.
-  HistoryCommands& historyCommands() { return historyCommands_; }
+  BotOwnCommands& ownCommands() { return ownCommands_; }
 
   // The newest topic of a configured channel (UTF-8), for tests and logs.
   std::optional<std::string> NewestTopic(std::string_view channel) const {
@@ -109,7 +109,7 @@ class ChannelBot {
   ChannelOutput output_;
   ChannelMembership membership_;
   TopicPublisher publisher_;
-  HistoryCommands historyCommands_;
+  BotOwnCommands ownCommands_;
   Publishing publishing_;
 };
 

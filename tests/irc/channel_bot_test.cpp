@@ -1319,7 +1319,7 @@ TEST_F(ChannelBotTest, HandSetTopicsThatPushTheMapOutAreRecorded) {
     bot_ = MakeBot();
     Join(row.joinTopic);
     Receive(row.line);
-    const ChannelHistory* room = bot_->historyCommands().history().book().Find("#room");
+    const ChannelHistory* room = bot_->ownCommands().history().book().Find("#room");
     EXPECT_EQ(room != nullptr && !room->entries.empty(), row.recorded);
     if (room != nullptr && row.recorded) {
       EXPECT_EQ(room->entries.back().kind, HistoryEntry::Kind::Topic);

@@ -1,4 +1,4 @@
-#include "host/irc/history_commands.h"
+#include "host/irc/bot_own_commands.h"
 
 #include <ctime>
 
@@ -6,10 +6,10 @@
 
 namespace distline::irc {
 
-HistoryCommands::HistoryCommands(const CommandRoundTrip& roundTrip, const WireCodec& codec)
+BotOwnCommands::BotOwnCommands(const CommandRoundTrip& roundTrip, const WireCodec& codec)
     : roundTrip_(roundTrip), codec_(codec) {}
 
-std::optional<std::string> HistoryCommands::Decoded(std::string_view wire) const {
+std::optional<std::string> BotOwnCommands::Decoded(std::string_view wire) const {
   try {
     return codec_.Decode(wire);
   } catch (const EncodingError&) {
@@ -17,11 +17,11 @@ std::optional<std::string> HistoryCommands::Decoded(std::string_view wire) const
   }
 }
 
-SameNick HistoryCommands::SameNickOn(const ServerState& server) const {
+SameNick BotOwnCommands::SameNickOn(const ServerState& server) const {
   return [&server](std::string_view a, std::string_view b) { return server.support.SameName(a, b); };
 }
 
-void HistoryCommands::Observe(const Message& message, const ServerState& server) {
+void BotOwnCommands::Observe(const Message& message, const ServerState& server) {
   operators_.Receive(message, server);
   if (message.command != "NICK") return;
   const auto from = Decoded(PrefixNick(message.prefix));
@@ -30,12 +30,12 @@ void HistoryCommands::Observe(const Message& message, const ServerState& server)
   if (history_.RenameNick(*from, *to, SameNickOn(server))) Changed();
 }
 
-std::string HistoryCommands::ChosenLabel(const ChannelNames& channel, std::string_view nick,
+std::string BotOwnCommands::ChosenLabel(const ChannelNames& channel, std::string_view nick,
                                          const ServerState& server) const {
   return commands_.ChosenLabel(channel.name, nick, SameNickOn(server));
 }
 
-CommandResult HistoryCommands::Run(std::string_view nick, const ChannelNames& channel,
+CommandResult BotOwnCommands::Run(std::string_view nick, const ChannelNames& channel,
                                    std::string_view typedWord, Action action, TableState* table,
                                    Language language, const ServerState& server) {
   bool operatorHere = false;
@@ -50,13 +50,13 @@ CommandResult HistoryCommands::Run(std::string_view nick, const ChannelNames& ch
   return result;
 }
 
-void HistoryCommands::Published(std::string_view nick, const ChannelNames& channel,
+void BotOwnCommands::Published(std::string_view nick, const ChannelNames& channel,
                                 std::string_view typedWord, const CommandResult& result) {
   commands_.Published(nick, channel.name, typedWord, result, std::time(nullptr));
   Changed();
 }
 
-std::string HistoryCommands::MapBeforeTopic(const ChannelNames& channel,
+std::string BotOwnCommands::MapBeforeTopic(const ChannelNames& channel,
                                             const TableState* table) const {
   if (table != nullptr && table->lineCp932) return *table->lineCp932;
   const Reply stored = roundTrip_.StoredLine("*", channel.name);
@@ -66,7 +66,7 @@ std::string HistoryCommands::MapBeforeTopic(const ChannelNames& channel,
 // Only a topic that took the map away counts: its first word is no map,
 // so the store holds none after it. A topic with another map in it is a
 // new map set by hand, which !undo does not take back.
-void HistoryCommands::TopicSetByOther(const ChannelNames& channel, const Message& topic,
+void BotOwnCommands::TopicSetByOther(const ChannelNames& channel, const Message& topic,
                                       std::string_view mapBeforeCp932, const TableState* table) {
   if (mapBeforeCp932.empty()) return;
   if (!MapBeforeTopic(channel, table).empty()) return;

@@ -34,10 +34,10 @@ struct OwnCommand {
   SameNick same = SameNickIgnoringAsciiCase;
 };
 
-class TableCommands {
+class OwnCommands {
  public:
   // Both must outlive the commands.
-  TableCommands(const CommandRoundTrip& roundTrip, TableHistory& history);
+  OwnCommands(const CommandRoundTrip& roundTrip, TableHistory& history);
 
   // The label `nick` chose in `channel` with !iam, "" for none: what the
   // round trip fills into an empty label field.
