@@ -24,7 +24,7 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
       output_(language, codec, paced, std::move(queued)),
       membership_(std::move(channels), output_, log, now),
       publisher_(roundTrip, output_, log, std::move(now)),
-      ownCommands_(roundTrip, codec) {
+      historyCommands_(roundTrip, codec) {
   paced.WatchDepartures(
       [this](std::string_view, const LineTag& tag) { publisher_.OnDeparture(tag); });
 }
@@ -32,13 +32,13 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
 void ChannelBot::Disconnected() {
   membership_.Disconnected();
   publisher_.Disconnected();
-  ownCommands_.Disconnected();
+  historyCommands_.Disconnected();
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.HeardFromServer();
   publisher_.CheckEchoes(membership_.channels(), server);
-  ownCommands_.Observe(message, server);
+  historyCommands_.Observe(message, server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
@@ -46,10 +46,10 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
       // A topic set by hand that pushed the map out is a change !undo takes back.
       const bool byOther = !server.IsMe(message.prefix);
       const std::string before =
-          byOther ? ownCommands_.MapBeforeTopic(*channel, publisher_.Table(*channel)) : "";
+          byOther ? historyCommands_.MapBeforeTopic(*channel, publisher_.Table(*channel)) : "";
       publisher_.OnTopic(*channel, message, server);
       if (byOther) {
-        ownCommands_.TopicSetByOther(*channel, message, before, publisher_.Table(*channel));
+        historyCommands_.TopicSetByOther(*channel, message, before, publisher_.Table(*channel));
       }
     }
     return;
@@ -198,7 +198,7 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
   const std::optional<std::string> topic = publisher_.Newest(channel.name);
   CommandResult result =
       roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel),
-                     ownCommands_.ChosenLabel(channel, nick, server));
+                     historyCommands_.ChosenLabel(channel, nick, server));
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed).empty()) {
@@ -206,7 +206,7 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
                                       Cp932ToUtf8(result.priorLineCp932));
   }
   if (result.kind == CommandResult::Kind::HostOwn) {
-    result = ownCommands_.Run(nick, channel, argumentWord, result.action,
+    result = historyCommands_.Run(nick, channel, argumentWord, result.action,
                                   publisher_.Table(channel), language, server);
   }
   Deliver(player, channel, result, argumentWord, server);
@@ -240,7 +240,7 @@ void ChannelBot::Deliver(const PlayerNames& player, const BotChannel& channel,
       case OutputKind::Topic:
         if (publishing_) publishing_(channel.name, player.nick, argumentWord, output.text);
         if (publisher_.Publish(player.nick, channel, result, server)) {
-          ownCommands_.Published(player.nick, channel, argumentWord, result);
+          historyCommands_.Published(player.nick, channel, argumentWord, result);
         }
         break;
       case OutputKind::ChannelNotice:

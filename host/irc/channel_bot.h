@@ -74,7 +74,7 @@ class ChannelBot {
 
   // !undo, !history and !iam: the history they keep, for its owner to
   // read and write.
-  BotOwnCommands& ownCommands() { return ownCommands_; }
+  BotOwnCommands& ownCommands() { return historyCommands_; }
 
   // The newest topic of a configured channel (UTF-8), for tests and logs.
   std::optional<std::string> NewestTopic(std::string_view channel) const {
@@ -109,7 +109,7 @@ class ChannelBot {
   ChannelOutput output_;
   ChannelMembership membership_;
   TopicPublisher publisher_;
-  BotOwnCommands ownCommands_;
+  BotOwnCommands historyCommands_;
   Publishing publishing_;
 };
 
