@@ -46,7 +46,9 @@ CommandResult BotOwnCommands::Run(std::string_view nick, const ChannelNames& cha
   const CommandResult result = commands_.Run({action, nick, channel.name, typedWord, table,
                                               operatorHere, std::time(nullptr), language,
                                               SameNickOn(server)});
-  if (action == Action::Iam && result.kind == CommandResult::Kind::Answered) Changed();
+  // A command that changed the history itself (!iam choosing a label) has
+  // it written soon; a published change is told in Published.
+  if (history_.Changed()) Changed();
   return result;
 }
 
