@@ -219,7 +219,10 @@ std::optional<SessionAction> FindSessionWord(std::string_view word) {
   return std::nullopt;
 }
 
-const ActionInfo& InfoOf(Action action) { return AllActions()[static_cast<std::size_t>(action)]; }
+// A row missing for an action fails loudly here, never reads past the rows.
+const ActionInfo& InfoOf(Action action) {
+  return AllActions().at(static_cast<std::size_t>(action));
+}
 
 std::optional<Action> ActionNamed(std::string_view name) {
   for (const auto& info : AllActions()) {
