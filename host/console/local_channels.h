@@ -19,7 +19,7 @@
 
 #include "host/core/command_round_trip.h"
 #include "host/core/language.h"
-#include "host/core/table_commands.h"
+#include "host/core/own_commands.h"
 #include "host/core/table_history.h"
 
 namespace distline {
@@ -31,9 +31,8 @@ struct Outcome {
     NoResult,   // the library was called and answered nothing; `text` says why
     Help,       // a help word; `text` is the help
     Map,        // a map word; `text` is the channel's newest map ("" for none)
-    NoTrigger,  // the first field is no trigger word; `text` is a hint
-    Refused,    // the command was not sent (a check failed, a blank in a
-                // word, no CP932 for a character); `text` says why
+    Refused,    // the command was not sent (no trigger word, a check failed,
+                // a blank in a word, no CP932 for a character); `text` says why
   };
   Kind kind;
   std::string text;                  // UTF-8: the reply line, or the host's own
@@ -73,15 +72,16 @@ class LocalChannels {
   std::optional<std::string> WriteHistory(bool force);
 
  private:
-  // The hint for a message whose first field is no trigger word.
-  std::string UnknownTriggerHint(std::string_view argumentWord) const;
+  // The word a hint for a message that is no command offers.
+  std::string HelpWord() const;
+  std::string NearestCommand(std::string_view argumentWord) const;
 
   const CommandRoundTrip& roundTrip_;
   Language language_;
   ConsoleMode mode_;
   TableStates tables_;
   TableHistory history_;
-  TableCommands tableCommands_{roundTrip_, history_};
+  OwnCommands ownCommands_{roundTrip_, history_};
 };
 
 }  // namespace distline

@@ -18,7 +18,8 @@ CommandRoundTrip::CommandRoundTrip(const DistanceCalls& library, const TriggerTa
 
 namespace {
 
-bool IsQueryAction(Action action) { return action == Action::Dist || action == Action::Range; }
+// A query: an export that answers and changes nothing.
+bool IsQueryAction(Action action) { return !InfoOf(action).editsMap; }
 
 // Whether a query's answer shows that its labels are on the map: a
 // distance other than 0 (距離:7m) or a list that is not empty (範囲:A,B).

@@ -32,7 +32,7 @@
 #include "host/core/charset.h"
 #include "host/core/distance_calls.h"
 #include "host/core/empty_reply.h"
-#include "host/core/refusal.h"
+#include "host/core/command_checks.h"
 #include "host/core/reply.h"
 #include "host/core/table_state.h"
 #include "host/core/text_catalogue.h"
@@ -54,7 +54,7 @@ struct CommandResult {
                  // front end to draw; no export beyond reading the store
     HostOwn,     // a word of the host's own other than help (!undo, !history,
                  // !iam): `action` says which; the front end runs it
-                 // (host/core/table_commands.h), nothing is called
+                 // (host/core/own_commands.h), nothing is called
     Answered,    // the host answered itself: `answer` holds its lines, UTF-8
     Refused,     // the checks found the command cannot work; `refusal` says why
     Unmappable,  // CP932 cannot hold a character of the text; `unmappable` says which

@@ -129,30 +129,6 @@ TypedWord ReadTypedWord(std::string_view text) {
   return typed;
 }
 
-CommandShape ShapeOf(Action action) {
-  switch (action) {
-    case Action::Left:
-    case Action::Right:
-    case Action::Add:
-    case Action::Range:
-      return {3, 1};
-    case Action::Dist:
-    case Action::Melee:
-      return {3, std::nullopt};
-    case Action::Set:
-    case Action::Delete:
-    case Action::Release:
-    case Action::Iam:
-      return {2, std::nullopt};
-    case Action::Map:
-    case Action::Help:
-    case Action::Undo:
-    case Action::History:
-      break;
-  }
-  return {1, std::nullopt};
-}
-
 std::string FoldFullWidth(std::string_view text) {
   std::string folded;
   for (const Character& character : Characters(text)) {
@@ -181,7 +157,7 @@ std::string ForgiveCommandWord(const TriggerTable& triggers, std::string_view wo
     action = triggers.Find(trigger);
     if (!action) return std::string(word);
   }
-  const CommandShape shape = ShapeOf(*action);
+  const CommandShape& shape = InfoOf(*action).shape;
   std::string forgiven = trigger;
   for (std::size_t field = 1; field < shape.fieldCount && comma != std::string_view::npos;
        ++field) {

@@ -11,7 +11,6 @@
 // the refusal quotes it exactly as the player typed it.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,22 +34,13 @@ struct TypedWord {
 //          ReadTypedWord("＃左，　３") -> {"＃左，３", ""}
 TypedWord ReadTypedWord(std::string_view text);
 
-// Which fields of an action's argument word are structure: how many fields
-// it has (the last keeps any further commas, as the library cuts it) and
-// which one holds a number of metres.
-struct CommandShape {
-  std::size_t fieldCount;
-  std::optional<std::size_t> numberField;
-};
-CommandShape ShapeOf(Action action);
-
 // The argument word with its structure in ASCII: the trigger word folded
 // from full-width forms when only the folded word is a trigger of `triggers`,
 // the full-width and ideographic commas between its fields made ",", and a
-// number field in full-width digits, signs or "ｍ" made ASCII when that
-// gives a clean number ("５", "－４", "＋３ｍ"; "ー" and "−" read as minus
-// there too). A word whose first field is no trigger either way comes back
-// as it was.
+// number field (by the action's shape, trigger_table.h) in full-width
+// digits, signs or "ｍ" made ASCII when that gives a clean number ("５",
+// "－４", "＋３ｍ"; "ー" and "−" read as minus there too). A word whose
+// first field is no trigger either way comes back as it was.
 // Example: ForgiveCommandWord(defaults, "＃左，３、ボブ") -> "#左,3,ボブ"
 //          ForgiveCommandWord(defaults, "!dist,Ａ，Ｂ")    -> "!dist,Ａ,Ｂ"
 //          ForgiveCommandWord(defaults, "!left,３ｘ")      -> "!left,３ｘ"

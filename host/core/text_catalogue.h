@@ -15,7 +15,7 @@
 #include "host/core/charset.h"
 #include "host/core/empty_reply.h"
 #include "host/core/language.h"
-#include "host/core/refusal.h"
+#include "host/core/command_checks.h"
 #include "host/core/withheld_line.h"
 
 namespace distline {

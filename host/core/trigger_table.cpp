@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/ascii.h"
+#include "host/core/own_commands.h"
 
 namespace distline {
 namespace {
@@ -21,42 +22,170 @@ ConfigError BadLine(const ConfigEntry& entry, const std::string& problem) {
 
 }  // namespace
 
+// One row per action, in the order the help lists them and of the enum.
+// The rows name the host's own handlers, as the library's export rows name
+// their commands, so this file sees own_commands.h.
 const std::vector<ActionInfo>& AllActions() {
   static const std::vector<ActionInfo> actions = {
-      {Action::Set, "set", CommandExport::Set, ",line", ",距離線", ",Orc-5m-[Bob/Ann]-2m-Eve",
-       "set the whole line", "距離線を丸ごと設定する"},
-      {Action::Left, "left", CommandExport::Move, ",metres[,label]", ",メートル[,ラベル]", ",5,Bob",
-       "move a label towards the start of the line", "ラベルを線の始まりの方へ動かす"},
-      {Action::Right, "right", CommandExport::Move, ",metres[,label]", ",メートル[,ラベル]",
-       ",5,Bob", "move a label towards the end of the line", "ラベルを線の終わりの方へ動かす"},
-      {Action::Add, "add", CommandExport::Add, ",position[,label]", ",位置[,ラベル]", ",10,Orc",
-       "add a label that many metres from the first", "先頭から指定の距離にラベルを置く"},
-      {Action::Delete, "delete", CommandExport::Delete, "[,label]", "[,ラベル]", ",Orc",
-       "take a label off the line", "ラベルを線から外す"},
-      {Action::Dist, "dist", CommandExport::Dist, ",label[,label]", ",ラベル[,ラベル]", ",Bob,Orc",
-       "tell the distance between two labels", "二つのラベルの距離を答える"},
-      {Action::Range, "range", CommandExport::Range, ",metres[,label]", ",メートル[,ラベル]",
-       ",10,Bob", "list the labels within metres of a label",
-       "ラベルから指定の距離内にいるラベルを挙げる"},
-      {Action::Melee, "melee", CommandExport::Melee, ",target[,label]", ",相手[,ラベル]",
-       ",Orc,Bob", "put a label and its group in melee with the target",
-       "ラベルを仲間ごと相手と接敵させる"},
-      {Action::Release, "release", CommandExport::Release, "[,label]", "[,ラベル]", ",Bob",
-       "break up the melee group of the label", "ラベルのいる接敵グループを解く"},
-      {Action::Map, "map", std::nullopt, "", "", "", "draw the channel's map", "チャンネルの距離線を図で出す"},
-      {Action::Help, "help", std::nullopt, "", "", "", "list these commands",
-       "このコマンド一覧を出す"},
-      {Action::Undo, "undo", std::nullopt, "", "", "",
-       "take back the last change of the map; again to redo it",
-       "距離線の直前の変更を取り消す。もう一度でやり直す"},
-      {Action::History, "history", std::nullopt, "", "", "",
-       "show the last changes of the map", "距離線の最近の変更を見せる"},
-      {Action::Iam, "iam", std::nullopt, "[,label]", "[,ラベル]", ",Alice",
-       "play a label: commands without a label act on it",
-       "ラベルを演じる。ラベルを省いたコマンドはそのラベルに効く"},
+      {
+          .action = Action::Set,
+          .name = "set",
+          .command = CommandExport::Set,
+          .shape = {.fieldCount = 2},
+          .editsMap = true,
+          .arguments = ",line",
+          .argumentsJapanese = ",距離線",
+          .example = ",Orc-5m-[Bob/Ann]-2m-Eve",
+          .summary = "set the whole line",
+          .summaryJapanese = "距離線を丸ごと設定する",
+      },
+      {
+          .action = Action::Left,
+          .name = "left",
+          .command = CommandExport::Move,
+          .shape = {.fieldCount = 3, .numberField = 1, .defaultLabelField = 2},
+          .editsMap = true,
+          .arguments = ",metres[,label]",
+          .argumentsJapanese = ",メートル[,ラベル]",
+          .example = ",5,Bob",
+          .summary = "move a label towards the start of the line",
+          .summaryJapanese = "ラベルを線の始まりの方へ動かす",
+      },
+      {
+          .action = Action::Right,
+          .name = "right",
+          .command = CommandExport::Move,
+          .shape = {.fieldCount = 3, .numberField = 1, .defaultLabelField = 2},
+          .editsMap = true,
+          .arguments = ",metres[,label]",
+          .argumentsJapanese = ",メートル[,ラベル]",
+          .example = ",5,Bob",
+          .summary = "move a label towards the end of the line",
+          .summaryJapanese = "ラベルを線の終わりの方へ動かす",
+      },
+      {
+          .action = Action::Add,
+          .name = "add",
+          .command = CommandExport::Add,
+          .shape = {.fieldCount = 3, .numberField = 1, .newLabelField = 2},
+          .editsMap = true,
+          .arguments = ",position[,label]",
+          .argumentsJapanese = ",位置[,ラベル]",
+          .example = ",10,Orc",
+          .summary = "add a label that many metres from the first",
+          .summaryJapanese = "先頭から指定の距離にラベルを置く",
+      },
+      {
+          .action = Action::Delete,
+          .name = "delete",
+          .command = CommandExport::Delete,
+          .shape = {.fieldCount = 2, .defaultLabelField = 1},
+          .editsMap = true,
+          .arguments = "[,label]",
+          .argumentsJapanese = "[,ラベル]",
+          .example = ",Orc",
+          .summary = "take a label off the line",
+          .summaryJapanese = "ラベルを線から外す",
+      },
+      {
+          .action = Action::Dist,
+          .name = "dist",
+          .command = CommandExport::Dist,
+          .shape = {.fieldCount = 3, .givenLabelField = 1, .defaultLabelField = 2},
+          .arguments = ",label[,label]",
+          .argumentsJapanese = ",ラベル[,ラベル]",
+          .example = ",Bob,Orc",
+          .summary = "tell the distance between two labels",
+          .summaryJapanese = "二つのラベルの距離を答える",
+      },
+      {
+          .action = Action::Range,
+          .name = "range",
+          .command = CommandExport::Range,
+          .shape = {.fieldCount = 3, .numberField = 1, .defaultLabelField = 2},
+          .arguments = ",metres[,label]",
+          .argumentsJapanese = ",メートル[,ラベル]",
+          .example = ",10,Bob",
+          .summary = "list the labels within metres of a label",
+          .summaryJapanese = "ラベルから指定の距離内にいるラベルを挙げる",
+      },
+      {
+          .action = Action::Melee,
+          .name = "melee",
+          .command = CommandExport::Melee,
+          .shape = {.fieldCount = 3, .givenLabelField = 1, .defaultLabelField = 2},
+          .editsMap = true,
+          .arguments = ",target[,label]",
+          .argumentsJapanese = ",相手[,ラベル]",
+          .example = ",Orc,Bob",
+          .summary = "put a label and its group in melee with the target",
+          .summaryJapanese = "ラベルを仲間ごと相手と接敵させる",
+      },
+      {
+          .action = Action::Release,
+          .name = "release",
+          .command = CommandExport::Release,
+          .shape = {.fieldCount = 2, .defaultLabelField = 1},
+          .editsMap = true,
+          .arguments = "[,label]",
+          .argumentsJapanese = "[,ラベル]",
+          .example = ",Bob",
+          .summary = "break up the melee group of the label",
+          .summaryJapanese = "ラベルのいる接敵グループを解く",
+      },
+      {
+          .action = Action::Map,
+          .name = "map",
+          .summary = "draw the channel's map",
+          .summaryJapanese = "チャンネルの距離線を図で出す",
+      },
+      {
+          .action = Action::Help,
+          .name = "help",
+          .summary = "list these commands",
+          .summaryJapanese = "このコマンド一覧を出す",
+      },
+      {
+          .action = Action::Undo,
+          .name = "undo",
+          .own = &OwnCommands::Undo,
+          .editsMap = true,
+          .summary = "take back the last change of the map; again to redo it",
+          .summaryJapanese = "距離線の直前の変更を取り消す。もう一度でやり直す",
+      },
+      {
+          .action = Action::History,
+          .name = "history",
+          .own = &OwnCommands::History,
+          .summary = "show the last changes of the map",
+          .summaryJapanese = "距離線の最近の変更を見せる",
+      },
+      {
+          .action = Action::Iam,
+          .name = "iam",
+          .own = &OwnCommands::Iam,
+          .shape = {.fieldCount = 2},
+          .arguments = "[,label]",
+          .argumentsJapanese = "[,ラベル]",
+          .example = ",Alice",
+          .summary = "play a label: commands without a label act on it",
+          .summaryJapanese = "ラベルを演じる。ラベルを省いたコマンドはそのラベルに効く",
+      },
   };
   return actions;
 }
+
+namespace {
+
+// "set, left, …, iam or none": what a settings file may bind a word to.
+std::string ActionNames() {
+  std::string names;
+  for (const auto& info : AllActions()) names += std::string(info.name) + ", ";
+  names.resize(names.size() - 2);
+  return names + " or " + std::string(kNoAction);
+}
+
+}  // namespace
 
 const std::vector<SessionWordInfo>& SessionWords() {
   static const std::vector<SessionWordInfo> words = {
@@ -90,7 +219,10 @@ std::optional<SessionAction> FindSessionWord(std::string_view word) {
   return std::nullopt;
 }
 
-const ActionInfo& InfoOf(Action action) { return AllActions()[static_cast<std::size_t>(action)]; }
+// A row missing for an action fails loudly here, never reads past the rows.
+const ActionInfo& InfoOf(Action action) {
+  return AllActions().at(static_cast<std::size_t>(action));
+}
 
 std::optional<Action> ActionNamed(std::string_view name) {
   for (const auto& info : AllActions()) {
@@ -129,10 +261,7 @@ void TriggerTable::Apply(const std::vector<ConfigEntry>& entries) {
     } else if (const auto action = ActionNamed(entry.value)) {
       Bind(entry.key, *action);
     } else {
-      throw BadLine(entry, "unknown action \"" + entry.value +
-                               "\" (set, left, right, add, delete, dist, "
-                               "range, melee, release, map, help, undo, "
-                               "history, iam or none)");
+      throw BadLine(entry, "unknown action \"" + entry.value + "\" (" + ActionNames() + ")");
     }
   }
 }

@@ -4,6 +4,7 @@
 // the command text's business (host/core/command_text.h).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,17 +23,50 @@ enum class Action {
   Set, Left, Right, Add, Delete, Dist, Range, Melee, Release, Map, Help, Undo, History, Iam
 };
 
-// The fixed facts about an action: its name in settings files, the export
-// it calls, and what the help shows of it.
+// Which fields of an action's argument word hold what. Field 0 is the
+// trigger word; the last field keeps any further commas, as the library
+// cuts the word. The number field and the commas between fields are
+// structure, read forgivingly (forgiving_input.h); the label fields are the
+// players' own text, checked against the map (command_checks.h).
+struct CommandShape {
+  std::size_t fieldCount = 1;
+  std::optional<std::size_t> numberField = std::nullopt;  // metres: "5", "-3", "5m"
+  // A label that must be given and be on the map: !dist's first.
+  std::optional<std::size_t> givenLabelField = std::nullopt;
+  // A label that may be left out: empty means the label the player chose
+  // with !iam, or else the nick's first two bytes.
+  std::optional<std::size_t> defaultLabelField = std::nullopt;
+  // A label the command puts on the map, which need not be there yet.
+  std::optional<std::size_t> newLabelField = std::nullopt;
+};
+
+class OwnCommands;
+struct OwnCommand;
+struct CommandResult;
+// A command of the host's own on a channel's history (own_commands.h).
+using OwnCommandHandler = CommandResult (OwnCommands::*)(const OwnCommand&);
+
+// Everything about an action: its name in settings files, who carries it
+// out, the shape of its argument word, whether it changes the map, and what
+// the help shows of it. A new action is one row of AllActions, its handler
+// and its texts.
 struct ActionInfo {
   Action action;
-  std::string_view name;                 // "left"
-  std::optional<CommandExport> command;  // CommandExport::Move; none for help
-  std::string_view arguments;            // ",metres[,label]"
-  std::string_view argumentsJapanese;    // ",メートル[,ラベル]"
-  std::string_view example;              // ",5,Bob"
-  std::string_view summary;              // "move a label towards the start"
-  std::string_view summaryJapanese;      // the same in Japanese
+  std::string_view name;  // "left"
+  // Who carries it out: a library export, or a command of the host's own;
+  // neither for help and map, which the round trip answers itself.
+  std::optional<CommandExport> command = std::nullopt;  // CommandExport::Move
+  OwnCommandHandler own = nullptr;
+  CommandShape shape = {};
+  // Whether it changes the map (a query or a word of the host's own that
+  // only shows something does not): the checks leave the labels of an
+  // editing command on a channel without a map to the answer that says so.
+  bool editsMap = false;
+  std::string_view arguments = {};          // ",metres[,label]"
+  std::string_view argumentsJapanese = {};  // ",メートル[,ラベル]"
+  std::string_view example = {};            // ",5,Bob"
+  std::string_view summary = {};            // "move a label towards the start"
+  std::string_view summaryJapanese = {};    // the same in Japanese
 };
 
 // Every action, in the order the help lists them.

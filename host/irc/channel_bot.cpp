@@ -7,7 +7,7 @@
 #include "host/core/charset.h"
 #include "host/core/forgiving_input.h"
 #include "host/core/help_text.h"
-#include "host/core/query_answer.h"
+#include "host/core/result_presentation.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"
 #include "host/irc/irc_formatting.h"
@@ -24,11 +24,11 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
       output_(language, codec, paced, std::move(queued)),
       membership_(std::move(channels), output_, log, now),
       publisher_(roundTrip, output_, log, std::move(now)),
-      historyCommands_(roundTrip, codec) {
+      ownCommands_(roundTrip, codec) {
   paced.WatchDepartures(
       [this](std::string_view, const LineTag& tag) { publisher_.OnDeparture(tag); });
   publisher_.OnShown([this](const ShownTopic& shown) {
-    historyCommands_.TopicShown(shown, publisher_.Table(shown.channel));
+    ownCommands_.TopicShown(shown, publisher_.Table(shown.channel));
     if (topicShown_) topicShown_(shown);
   });
 }
@@ -36,13 +36,13 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
 void ChannelBot::Disconnected() {
   membership_.Disconnected();
   publisher_.Disconnected();
-  historyCommands_.Disconnected();
+  ownCommands_.Disconnected();
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.HeardFromServer();
   publisher_.CheckEchoes(membership_.channels(), server);
-  historyCommands_.Observe(message, server);
+  ownCommands_.Observe(message, server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
@@ -157,7 +157,9 @@ void ChannelBot::OnPrivateMessage(const Message& message, const ServerState& ser
   const std::string forgiven = ForgiveCommandWord(roundTrip_.triggers(), word);
   const auto action = roundTrip_.triggers().Find(FirstField(forgiven));
   if (!action) return;
-  if (*action == Action::Help) return SendHelp(player, language, server);
+  if (*action == Action::Help) {
+    return SendHelp(player, HelpItems(roundTrip_.triggers(), language), language, server);
+  }
   const auto helpWords = roundTrip_.triggers().WordsFor(Action::Help);
   output_.TellPlayer(
       player, CommandsInChannelsNotice(language, helpWords.empty() ? "" : helpWords.front()),
@@ -194,7 +196,7 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
   const std::optional<std::string> topic = publisher_.Newest(channel.name);
   CommandResult result =
       roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel),
-                     historyCommands_.ChosenLabel(channel, nick, server));
+                     ownCommands_.ChosenLabel(channel, nick, server));
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed).empty()) {
@@ -203,53 +205,65 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
                            ReadTopic(topic.value_or(""), Cp932ToUtf8(result.priorLineCp932))));
   }
   if (result.kind == CommandResult::Kind::HostOwn) {
-    result = historyCommands_.Run(nick, channel, argumentWord, result.action,
+    result = ownCommands_.Run(nick, channel, argumentWord, result.action,
                                   publisher_.Table(channel), language, server);
   }
-  switch (result.kind) {
-    case CommandResult::Kind::NoTrigger:
-    case CommandResult::Kind::HostOwn:
-      return;
-    case CommandResult::Kind::Answered:
-      TellPlayer(player, channel, result.answer, server);
-      return;
-    case CommandResult::Kind::Help:
-      SendHelp(player, language, server);
-      return;
-    case CommandResult::Kind::Map:
-      SendMapPicture(output_, channel, result.map, roundTrip_.triggers(), server);
-      return;
-    case CommandResult::Kind::Refused:
-      log_.Info(nick + " in " + channel.name + ": " + std::string(argumentWord) +
-                " refused: " + RefusalText(*result.refusal, Language::English));
-      output_.TellPlayer(player, RefusalText(*result.refusal, language), language, server);
-      return;
-    case CommandResult::Kind::Unmappable:
-      output_.TellPlayer(
-          player,
-          UnmappableInputNotice(language, DescribeEncodingProblem(result.unmappable, language)),
-          language, server);
-      return;
-    case CommandResult::Kind::Unusable:
-      log_.Warning("ignored a command in " + channel.name + ": " + result.problem);
-      return;
-    case CommandResult::Kind::Replied:
-    case CommandResult::Kind::Publish:
-    case CommandResult::Kind::Withheld:
-      break;
-  }
-  log_.Info(nick + " in " + channel.name + ": " + std::string(argumentWord) + " -> " +
-            std::string(ExportName(result.command)));
-  if (result.kind == CommandResult::Kind::Withheld) {
-    output_.TellPlayer(player, WithheldText(result.withheld, result.reply.TextUtf8(), language),
-                       language, server);
-  } else if (result.kind == CommandResult::Kind::Publish) {
-    if (publisher_.Publish(nick, argumentWord, channel, result, server)) {
-      historyCommands_.Published(nick, channel, argumentWord, result);
+  Deliver(player, channel, result, argumentWord, server);
+}
+
+// Each output of the result where it goes: the log, the topic through the
+// publisher, notices to the channel or to the player who asked.
+void ChannelBot::Deliver(const PlayerNames& player, const BotChannel& channel,
+                         const CommandResult& result, std::string_view argumentWord,
+                         const ServerState& server) {
+  const Language language = output_.LanguageOf(channel);
+  const PresentationContext context{
+      .nick = player.nick,
+      .channel = channel.name,
+      .typedWord = argumentWord,
+      .language = language,
+      .host = HostKind::Chat,
+      .carries = [this](std::string_view text) { return Carries(text); },
+  };
+  std::vector<std::string> told;
+  std::vector<std::string> help;
+  for (const Output& output : PresentResult(result, roundTrip_.triggers(), context)) {
+    switch (output.kind) {
+      case OutputKind::Log:
+        if (output.role == OutputRole::Trouble) {
+          log_.Warning(output.text);
+        } else {
+          log_.Info(output.text);
+        }
+        break;
+      case OutputKind::Topic:
+        if (publisher_.Publish(player.nick, argumentWord, channel, result, server)) {
+          ownCommands_.Published(player.nick, channel, argumentWord, result);
+        }
+        break;
+      case OutputKind::ChannelNotice:
+        if (output.role == OutputRole::Map) {
+          SendMapPicture(output_, channel, output.text, roundTrip_.triggers(), server);
+        } else {
+          // The answer to a query is chatter that gives way to moves.
+          output_.SendNotice(channel, output.text, server,
+                             output.role == OutputRole::Answer ? LineTag::Kind::Answer
+                                                               : LineTag::Kind::Other);
+        }
+        break;
+      case OutputKind::PlayerNotice:
+        if (output.role == OutputRole::Told) {
+          told.push_back(output.text);
+        } else if (output.role == OutputRole::Help) {
+          help.push_back(output.text);
+        } else {
+          output_.TellPlayer(player, output.text, language, server);
+        }
+        break;
     }
-  } else {
-    Answer(player, channel, result, server);
   }
+  if (!told.empty()) TellPlayer(player, channel, told, server);
+  if (!help.empty()) SendHelp(player, help, language, server);
 }
 
 // The help, to the player who asked, as few NOTICEs as its items fit
@@ -257,14 +271,13 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
 // queue, a repeated !help adds nothing: otherwise one player repeating it
 // could fill the queue, and the moves of everybody else would find no room
 // for their topics.
-void ChannelBot::SendHelp(const PlayerNames& player, Language language,
-                          const ServerState& server) {
+void ChannelBot::SendHelp(const PlayerNames& player, const std::vector<std::string>& items,
+                          Language language, const ServerState& server) {
   const LineTag help{LineTag::Kind::Help, player.wire};
   if (output_.paced().Holds(help)) return;
   const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", player.wire);
   std::vector<std::string> notices;
-  for (const std::string& line :
-       JoinToFit(HelpItems(roundTrip_.triggers(), language), " | ", room, output_.codec())) {
+  for (const std::string& line : JoinToFit(items, " | ", room, output_.codec())) {
     std::ranges::move(output_.PlayerLines(player, line, language, server),
                       std::back_inserter(notices));
   }
@@ -283,48 +296,13 @@ void ChannelBot::TellPlayer(const PlayerNames& player, const BotChannel& channel
   output_.QueueForPlayer(player, std::move(notices), LineTag::Kind::Answer);
 }
 
-// A reply that is no new line: the answer to a query for the channel, or
-// for the player why there is none.
-void ChannelBot::Answer(const PlayerNames& player, const BotChannel& channel,
-                        const CommandResult& result, const ServerState& server) {
-  const Language language = output_.LanguageOf(channel);
-  const Reply& reply = result.reply;
-  if (reply.kind == ReplyKind::Nothing) {
-    output_.TellPlayer(player, EmptyReplyText(result.emptyCause, language), language, server);
-    return;
-  }
-  if (!reply.problem.empty()) {
-    log_.Warning("the library answered bytes that are not CP932: " + reply.problem);
-    output_.TellPlayer(player, UnsendableReplyNotice(language, "UTF-8"), language, server);
-    return;
-  }
-  if (reply.kind == ReplyKind::Notice) {
-    // The answer to a query is chatter that gives way to moves; a notice
-    // about a move (refused, say) is not.
-    const bool query =
-        result.command == CommandExport::Dist || result.command == CommandExport::Range;
-    const std::string answer = query ? PresentedAnswer(result, language)
-                                     : std::string(reply.TextUtf8());
-    output_.SendNotice(channel, answer, server,
-                       query ? LineTag::Kind::Answer : LineTag::Kind::Other);
-    return;
-  }
-  log_.Warning("the library answered an unknown line: " +
-               std::string(SplitReply(reply.cp932).verb));
-}
-
-// The answer to a query as the players read it, with marks the network's
-// encoding carries; the library's own text when it does not read as one.
-std::string ChannelBot::PresentedAnswer(const CommandResult& result, Language language) const {
-  const std::string_view text = result.reply.TextUtf8();
-  auto answer = PresentQueryAnswer(result.command, result.commandTextCp932, text, language);
-  if (!answer) return std::string(text);
+bool ChannelBot::Carries(std::string_view utf8Text) const {
   try {
-    output_.codec().Encode(*answer);
+    output_.codec().Encode(utf8Text);
+    return true;
   } catch (const EncodingError&) {
-    answer = PresentQueryAnswer(result.command, result.commandTextCp932, text, language, true);
+    return false;
   }
-  return answer.value_or(std::string(text));
 }
 
 }  // namespace distline::irc

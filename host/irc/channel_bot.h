@@ -18,7 +18,7 @@
 #include "host/irc/channel_membership.h"
 #include "host/irc/channel_output.h"
 #include "host/irc/flood_queue.h"
-#include "host/irc/history_commands.h"
+#include "host/irc/bot_own_commands.h"
 #include "host/irc/log.h"
 #include "host/irc/message.h"
 #include "host/irc/server_state.h"
@@ -71,7 +71,7 @@ class ChannelBot {
 
   // !undo, !history and !iam: the history they keep, for its owner to
   // read and write.
-  HistoryCommands& historyCommands() { return historyCommands_; }
+  BotOwnCommands& ownCommands() { return ownCommands_; }
 
   // The newest topic of a configured channel (UTF-8), for tests and logs.
   std::optional<std::string> NewestTopic(std::string_view channel) const {
@@ -88,10 +88,14 @@ class ChannelBot {
   void RunCommand(const PlayerNames& player, const BotChannel& channel,
                   std::string_view argumentWord, const ServerState& server,
                   std::string_view typed);
-  void SendHelp(const PlayerNames& player, Language language, const ServerState& server);
-  void Answer(const PlayerNames& player, const BotChannel& channel, const CommandResult& result,
-              const ServerState& server);
-  std::string PresentedAnswer(const CommandResult& result, Language language) const;
+  // Delivers the presented outputs of `result` (result_presentation.h).
+  void Deliver(const PlayerNames& player, const BotChannel& channel, const CommandResult& result,
+               std::string_view argumentWord, const ServerState& server);
+  // The help's items (HelpItems) to the player who asked.
+  void SendHelp(const PlayerNames& player, const std::vector<std::string>& items,
+                Language language, const ServerState& server);
+  // Whether the network's encoding carries `utf8Text`.
+  bool Carries(std::string_view utf8Text) const;
   // Lines of the host's own meant for the player who asked (!history,
   // !iam), privately.
   void TellPlayer(const PlayerNames& player, const BotChannel& channel,
@@ -102,7 +106,7 @@ class ChannelBot {
   ChannelOutput output_;
   ChannelMembership membership_;
   TopicPublisher publisher_;
-  HistoryCommands historyCommands_;
+  BotOwnCommands ownCommands_;
   ShownTopicListener topicShown_;
 };
 

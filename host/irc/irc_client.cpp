@@ -89,7 +89,7 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
                    }});
   bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
   bot_.SetChannelLanguages(settings.channelLanguages);
-  bot_.historyCommands().OnChange([this] { historyWriter_.Changed(); });
+  bot_.ownCommands().OnChange([this] { historyWriter_.Changed(); });
   if (settings.WebOn()) StartWebPage(codec);
 }
 
@@ -111,7 +111,7 @@ int IrcClient::Run() {
   // The store folder is the current directory by now; the lock is held as
   // long as the bot runs.
   const StoreFolderLock storeLock(std::filesystem::current_path().string());
-  if (const auto problem = bot_.historyCommands().history().UseFile(".", std::time(nullptr))) {
+  if (const auto problem = bot_.ownCommands().history().UseFile(".", std::time(nullptr))) {
     log_.Warning(*problem);
   }
   WaitForSignal();

@@ -100,7 +100,7 @@ class IrcClient {
 
   FloodQueue flood_;  // before the bot, which queues into it
   ChannelBot bot_;
-  HistoryWriter historyWriter_{io_, bot_.historyCommands().history(), log_};
+  HistoryWriter historyWriter_{io_, bot_.ownCommands().history(), log_};
   // The web page, when the settings ask for it: on this loop, fed with
   // the topics the bot accepts and, by the web feed, the channels' modes.
   std::optional<web::TableBoard> board_;

@@ -31,5 +31,12 @@ TEST(Ascii, FoldsOnlyAToZ) {
   EXPECT_FALSE(EqualIgnoringAsciiCase("[a]", "{a}"));
 }
 
+TEST(Ascii, FirstWordSkipsLeadingSpaces) {
+  EXPECT_EQ(FirstWord("!move,5 now"), "!move,5");
+  EXPECT_EQ(FirstWord("   !move,5"), "!move,5");
+  EXPECT_EQ(FirstWord("   "), "");
+  EXPECT_EQ(FirstWord(""), "");
+}
+
 }  // namespace
 }  // namespace distline

@@ -18,7 +18,7 @@
 #include "host/core/command_text.h"
 #include "host/core/library_loader.h"
 #include "host/core/line_text_reader.h"
-#include "host/core/refusal.h"
+#include "host/core/command_checks.h"
 #include "host/core/reply.h"
 #include "host/core/store_rules.h"
 #include "host/core/trigger_table.h"

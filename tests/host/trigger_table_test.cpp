@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace distline {
 namespace {
 
@@ -41,6 +45,53 @@ TEST(TriggerTable, DefaultsCallTheExportOfTheirAction) {
     ASSERT_TRUE(call.has_value());
     EXPECT_EQ(call->action, row.action);
     EXPECT_EQ(call->command, row.command);
+  }
+}
+
+// Each action's row holds all its facts, and they fit together: the row is
+// found by its action, someone carries it out, and every field its shape
+// names is one of its fields. A new action's row is checked here too.
+TEST(TriggerTable, EveryActionHasACompleteRow) {
+  const auto& rows = AllActions();
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    const ActionInfo& row = rows[index];
+    const Action action = row.action;
+    SCOPED_TRACE(std::string(row.name));
+    // Rows stand in the order of the enum, which InfoOf relies on.
+    EXPECT_EQ(static_cast<std::size_t>(action), index);
+    EXPECT_EQ(&InfoOf(action), &row);
+    EXPECT_EQ(ActionNamed(row.name), action);
+    // A library export or a handler of the host's own; help and map, which
+    // the round trip answers itself, have neither.
+    const bool answeredByTheRoundTrip = action == Action::Help || action == Action::Map;
+    EXPECT_EQ(row.command.has_value() + (row.own != nullptr), answeredByTheRoundTrip ? 0 : 1);
+    const CommandShape& shape = row.shape;
+    ASSERT_GE(shape.fieldCount, 1u);
+    std::vector<std::size_t> named;
+    for (const auto& field : {shape.numberField, shape.givenLabelField, shape.defaultLabelField,
+                              shape.newLabelField}) {
+      if (!field) continue;
+      EXPECT_GE(*field, 1u) << "field 0 is the trigger word";
+      EXPECT_LT(*field, shape.fieldCount);
+      EXPECT_EQ(std::count(named.begin(), named.end(), *field), 0) << "one role per field";
+      named.push_back(*field);
+    }
+    // The label filled in for a player who left it out ends the word.
+    if (shape.defaultLabelField) {
+      EXPECT_EQ(*shape.defaultLabelField + 1, shape.fieldCount);
+    }
+    // A query changes nothing; every other export does.
+    if (row.command) {
+      const bool query =
+          *row.command == CommandExport::Dist || *row.command == CommandExport::Range;
+      EXPECT_EQ(row.editsMap, !query);
+    }
+    // The help shows it in both languages, with an example for every argument.
+    EXPECT_FALSE(row.summary.empty());
+    EXPECT_FALSE(row.summaryJapanese.empty());
+    EXPECT_EQ(row.arguments.empty(), row.argumentsJapanese.empty());
+    EXPECT_EQ(row.arguments.empty(), row.example.empty());
+    EXPECT_EQ(row.arguments.empty(), shape.fieldCount == 1);
   }
 }
 

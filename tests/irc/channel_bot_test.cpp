@@ -474,6 +474,40 @@ TEST_F(ChannelBotTest, TextAfterTheMapStaysBehindTheNewMap) {
   EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :Orc-15m-Alice | next session Friday"});
 }
 
+// A command that did not run is logged as refused, with the reason the
+// player reads, never as if it ran.
+TEST_F(ChannelBotTest, AWithheldMoveIsLoggedAsRefused) {
+  Join("Welcome to the battle");
+  reply_ = "TOPIC #room ";
+  logText_.str("");
+  Receive(":alice!a@h PRIVMSG #room :!left,2,Alice");
+  const std::string log = logText_.str();
+  EXPECT_NE(log.find("alice in #room: !left,2,Alice refused: No map here: start one with "
+                     "!set,A-5m-B"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("-> Move"), std::string::npos) << log;
+}
+
+// A channel whose map the store cannot keep: the player is told why the
+// command was not sent, as on the console, and the log says it was refused.
+TEST_F(ChannelBotTest, ACommandThatCannotBeSentIsToldToThePlayer) {
+  bot_ = std::make_unique<ChannelBot>(std::vector<std::string>{"#a=b"}, language_, roundTrip_,
+                                      *codec_, log_, paced_, [](bool) {},
+                                      [this] { return now_; });
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#a=b");
+  Receive(":irc.test 332 distbot #a=b :A-5m-B");
+  Clear();
+  logText_.str("");
+  Receive(":alice!a@h PRIVMSG #a=b :!left,2,A");
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE alice :not sent: the map of #a=b cannot be stored: it holds \"=\""});
+  EXPECT_NE(logText_.str().find("alice in #a=b: !left,2,A refused: not sent: the map of #a=b"),
+            std::string::npos)
+      << logText_.str();
+}
+
 TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
   struct Row {
     const char* name;
@@ -1159,15 +1193,6 @@ TEST_F(ChannelBotTest, RepeatedHelpWaitsInTheQueueOnce) {
   EXPECT_EQ(sent_.size(), helpLines) << testing::PrintToString(sent_);
 }
 
-TEST(JoinToFit, CutsOnlyBetweenItems) {
-  const WireCodec codec(WireEncoding::Utf8);
-  EXPECT_EQ(JoinToFit({"aa", "bb", "cc"}, " | ", 7, codec),
-            (std::vector<std::string>{"aa | bb", "cc"}));
-  EXPECT_EQ(JoinToFit({"aaaaaaaaaa", "b"}, " | ", 7, codec),
-            (std::vector<std::string>{"aaaaaaaaaa", "b"}));
-  EXPECT_TRUE(JoinToFit({}, " | ", 7, codec).empty());
-}
-
 TEST_F(ChannelBotTest, UndecodableTriggerGetsANoticeAndNoCall) {
   Join();
   Receive(":alice!a@h PRIVMSG #room :!set,A-5m-\xFF");
@@ -1238,70 +1263,6 @@ TEST_F(ChannelBotTest, LongNoticeToAPlayerIsSplitIntoLinesThatFit) {
     joined += line.substr(std::string("NOTICE " + nick + " :").size());
   }
   EXPECT_EQ(joined, "Not run: \"" + label + "\" is not on the map");
-}
-
-TEST(IrcFirstWord, SkipsLeadingSpaces) {
-  EXPECT_EQ(FirstWord("!move,5 now"), "!move,5");
-  EXPECT_EQ(FirstWord("   !move,5"), "!move,5");
-  EXPECT_EQ(FirstWord("   "), "");
-  EXPECT_EQ(FirstWord(""), "");
-}
-
-TEST(IrcSplitToFit, Iso2022JpPiecesEachEndInAscii) {
-  const WireCodec codec(WireEncoding::Iso2022Jp);
-  const auto pieces = SplitToFit("アイウエオカキクケコ", 12, codec);
-  // ESC $ B, two bytes a character, ESC ( B: three characters fit 12 bytes.
-  ASSERT_EQ(pieces.size(), 4u);
-  for (const std::string& piece : pieces) {
-    EXPECT_LE(piece.size(), 12u);
-    EXPECT_TRUE(piece.ends_with("\x1B(B"));
-  }
-  EXPECT_EQ(codec.Decode(pieces[0]) + codec.Decode(pieces[1]) + codec.Decode(pieces[2]) +
-                codec.Decode(pieces[3]),
-            "アイウエオカキクケコ");
-}
-
-TEST(IrcSplitToFit, TakesTheLongestRunThatFitsEachTime) {
-  const WireCodec utf8(WireEncoding::Utf8);
-  const struct {
-    const char* name;
-    std::string text;
-    std::size_t maxBytes;
-    std::vector<std::string> pieces;
-  } rows[] = {
-      {"empty", "", 5, {}},
-      {"fits whole", "abc", 5, {"abc"}},
-      {"cut between characters", "aあいb", 5, {"aあ", "いb"}},
-      {"a character too wide alone is dropped", "ab漢c", 2, {"ab", "c"}},
-      {"nothing fits", "漢字", 2, {}},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(SplitToFit(row.text, row.maxBytes, utf8), row.pieces);
-  }
-}
-
-TEST(IrcSplitToFit, LongTextComesBackWholeInFullPieces) {
-  const WireCodec codec(WireEncoding::Iso2022Jp);
-  std::string text;
-  for (int i = 0; i < 3000; ++i) text += i % 7 == 0 ? "a" : "ア";
-  const auto pieces = SplitToFit(text, 400, codec);
-  std::string joined;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    EXPECT_LE(pieces[i].size(), 400u);
-    // The next character would add at most 8 bytes: two escapes and itself.
-    if (i + 1 < pieces.size()) {
-      EXPECT_GT(pieces[i].size(), 392u) << "piece " << i;
-    }
-    joined += codec.Decode(pieces[i]);
-  }
-  EXPECT_EQ(joined, text);
-}
-
-TEST(IrcSplitToFit, RefusesTextTheEncodingLacks) {
-  const WireCodec codec(WireEncoding::Iso2022Jp);
-  EXPECT_THROW(SplitToFit("ab😀", 400, codec), EncodingError);
-  EXPECT_THROW(SplitToFit("😀", 2, codec), EncodingError);
 }
 
 // !map draws the newest map the table knows as three NOTICEs, without
@@ -1401,7 +1362,7 @@ TEST_F(ChannelBotTest, HandSetTopicsThatPushTheMapOutAreRecorded) {
     bot_ = MakeBot();
     Join(row.joinTopic);
     Receive(row.line);
-    const ChannelHistory* room = bot_->historyCommands().history().book().Find("#room");
+    const ChannelHistory* room = bot_->ownCommands().history().book().Find("#room");
     EXPECT_EQ(room != nullptr && !room->entries.empty(), row.recorded);
     if (room != nullptr && row.recorded) {
       EXPECT_EQ(room->entries.back().kind, HistoryEntry::Kind::Topic);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/irc/isupport.h"
+#include "host/irc/wire_codec.h"
 
 namespace distline::irc {
 namespace {
@@ -37,73 +37,70 @@ TEST(IrcLineBudget, RelayedTextNeverUnderflows) {
   EXPECT_EQ(MaxRelayedText(std::string(600, 'p'), "NOTICE", "#r"), 0u);
 }
 
-Message Isupport(std::vector<std::string> tokens) {
-  Message message;
-  message.command = "005";
-  message.params.push_back("distbot");
-  for (auto& token : tokens) message.params.push_back(std::move(token));
-  message.params.push_back("are supported by this server");
-  return message;
-}
-
-TEST(IrcServerSupport, KeepsABoundedTable) {
-  ServerSupport support;
-  std::size_t ignored = 0;
-  for (std::size_t i = 0; i < 2 * kMaxSupportTokens; ++i) {
-    ignored += support.Apply(Isupport({"K" + std::to_string(i) + "=v"}));
+TEST(IrcSplitToFit, Iso2022JpPiecesEachEndInAscii) {
+  const WireCodec codec(WireEncoding::Iso2022Jp);
+  const auto pieces = SplitToFit("アイウエオカキクケコ", 12, codec);
+  // ESC $ B, two bytes a character, ESC ( B: three characters fit 12 bytes.
+  ASSERT_EQ(pieces.size(), 4u);
+  for (const std::string& piece : pieces) {
+    EXPECT_LE(piece.size(), 12u);
+    EXPECT_TRUE(piece.ends_with("\x1B(B"));
   }
-  EXPECT_EQ(ignored, kMaxSupportTokens);
-  // Known tokens still change, and a withdrawn one makes room.
-  EXPECT_EQ(support.Apply(Isupport({"K0=w", "-K1", "TOPICLEN=300"})), 0u);
-  EXPECT_EQ(support.Value("K0"), "w");
-  EXPECT_EQ(support.TopicLength(), 300u);
-  EXPECT_EQ(support.Apply(Isupport({"NEW=1"})), 1u);
-
-  ServerSupport bytes;
-  const std::string big(kMaxSupportBytes / 4, 'v');
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(bytes.Apply(Isupport({"B" + std::to_string(i) + "=" + big})), 0u);
-  EXPECT_EQ(bytes.Apply(Isupport({"B3=" + big})), 1u);
-  EXPECT_EQ(bytes.Apply(Isupport({"B0=" + big + big})), 1u);
-  EXPECT_EQ(bytes.Value("B0"), big);
+  EXPECT_EQ(codec.Decode(pieces[0]) + codec.Decode(pieces[1]) + codec.Decode(pieces[2]) +
+                codec.Decode(pieces[3]),
+            "アイウエオカキクケコ");
 }
 
-TEST(IrcServerSupport, ReadsAndWithdrawsTokens) {
-  ServerSupport support;
-  EXPECT_FALSE(support.TopicLength());
-  support.Apply(Isupport({"TOPICLEN=490", "NICKLEN=30", "NETWORK=A\\x20B", "EXCEPTS"}));
-  EXPECT_EQ(support.TopicLength(), 490u);
-  EXPECT_EQ(support.Value("NETWORK"), "A B");
-  EXPECT_EQ(support.Value("EXCEPTS"), "");
-  support.Apply(Isupport({"-TOPICLEN", "NICKLEN=x"}));
-  EXPECT_FALSE(support.TopicLength());
-  EXPECT_EQ(support.Value("NICKLEN"), "x");
-}
-
-TEST(IrcServerSupport, CaseMappings) {
-  struct Row {
-    const char* mapping;
-    std::string_view a, b;
-    bool same;
+TEST(IrcSplitToFit, TakesTheLongestRunThatFitsEachTime) {
+  const WireCodec utf8(WireEncoding::Utf8);
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t maxBytes;
+    std::vector<std::string> pieces;
+  } rows[] = {
+      {"empty", "", 5, {}},
+      {"fits whole", "abc", 5, {"abc"}},
+      {"cut between characters", "aあいb", 5, {"aあ", "いb"}},
+      {"a character too wide alone is dropped", "ab漢c", 2, {"ab", "c"}},
+      {"nothing fits", "漢字", 2, {}},
   };
-  const std::vector<Row> rows = {
-      {nullptr, "#Room", "#room", true},
-      {nullptr, "#a[]\\~", "#A{}|^", true},
-      {"ascii", "#a[", "#A{", false},
-      {"ascii", "#ROOM", "#room", true},
-      {"strict-rfc1459", "#a[~", "#a{^", false},
-      {"strict-rfc1459", "#a[", "#a{", true},
-      {nullptr, "#room", "#room2", false},
-      {nullptr, "#t0001", "#t0002", false},
-      {"ascii", "#T0001", "#t0001", true},
-      {nullptr, "#\xC3\xA9", "#\xC3\x89", false},  // é and É: only ASCII letters fold
-      {nullptr, "#a[", "#ax", false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.a) + " " + std::string(row.b));
-    ServerSupport support;
-    if (row.mapping) support.Apply(Isupport({std::string("CASEMAPPING=") + row.mapping}));
-    EXPECT_EQ(support.SameName(row.a, row.b), row.same);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(SplitToFit(row.text, row.maxBytes, utf8), row.pieces);
   }
+}
+
+TEST(IrcSplitToFit, LongTextComesBackWholeInFullPieces) {
+  const WireCodec codec(WireEncoding::Iso2022Jp);
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += i % 7 == 0 ? "a" : "ア";
+  const auto pieces = SplitToFit(text, 400, codec);
+  std::string joined;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_LE(pieces[i].size(), 400u);
+    // The next character would add at most 8 bytes: two escapes and itself.
+    if (i + 1 < pieces.size()) {
+      EXPECT_GT(pieces[i].size(), 392u) << "piece " << i;
+    }
+    joined += codec.Decode(pieces[i]);
+  }
+  EXPECT_EQ(joined, text);
+}
+
+TEST(IrcSplitToFit, RefusesTextTheEncodingLacks) {
+  const WireCodec codec(WireEncoding::Iso2022Jp);
+  EXPECT_THROW(SplitToFit("ab😀", 400, codec), EncodingError);
+  EXPECT_THROW(SplitToFit("😀", 2, codec), EncodingError);
+}
+
+TEST(IrcJoinToFit, CutsOnlyBetweenItems) {
+  const WireCodec codec(WireEncoding::Utf8);
+  EXPECT_EQ(JoinToFit({"aa", "bb", "cc"}, " | ", 7, codec),
+            (std::vector<std::string>{"aa | bb", "cc"}));
+  EXPECT_EQ(JoinToFit({"aaaaaaaaaa", "b"}, " | ", 7, codec),
+            (std::vector<std::string>{"aaaaaaaaaa", "b"}));
+  EXPECT_TRUE(JoinToFit({}, " | ", 7, codec).empty());
 }
 
 }  // namespace

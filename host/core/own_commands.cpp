@@ -1,4 +1,4 @@
-#include "host/core/table_commands.h"
+#include "host/core/own_commands.h"
 
 #include <algorithm>
 
@@ -66,28 +66,21 @@ Reply TopicReply(std::string_view channel, std::string_view lineCp932) {
 
 }  // namespace
 
-TableCommands::TableCommands(const CommandRoundTrip& roundTrip, TableHistory& history)
+OwnCommands::OwnCommands(const CommandRoundTrip& roundTrip, TableHistory& history)
     : roundTrip_(roundTrip), history_(history) {}
 
-std::string TableCommands::ChosenLabel(std::string_view channel, std::string_view nick,
+std::string OwnCommands::ChosenLabel(std::string_view channel, std::string_view nick,
                                        const SameNick& same) const {
   return history_.book().LabelOf(channel, nick, same).value_or("");
 }
 
-CommandResult TableCommands::Run(const OwnCommand& command) {
-  switch (command.action) {
-    case Action::Undo:
-      return Undo(command);
-    case Action::History:
-      return History(command);
-    case Action::Iam:
-      return Iam(command);
-    default:
-      return {};
-  }
+CommandResult OwnCommands::Run(const OwnCommand& command) {
+  const OwnCommandHandler handler = InfoOf(command.action).own;
+  if (handler == nullptr) return {};
+  return (this->*handler)(command);
 }
 
-CommandResult TableCommands::Undo(const OwnCommand& command) {
+CommandResult OwnCommands::Undo(const OwnCommand& command) {
   const std::optional<std::string> current =
       roundTrip_.NewestLine(command.nick, command.channel, command.table);
   // A map too long to come back whole is unknown: never the one recorded.
@@ -128,7 +121,7 @@ CommandResult TableCommands::Undo(const OwnCommand& command) {
   return result;
 }
 
-CommandResult TableCommands::History(const OwnCommand& command) const {
+CommandResult OwnCommands::History(const OwnCommand& command) {
   const auto changes = RecentChanges(history_.book().Find(command.channel), command.now);
   if (changes.empty()) {
     return Answered(Action::History, {NoHistoryText(command.channel, command.language)});
@@ -142,7 +135,7 @@ CommandResult TableCommands::History(const OwnCommand& command) const {
   return Answered(Action::History, std::move(lines));
 }
 
-CommandResult TableCommands::Iam(const OwnCommand& command) {
+CommandResult OwnCommands::Iam(const OwnCommand& command) {
   const std::string word = ForgiveCommandWord(roundTrip_.triggers(), command.typedWord);
   const std::size_t comma = word.find(',');
   const std::string label = comma == std::string::npos ? "" : word.substr(comma + 1);
@@ -174,7 +167,7 @@ CommandResult TableCommands::Iam(const OwnCommand& command) {
   return Answered(Action::Iam, {ChoseLabelText(command.channel, label, command.language)});
 }
 
-void TableCommands::Published(std::string_view nick, std::string_view channel,
+void OwnCommands::Published(std::string_view nick, std::string_view channel,
                               std::string_view typedWord, const CommandResult& result,
                               std::int64_t now) {
   if (result.historyEntry) {
@@ -186,7 +179,7 @@ void TableCommands::Published(std::string_view nick, std::string_view channel,
                             std::string(result.reply.TextCp932())});
 }
 
-void TableCommands::TopicSetByHand(std::string_view channel, std::string_view setter,
+void OwnCommands::TopicSetByHand(std::string_view channel, std::string_view setter,
                                    std::string_view topic, std::string_view beforeCp932,
                                    std::int64_t now) {
   if (beforeCp932.empty()) return;

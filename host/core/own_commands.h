@@ -34,20 +34,28 @@ struct OwnCommand {
   SameNick same = SameNickIgnoringAsciiCase;
 };
 
-class TableCommands {
+class OwnCommands {
  public:
   // Both must outlive the commands.
-  TableCommands(const CommandRoundTrip& roundTrip, TableHistory& history);
+  OwnCommands(const CommandRoundTrip& roundTrip, TableHistory& history);
 
   // The label `nick` chose in `channel` with !iam, "" for none: what the
   // round trip fills into an empty label field.
   std::string ChosenLabel(std::string_view channel, std::string_view nick,
                           const SameNick& same = SameNickIgnoringAsciiCase) const;
 
-  // Runs an action of the host's own (Undo, History or Iam).
+  // Runs an action of the host's own: the handler its row in the trigger
+  // table names (Undo, History or Iam).
   // Example: Run({Undo, "Bob", "#room", "!undo", ...}) after Bob's !left,3,B
   //          -> Publish of the map before it, historyEntry set
   CommandResult Run(const OwnCommand& command);
+
+  // The handlers. !undo brings back the map before the channel's last
+  // change; !history lists the last changes; !iam records or tells the
+  // label the player plays.
+  CommandResult Undo(const OwnCommand& command);
+  CommandResult History(const OwnCommand& command);
+  CommandResult Iam(const OwnCommand& command);
 
   // The front end published `result` (a Publish the store kept) for the
   // message `typedWord` of `nick`: the change is recorded.
@@ -63,10 +71,6 @@ class TableCommands {
   TableHistory& history() { return history_; }
 
  private:
-  CommandResult Undo(const OwnCommand& command);
-  CommandResult History(const OwnCommand& command) const;
-  CommandResult Iam(const OwnCommand& command);
-
   const CommandRoundTrip& roundTrip_;
   TableHistory& history_;
 };

@@ -1,7 +1,7 @@
 // !undo, !history and !iam as every front end runs them: the round trip
 // with the real libdistance in a folder of its own, the history in memory,
 // the clock fixed.
-#include "host/core/table_commands.h"
+#include "host/core/own_commands.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TableCommandsTest : public TemporaryFolderTest {
+class OwnCommandsTest : public TemporaryFolderTest {
  protected:
 
   // One message as a front end runs it: the round trip, the host's own
@@ -71,11 +71,11 @@ class TableCommandsTest : public TemporaryFolderTest {
   const CommandRoundTrip roundTrip_{library_, triggers_};
   TableStates tables_;
   TableHistory history_;
-  TableCommands commands_{roundTrip_, history_};
+  OwnCommands commands_{roundTrip_, history_};
   std::int64_t now_ = 1'800'000'000;
 };
 
-TEST_F(TableCommandsTest, WhoMayUndo) {
+TEST_F(OwnCommandsTest, WhoMayUndo) {
   const struct {
     const char* name;
     const char* nick;
@@ -102,7 +102,7 @@ TEST_F(TableCommandsTest, WhoMayUndo) {
   }
 }
 
-TEST_F(TableCommandsTest, UndoThenUndoAgainRedoes) {
+TEST_F(OwnCommandsTest, UndoThenUndoAgainRedoes) {
   EXPECT_EQ(Shown(Say("gm", "!undo")), "Nothing to undo on #room yet");
   EXPECT_EQ(Shown(Say("gm", "!set,Orc-5m-Bob")), "Orc-5m-Bob");
   EXPECT_EQ(Shown(Say("gm", "!undo")), "Not run: there was no map before that change");
@@ -118,14 +118,14 @@ TEST_F(TableCommandsTest, UndoThenUndoAgainRedoes) {
             "Not run: the map was changed outside the bot since then; nothing safe to undo");
 }
 
-TEST_F(TableCommandsTest, TheTextAfterTheMapStays) {
+TEST_F(OwnCommandsTest, TheTextAfterTheMapStays) {
   tables_.SetByOther("#room", "A-1m-B | round 2");
   library_.Save("gm #room A-1m-B");
   Say("gm", "!right,4,A");
   EXPECT_EQ(Shown(Say("gm", "!undo")), "A-1m-B | round 2");
 }
 
-TEST_F(TableCommandsTest, HandSetTopicThatPushedTheMapOutIsUndone) {
+TEST_F(OwnCommandsTest, HandSetTopicThatPushedTheMapOutIsUndone) {
   Say("gm", "!set,Orc-5m-Bob");
   HandSetTopic("ann", "Break, back in 10 minutes");
   EXPECT_EQ(Shown(Say("bob", "!undo")),
@@ -139,7 +139,7 @@ TEST_F(TableCommandsTest, HandSetTopicThatPushedTheMapOutIsUndone) {
   EXPECT_EQ(history_.book().Find("#room")->entries.back().command, "Welcome");
 }
 
-TEST_F(TableCommandsTest, IamFillsTheLabelOfCommandsWithoutOne) {
+TEST_F(OwnCommandsTest, IamFillsTheLabelOfCommandsWithoutOne) {
   Say("gm", "!set,Orc-5m-Alice-5m-Bob");
   const struct {
     const char* nick;
@@ -173,7 +173,7 @@ TEST_F(TableCommandsTest, IamFillsTheLabelOfCommandsWithoutOne) {
             "#room で Alice を演じます。ラベルを省いたコマンドは Alice に効きます");
 }
 
-TEST_F(TableCommandsTest, ChosenLabelAndChangesFollowANickChange) {
+TEST_F(OwnCommandsTest, ChosenLabelAndChangesFollowANickChange) {
   Say("tester", "!set,Orc-5m-Alice");
   Say("tester", "!iam,Alice");
   Say("tester", "!left,2");
@@ -184,7 +184,7 @@ TEST_F(TableCommandsTest, ChosenLabelAndChangesFollowANickChange) {
   EXPECT_EQ(Shown(Say("tess", "!undo")), "Orc-3m-Alice");
 }
 
-TEST_F(TableCommandsTest, HistoryListsTheLastFiveChanges) {
+TEST_F(OwnCommandsTest, HistoryListsTheLastFiveChanges) {
   EXPECT_EQ(Shown(Say("gm", "!history")), "No changes recorded on #room yet");
   Say("ann", "!set,Orc-9m-Bob");
   for (int i = 0; i < 5; ++i) {

@@ -1,10 +1,9 @@
-#include "host/core/refusal.h"
+#include "host/core/command_checks.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "host/core/charset.h"
-#include "host/core/forgiving_input.h"
 #include "host/core/label_suggestion.h"
 #include "host/core/line_text_reader.h"
 #include "host/core/typed_label.h"
@@ -12,47 +11,6 @@
 
 namespace distline {
 namespace {
-
-// Which fields of an action hold what. A label field with a default takes
-// the nick's default label when it is empty.
-struct FieldRoles {
-  std::size_t fieldCount;
-  std::optional<std::size_t> numberField;
-  std::optional<std::size_t> givenLabelField;    // no default: must not be empty
-  std::optional<std::size_t> defaultLabelField;  // empty means the default label
-};
-
-// How many fields and which holds the number come from the command's
-// shape, as the forgiving reader sees it; the label roles are added here.
-FieldRoles RolesOf(Action action) {
-  const CommandShape shape = ShapeOf(action);
-  FieldRoles roles{shape.fieldCount, shape.numberField, std::nullopt, std::nullopt};
-  switch (action) {
-    case Action::Left:
-    case Action::Right:
-    case Action::Range:
-      roles.defaultLabelField = 2;
-      break;
-    case Action::Dist:
-    case Action::Melee:
-      roles.givenLabelField = 1;
-      roles.defaultLabelField = 2;
-      break;
-    case Action::Delete:
-    case Action::Release:
-      roles.defaultLabelField = 1;
-      break;
-    case Action::Add:
-    case Action::Set:
-    case Action::Map:
-    case Action::Help:
-    case Action::Undo:
-    case Action::History:
-    case Action::Iam:
-      break;
-  }
-  return roles;
-}
 
 // The fields as the library cuts them: the last one keeps the rest of the
 // word, commas and all, and fields the word does not reach are empty.
@@ -83,21 +41,19 @@ bool IsOnMap(const std::vector<std::string>& labels, std::string_view label) {
 }
 
 // The fields that name a label, given or new.
-std::vector<std::size_t> LabelFields(Action action, const FieldRoles& roles) {
+std::vector<std::size_t> LabelFields(const CommandShape& shape) {
   std::vector<std::size_t> fields;
-  if (action == Action::Add) fields.push_back(2);
-  if (roles.givenLabelField) fields.push_back(*roles.givenLabelField);
-  if (roles.defaultLabelField) fields.push_back(*roles.defaultLabelField);
+  for (const auto& field : {shape.newLabelField, shape.givenLabelField, shape.defaultLabelField}) {
+    if (field) fields.push_back(*field);
+  }
   return fields;
 }
-
-bool IsQuery(Action action) { return action == Action::Dist || action == Action::Range; }
 
 }  // namespace
 
 std::string WithChosenLabel(Action action, std::string_view argumentWord,
                             std::string_view chosenLabel) {
-  const FieldRoles roles = RolesOf(action);
+  const CommandShape& roles = InfoOf(action).shape;
   // The label field with a default is the last field of every command
   // that has one, so an empty one is filled by what ends the word.
   if (chosenLabel.empty() || !roles.defaultLabelField ||
@@ -136,7 +92,7 @@ std::string DefaultLabel(std::string_view nick) {
 std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
                                     std::string_view argumentWord,
                                     std::optional<std::string_view> mapText) {
-  const FieldRoles roles = RolesOf(action);
+  const CommandShape& roles = InfoOf(action).shape;
   const auto fields = SplitFields(argumentWord, roles.fieldCount);
   const std::string word(fields[0]);
   const auto refuse = [&](Refusal::Reason reason, std::string_view subject) {
@@ -150,7 +106,7 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
   if (roles.givenLabelField && fields[*roles.givenLabelField].empty()) {
     return refuse(Refusal::Reason::MissingLabel, "");
   }
-  for (const std::size_t field : LabelFields(action, roles)) {
+  for (const std::size_t field : LabelFields(roles)) {
     if (HoldsGroupMarker(fields[field])) return refuse(Refusal::Reason::GroupMarker, fields[field]);
   }
   if (!mapText) return std::nullopt;
@@ -160,7 +116,7 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
     refusal.suggestion = LabelInOtherCase(label, labels);
     return refusal;
   };
-  if (labels.empty() && !IsQuery(action)) return std::nullopt;
+  if (labels.empty() && InfoOf(action).editsMap) return std::nullopt;
   if (roles.givenLabelField) {
     const std::string_view label = fields[*roles.givenLabelField];
     if (!IsOnMap(labels, label)) return notOnMap(label);

@@ -1,4 +1,4 @@
-#include "host/core/refusal.h"
+#include "host/core/command_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/irc/history_commands.h"
+#include "host/irc/bot_own_commands.h"
 
 #include <ctime>
 
@@ -6,10 +6,10 @@
 
 namespace distline::irc {
 
-HistoryCommands::HistoryCommands(const CommandRoundTrip& roundTrip, const WireCodec& codec)
+BotOwnCommands::BotOwnCommands(const CommandRoundTrip& roundTrip, const WireCodec& codec)
     : roundTrip_(roundTrip), codec_(codec) {}
 
-std::optional<std::string> HistoryCommands::Decoded(std::string_view wire) const {
+std::optional<std::string> BotOwnCommands::Decoded(std::string_view wire) const {
   try {
     return codec_.Decode(wire);
   } catch (const EncodingError&) {
@@ -17,11 +17,11 @@ std::optional<std::string> HistoryCommands::Decoded(std::string_view wire) const
   }
 }
 
-SameNick HistoryCommands::SameNickOn(const ServerState& server) const {
+SameNick BotOwnCommands::SameNickOn(const ServerState& server) const {
   return [&server](std::string_view a, std::string_view b) { return server.support.SameName(a, b); };
 }
 
-void HistoryCommands::Observe(const Message& message, const ServerState& server) {
+void BotOwnCommands::Observe(const Message& message, const ServerState& server) {
   operators_.Receive(message, server);
   if (message.command != "NICK") return;
   const auto from = Decoded(PrefixNick(message.prefix));
@@ -30,12 +30,12 @@ void HistoryCommands::Observe(const Message& message, const ServerState& server)
   if (history_.RenameNick(*from, *to, SameNickOn(server))) Changed();
 }
 
-std::string HistoryCommands::ChosenLabel(const ChannelNames& channel, std::string_view nick,
+std::string BotOwnCommands::ChosenLabel(const ChannelNames& channel, std::string_view nick,
                                          const ServerState& server) const {
   return commands_.ChosenLabel(channel.name, nick, SameNickOn(server));
 }
 
-CommandResult HistoryCommands::Run(std::string_view nick, const ChannelNames& channel,
+CommandResult BotOwnCommands::Run(std::string_view nick, const ChannelNames& channel,
                                    std::string_view typedWord, Action action, TableState* table,
                                    Language language, const ServerState& server) {
   bool operatorHere = false;
@@ -46,17 +46,19 @@ CommandResult HistoryCommands::Run(std::string_view nick, const ChannelNames& ch
   const CommandResult result = commands_.Run({action, nick, channel.name, typedWord, table,
                                               operatorHere, std::time(nullptr), language,
                                               SameNickOn(server)});
-  if (action == Action::Iam && result.kind == CommandResult::Kind::Answered) Changed();
+  // A command that changed the history itself (!iam choosing a label) has
+  // it written soon; a published change is told in Published.
+  if (history_.Changed()) Changed();
   return result;
 }
 
-void HistoryCommands::Published(std::string_view nick, const ChannelNames& channel,
+void BotOwnCommands::Published(std::string_view nick, const ChannelNames& channel,
                                 std::string_view typedWord, const CommandResult& result) {
   commands_.Published(nick, channel.name, typedWord, result, std::time(nullptr));
   Changed();
 }
 
-std::string HistoryCommands::LineOf(std::string_view channel, const TableState* table) const {
+std::string BotOwnCommands::LineOf(std::string_view channel, const TableState* table) const {
   if (table != nullptr && table->lineCp932) return *table->lineCp932;
   const Reply stored = roundTrip_.StoredLine("*", channel);
   return stored.kind == ReplyKind::Topic ? std::string(stored.TextCp932()) : std::string();
@@ -65,7 +67,7 @@ std::string HistoryCommands::LineOf(std::string_view channel, const TableState* 
 // Only a topic that took the map away counts: its first word is no map,
 // so the store holds none after it. A topic with another map in it is a
 // new map set by hand, which !undo does not take back.
-void HistoryCommands::TopicShown(const ShownTopic& shown, const TableState* table) {
+void BotOwnCommands::TopicShown(const ShownTopic& shown, const TableState* table) {
   if (shown.source != ShownTopic::Source::Other || shown.lineBeforeCp932.empty()) return;
   if (!LineOf(shown.channel, table).empty()) return;
   commands_.TopicSetByHand(shown.channel, shown.who, shown.topic, shown.lineBeforeCp932,

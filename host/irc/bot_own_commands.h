@@ -1,13 +1,13 @@
-// The bot's side of !undo, !history and !iam: what the commands need to
-// know of IRC. Who is a channel operator (an operator may undo anybody's
+// The bot's side of the host's own commands (!undo, !history, !iam): what
+// they need to know of IRC. Who is a channel operator (an operator may undo anybody's
 // change), nick changes (a chosen label and the changes a player made
 // follow the new nick), and topics set by hand that pushed a map out (a
 // change !undo can take back), which it hears of as the channel shows them
 // (host/core/shown_topic.h).
 //
-// The history itself is the host's (host/core/table_commands.h); the bot
-// hands it every message, every published change, and every topic a
-// channel comes to show, and tells the owner when it changed, so that it is written
+// The commands and the history are the host's (host/core/own_commands.h);
+// the bot hands it every message, every published change, and every topic
+// a channel comes to show, and tells the owner when it changed, so that it is written
 // soon after, off the commands' path.
 #pragma once
 
@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/own_commands.h"
 #include "host/core/shown_topic.h"
-#include "host/core/table_commands.h"
 #include "host/irc/channel_operators.h"
 #include "host/irc/channel_output.h"
 #include "host/irc/message.h"
@@ -27,12 +27,12 @@
 
 namespace distline::irc {
 
-class HistoryCommands {
+class BotOwnCommands {
  public:
   // Both must outlive the commands.
-  HistoryCommands(const CommandRoundTrip& roundTrip, const WireCodec& codec);
-  HistoryCommands(const HistoryCommands&) = delete;
-  HistoryCommands& operator=(const HistoryCommands&) = delete;
+  BotOwnCommands(const CommandRoundTrip& roundTrip, const WireCodec& codec);
+  BotOwnCommands(const BotOwnCommands&) = delete;
+  BotOwnCommands& operator=(const BotOwnCommands&) = delete;
 
   TableHistory& history() { return history_; }
   // Told after every change of the history.
@@ -72,7 +72,7 @@ class HistoryCommands {
   const CommandRoundTrip& roundTrip_;
   const WireCodec& codec_;
   TableHistory history_;
-  TableCommands commands_{roundTrip_, history_};
+  OwnCommands commands_{roundTrip_, history_};
   ChannelOperators operators_;
   std::function<void()> changed_;
 };
