@@ -5,6 +5,10 @@
 // a failed write leaves the old one in place. The folder is flushed after
 // the rename, so the new name is on disk too.
 //
+// The store's folder is the one DISTANCE_STORE_DIR names (an absolute path)
+// when that variable is set and not empty, and the current directory
+// otherwise; it is asked on every call, so nothing is kept between calls.
+//
 // The store's folder may hold files put there to turn the store against its
 // owner. Only a regular file of at most 64 MiB is read (a FIFO would block
 // every command, a link to /dev/zero never end); anything else makes the
@@ -146,19 +150,19 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 // The file's content; empty when it does not exist; nullopt when it cannot
-// be read or is no usable store file. The file is looked at before it is
-// opened, since opening a FIFO blocks and opening a device may act on it,
-// and once more when open, in case it was swapped in between. `mode`
-// receives the permissions of a file that exists.
+// be read or is no usable store file. Whatever stands under the name is
+// opened without waiting (O_NONBLOCK: a FIFO opens at once instead of
+// blocking until a writer comes) and without becoming the host's terminal
+// (O_NOCTTY), and is looked at before a byte is read: anything but a
+// regular file of at most kLargestFile bytes (a FIFO, a device, a folder)
+// is refused unread. Looking at the open file, not at the name, also
+// leaves no gap in which the name could be swapped. `mode` receives the
+// permissions of a file that exists.
 std::optional<FileBytes> ReadFileIfPresent(const std::string& path,
                                            std::optional<mode_t>* mode) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
-  }
-  if (!IsUsableStoreFile(status)) return std::nullopt;
   FileDescriptor file(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (!file.valid()) return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
+  struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !IsUsableStoreFile(status)) return std::nullopt;
   if (mode) *mode = status.st_mode & 07777;
   return ReadAll(file.get(), status);
@@ -248,7 +252,13 @@ class WriterLock {
 
 }  // namespace
 
-std::optional<std::string> PathInCurrentDirectory(std::string_view fileName) {
+std::optional<std::string> PathInStoreFolder(std::string_view fileName) {
+  // Asked on every call, as the current directory is: a host may name
+  // another folder between calls. Reading the variable costs no system call.
+  if (const char* named = std::getenv(DISTANCE_STORE_DIR_VARIABLE); named && *named) {
+    if (named[0] != '/') return std::nullopt;
+    return JoinWithinLimit(named, '/', fileName, PATH_MAX);
+  }
   char buffer[PATH_MAX];  // on the stack, not filled: getcwd writes the NUL
   if (::getcwd(buffer, sizeof buffer) == nullptr) return std::nullopt;
   return JoinWithinLimit(buffer, '/', fileName, PATH_MAX);
