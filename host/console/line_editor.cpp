@@ -3,10 +3,15 @@
 #include <histedit.h>
 
 #include <langinfo.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+
+#include "host/console/input_line.h"
 
 namespace distline {
 namespace {
@@ -36,7 +41,9 @@ EditLine* StartEditor(const char* programName) {
 }  // namespace
 
 LineEditor::LineEditor(const char* programName)
-    : editor_(StartEditor(programName)), history_(history_init()) {
+    : editor_(StartEditor(programName)),
+      history_(history_init()),
+      terminal_(isatty(STDIN_FILENO) == 1) {
   HistEvent event;
   history(history_, &event, H_SETSIZE, kHistorySize);
   history(history_, &event, H_SETUNIQUE, 1);
@@ -62,13 +69,22 @@ LineEditor::~LineEditor() {
 }
 
 std::optional<std::string> LineEditor::ReadLine(const std::string& prompt) {
+  if (!terminal_) {
+    std::string text;
+    // One byte over the bound is kept, so a longer line shows as too long.
+    if (ReadInputLine(std::cin, text, kLongestInputLine + 1) == InputLineKind::End) {
+      return std::nullopt;
+    }
+    while (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
+  }
   prompt_ = prompt;
   int count = 0;
   const char* line = el_gets(editor_, &count);
   if (line == nullptr || count <= 0 || interrupted_) return std::nullopt;
-  std::string text(line, static_cast<std::size_t>(count));
+  std::string text(line, std::min(static_cast<std::size_t>(count), kLongestInputLine + 1));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  if (!text.empty()) {
+  if (!text.empty() && text.size() <= kLongestInputLine) {
     HistEvent event;
     history(history_, &event, H_ENTER, text.c_str());
   }
