@@ -223,13 +223,18 @@ void SyncDirectoryOf(const std::string& path) {
 bool ReplaceFile(const std::string& path, const std::vector<std::string_view>& content,
                  std::optional<mode_t> oldMode) {
   // Only the holder of the writer lock uses this name, so it cannot clash.
-  // Whatever stands there (one left behind by a killed writer, or a link
-  // planted to have the write go elsewhere) is removed, and the file is
-  // created new: a name that comes back in between makes the write fail.
+  // The file is created new; whatever already stands there (one left behind
+  // by a killed writer, or a link planted to have the write go elsewhere)
+  // is removed first, and a name that comes back in between makes the
+  // write fail.
   const std::string temporary = path + ".tmp";
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
-  FileDescriptor file(OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                   oldMode.value_or(0666)));
+  constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  int created = OpenRetrying(temporary, kCreateNew, oldMode.value_or(0666));
+  if (created < 0 && errno == EEXIST) {
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+    created = OpenRetrying(temporary, kCreateNew, oldMode.value_or(0666));
+  }
+  FileDescriptor file(created);
   if (!file.valid()) return false;
   if (oldMode) ::fchmod(file.get(), *oldMode);
   bool written = WriteAll(file.get(), content) && ::fsync(file.get()) == 0;
