@@ -4,13 +4,19 @@
 // and under Wine, with the store on the same file system.
 //
 //   export_timer [--store-root DIR] [--repetitions N] [--min-time-ms T]
-//                [--filter TEXT] [--out FILE]
+//                [--filter TEXT] [--out FILE] [--named-folder yes|no]
+//
+// With --named-folder yes (POSIX only) the library finds each store in the
+// folder DISTANCE_STORE_DIR names, as distline has it, instead of in the
+// current directory.
 //
 // Each repetition is one round over every workload (so a command and its
 // floor are measured close together in time); in each, a workload's calls
 // are timed in growing batches until T milliseconds have passed (with T = 0
 // each workload is called once). Output: one tab-separated row per
 // workload and repetition.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +28,7 @@
 #include <vector>
 
 #include "bench/store_workloads.h"
+#include "distance.h"
 
 namespace distline::bench {
 namespace {
@@ -35,12 +42,13 @@ struct Options {
   double minTimeMs = 200;
   std::string filter;  // only workloads whose name holds this text
   std::string out;     // "" for standard output
+  bool namedFolder = false;  // name the store in DISTANCE_STORE_DIR
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
   std::cerr << "export_timer: " << problem
             << "\nusage: export_timer [--store-root DIR] [--repetitions N] [--min-time-ms T]"
-               " [--filter TEXT] [--out FILE]\n";
+               " [--filter TEXT] [--out FILE] [--named-folder yes|no]\n";
   std::exit(2);
 }
 
@@ -60,11 +68,23 @@ Options ParseOptions(int argc, char** argv) {
       options.filter = value;
     } else if (flag == "--out") {
       options.out = value;
+    } else if (flag == "--named-folder") {
+      if (value != "yes" && value != "no") Usage("--named-folder takes yes or no");
+      options.namedFolder = value == "yes";
     } else {
       Usage("unknown option " + flag);
     }
   }
   return options;
+}
+
+// Makes `directory` the store the library finds: the current directory,
+// and with `named` also the folder DISTANCE_STORE_DIR names.
+void EnterStore(const fs::path& directory, [[maybe_unused]] bool named) {
+  fs::current_path(directory);
+#ifndef _WIN32
+  if (named) ::setenv(DISTANCE_STORE_DIR_VARIABLE, fs::absolute(directory).c_str(), 1);
+#endif
 }
 
 struct Timing {
@@ -101,7 +121,7 @@ int Run(const Options& options) {
   int failures = 0;
   std::vector<const Workload*> working;
   for (const Workload& workload : workloads) {
-    fs::current_path(workload.directory);
+    EnterStore(workload.directory, options.namedFolder);
     if (const std::string failure = workload.check(); !failure.empty()) {
       std::cerr << workload.name << ": " << failure << "\n";
       ++failures;
@@ -116,7 +136,7 @@ int Run(const Options& options) {
   out << "workload\toperation\tchannels\trepetition\tcalls\tns_per_call\n";
   for (int repetition = 1; repetition <= options.repetitions; ++repetition) {
     for (const Workload* workload : working) {
-      fs::current_path(workload->directory);
+      EnterStore(workload->directory, options.namedFolder);
       const Timing timing = TimeWorkload(*workload, options.minTimeMs);
       out << workload->name << '\t' << workload->operation << '\t' << workload->channels << '\t'
           << repetition << '\t' << timing.calls << '\t' << timing.nanoseconds / timing.calls

@@ -21,9 +21,20 @@
  * that would not fit is written as the empty string.
  *
  * The line store: Save records a channel's topic in distance.ini in the
- * host's current directory; every command except Set reads the channel's
- * line from there. No command writes the store: the host sends the TOPIC
- * reply to the server and hands the topic that comes back to Save.
+ * store's folder; every command except Set reads the channel's line from
+ * there. No command writes the store: the host sends the TOPIC reply to the
+ * server and hands the topic that comes back to Save.
+ *
+ * The store's folder is the host's current directory. On POSIX systems a
+ * host may name another folder without changing its current directory: when
+ * the environment variable DISTANCE_STORE_DIR is set and not empty, the
+ * store is distance.ini in the folder it names. Its value must be an
+ * absolute path; a relative one, or a folder that does not exist, makes the
+ * store unavailable (commands read no line, Save writes nothing), so a line
+ * is never read from or written to a folder that depends on where the host
+ * stands. The variable is read on every call, so set it before the first
+ * call and not while other threads call the library (setenv is not safe
+ * beside other threads). The Windows DLL always uses the current directory.
  *
  * Every export runs to completion on the caller's thread, keeps no state
  * between calls, and never lets an exception or error escape.
@@ -51,9 +62,12 @@
 #define DISTANCE_REPLY_TOPIC "TOPIC"
 #define DISTANCE_REPLY_NOTICE "NOTICE"
 
-/* The file, in the host's current directory, where Save keeps each
- * channel's line and every command but Set reads it from. */
+/* The file, in the store's folder, where Save keeps each channel's line
+ * and every command but Set reads it from. */
 #define DISTANCE_STORE_FILE "distance.ini"
+/* The environment variable that names the store's folder on POSIX systems
+ * (an absolute path); unset or empty: the current directory. */
+#define DISTANCE_STORE_DIR_VARIABLE "DISTANCE_STORE_DIR"
 /* The largest store file read on POSIX systems (64 MiB); a larger one
  * makes the store unavailable. */
 #define DISTANCE_STORE_FILE_LIMIT (64L * 1024 * 1024)

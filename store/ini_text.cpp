@@ -112,13 +112,6 @@ std::string KeyLine(std::string_view key, std::string_view value) {
   return line;
 }
 
-// Content up to `at`, with a line end added when the line before lacks one.
-std::string PrefixEndingInLineBreak(std::string_view content, std::size_t at) {
-  std::string result(content.substr(0, at));
-  if (!result.empty() && result.back() != '\n') result += "\r\n";
-  return result;
-}
-
 }  // namespace
 
 bool NamesMatch(std::string_view a, std::string_view b) {
@@ -189,32 +182,45 @@ std::optional<std::string> FindValueWith(ScanPath path, std::string_view content
 
 }  // namespace detail
 
-std::string SetValue(std::string_view content, std::string_view section, std::string_view key,
-                     std::optional<std::string_view> value) {
+TextEdit EditValue(std::string_view content, std::string_view section, std::string_view key,
+                   std::optional<std::string_view> value) {
   const KeySearch found = SearchKey(content, section, key);
+  TextEdit edit;
   if (found.keyLine) {
     const Line& line = *found.keyLine;
-    std::string result(content.substr(0, line.start));
+    edit.start = line.start;
+    edit.removed = line.next - line.start;
     if (value) {
       // The key keeps the spelling it already has in the file, as on Windows.
-      result += KeyLine(KeyName(line.text), *value);
-      result += content.substr(line.start + line.text.size(),
-                               line.next - line.start - line.text.size());  // its own line end
+      edit.inserted = KeyLine(KeyName(line.text), *value);
+      edit.inserted += content.substr(line.start + line.text.size(),
+                                      line.next - line.start - line.text.size());  // its own line end
     }
-    result += content.substr(line.next);
-    return result;
+    return edit;
   }
-  if (!value) return std::string(content);
+  if (!value) return edit;  // nothing to remove
 
-  const std::size_t at = found.appendAt.value_or(content.size());
-  std::string result = PrefixEndingInLineBreak(content, at);
+  edit.start = found.appendAt.value_or(content.size());
+  // The line before gets the line end it lacks.
+  if (edit.start > 0 && content[edit.start - 1] != '\n') edit.inserted += "\r\n";
   if (!found.appendAt) {
-    result += '[';
-    result += section;
-    result += "]\r\n";
+    edit.inserted += '[';
+    edit.inserted += section;
+    edit.inserted += "]\r\n";
   }
-  result += KeyLine(key, *value) + "\r\n";
-  result += content.substr(at);
+  edit.inserted += KeyLine(key, *value);
+  edit.inserted += "\r\n";
+  return edit;
+}
+
+std::string SetValue(std::string_view content, std::string_view section, std::string_view key,
+                     std::optional<std::string_view> value) {
+  const TextEdit edit = EditValue(content, section, key, value);
+  std::string result;
+  result.reserve(edit.EditedSize(content));
+  result += content.substr(0, edit.start);
+  result += edit.inserted;
+  result += content.substr(edit.start + edit.removed);
   return result;
 }
 

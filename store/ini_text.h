@@ -25,10 +25,32 @@ namespace distance::ini {
 std::optional<std::string> FindValue(std::string_view content, std::string_view section,
                                      std::string_view key);
 
-// `content` with `key` of `section` set to `value` (its line replaced in
-// place, keeping the key's spelling; or appended to the section; or in a new
-// section appended), or with the
-// key's line removed when `value` is nullopt. New lines end with CRLF.
+// One change to a text: `removed` bytes from `start` give way to
+// `inserted`. A file is rewritten from the pieces around it, so the whole
+// new text never has to be held beside the old one.
+struct TextEdit {
+  std::size_t start = 0;
+  std::size_t removed = 0;
+  std::string inserted;
+
+  // True when the edit leaves `content` as it was.
+  bool ChangesNothing(std::string_view content) const {
+    return content.substr(start, removed) == inserted;
+  }
+  // The size of `content` once edited.
+  std::size_t EditedSize(std::string_view content) const {
+    return content.size() - removed + inserted.size();
+  }
+};
+
+// The edit that sets `key` of `section` to `value` (its line replaced in
+// place, keeping the key's spelling; or appended to the section; or in a
+// new section appended), or removes the key's line when `value` is
+// nullopt. New lines end with CRLF. One pass over the text.
+TextEdit EditValue(std::string_view content, std::string_view section, std::string_view key,
+                   std::optional<std::string_view> value);
+
+// `content` with the edit of EditValue made.
 std::string SetValue(std::string_view content, std::string_view section, std::string_view key,
                      std::optional<std::string_view> value);
 

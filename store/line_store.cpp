@@ -33,7 +33,7 @@ std::string ValueToStore(std::string_view line) {
 
 }  // namespace
 
-std::optional<std::string> IniFilePath() { return platform::PathInCurrentDirectory(kFileName); }
+std::optional<std::string> IniFilePath() { return platform::PathInStoreFolder(kFileName); }
 
 bool IsStorableChannel(std::string_view channel) {
   if (channel.find_first_of("\r\n=") != std::string_view::npos) return false;

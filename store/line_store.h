@@ -1,6 +1,7 @@
 // The line store: the last line each channel's topic held, kept in
-// distance.ini in the current directory, section "Distance", one key per
-// channel. Nothing of it is held in memory between calls.
+// distance.ini in the store's folder (the current directory, or on POSIX
+// systems the folder DISTANCE_STORE_DIR names), section "Distance", one key
+// per channel. Nothing of it is held in memory between calls.
 #pragma once
 
 #include <optional>
@@ -9,8 +10,9 @@
 
 namespace distance {
 
-// The full path of distance.ini in the current directory; nothing when the
-// directory cannot be had or the path would not fit the platform's limit.
+// The full path of distance.ini in the store's folder; nothing when the
+// folder cannot be had, is named by no absolute path, or the path would not
+// fit the platform's limit.
 std::optional<std::string> IniFilePath();
 
 // The stored line of `channel` (cut to 4095 bytes), or "" when there is none.

@@ -9,11 +9,16 @@
 
 namespace distance::platform {
 
-// The full path of `fileName` in the process's current directory; nothing
-// when the directory cannot be had or the path, with its NUL, would be
-// longer than the platform's limit (PATH_MAX bytes on POSIX, 255 on
-// Windows).
-std::optional<std::string> PathInCurrentDirectory(std::string_view fileName);
+// The full path of `fileName` in the store's folder, asked anew on every
+// call; nothing when the folder cannot be had or the path, with its NUL,
+// would be longer than the platform's limit (PATH_MAX bytes on POSIX, 255
+// on Windows). On POSIX systems the folder is the one the environment
+// variable DISTANCE_STORE_DIR names, when it is set and not empty, and the
+// current directory otherwise; a name that is no absolute path gives
+// nothing, so the store is unavailable rather than found in a folder that
+// depends on where the host happens to stand. On Windows it is always the
+// current directory.
+std::optional<std::string> PathInStoreFolder(std::string_view fileName);
 
 // The value of `key` in the first section named `section` of the file at
 // `path`, cut to `bufferSize` - 1 bytes; "" when the file, the section or

@@ -1,9 +1,13 @@
-// The profile functions on POSIX systems. A read is one open, read and
+// The profile functions on POSIX systems. A read is one open, fstat, read and
 // close. A write never loses the file: writers take an advisory lock, write
 // the new content to a temporary file beside it, flush it to disk and
 // rename it over the old file, so a reader sees the old or the new file and
 // a failed write leaves the old one in place. The folder is flushed after
 // the rename, so the new name is on disk too.
+//
+// The store's folder is the one DISTANCE_STORE_DIR names (an absolute path)
+// when that variable is set and not empty, and the current directory
+// otherwise; it is asked on every call, so nothing is kept between calls.
 //
 // The store's folder may hold files put there to turn the store against its
 // owner. Only a regular file of at most 64 MiB is read (a FIFO would block
@@ -16,6 +20,7 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +32,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "distance.h"
 #include "store/ini_text.h"
@@ -135,30 +141,43 @@ std::optional<FileBytes> ReadAll(int fd, const struct stat& status) {
   return bytes;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+// Writes the pieces one after another, as few system calls as the kernel
+// allows (writev), resuming where a short write stopped.
+bool WriteAll(int fd, std::vector<std::string_view> pieces) {
+  std::erase_if(pieces, [](std::string_view piece) { return piece.empty(); });
+  std::size_t first = 0;
+  while (first < pieces.size()) {
+    std::vector<iovec> vectors;
+    for (std::size_t at = first; at < pieces.size() && vectors.size() < IOV_MAX; ++at) {
+      vectors.push_back({const_cast<char*>(pieces[at].data()), pieces[at].size()});
+    }
+    ssize_t put = ::writev(fd, vectors.data(), static_cast<int>(vectors.size()));
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
+    auto written = static_cast<std::size_t>(put);
+    while (first < pieces.size() && written >= pieces[first].size()) {
+      written -= pieces[first].size();
+      ++first;
+    }
+    if (first < pieces.size()) pieces[first].remove_prefix(written);
   }
   return true;
 }
 
 // The file's content; empty when it does not exist; nullopt when it cannot
-// be read or is no usable store file. The file is looked at before it is
-// opened, since opening a FIFO blocks and opening a device may act on it,
-// and once more when open, in case it was swapped in between. `mode`
-// receives the permissions of a file that exists.
+// be read or is no usable store file. Whatever stands under the name is
+// opened without waiting (O_NONBLOCK: a FIFO opens at once instead of
+// blocking until a writer comes) and without becoming the host's terminal
+// (O_NOCTTY), and is looked at before a byte is read: anything but a
+// regular file of at most kLargestFile bytes (a FIFO, a device, a folder)
+// is refused unread. Looking at the open file, not at the name, also
+// leaves no gap in which the name could be swapped. `mode` receives the
+// permissions of a file that exists.
 std::optional<FileBytes> ReadFileIfPresent(const std::string& path,
                                            std::optional<mode_t>* mode) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) {
-    return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
-  }
-  if (!IsUsableStoreFile(status)) return std::nullopt;
   FileDescriptor file(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (!file.valid()) return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
+  struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !IsUsableStoreFile(status)) return std::nullopt;
   if (mode) *mode = status.st_mode & 07777;
   return ReadAll(file.get(), status);
@@ -196,20 +215,26 @@ void SyncDirectoryOf(const std::string& path) {
   if (folder.valid()) ::fsync(folder.get());
 }
 
-// Replaces the file at `path` by `content` through a flushed temporary file
-// that keeps the old file's permissions, or for a new file those that the
-// umask leaves of 0666 (applied by open itself: reading the umask would mean
-// setting it, for every thread of the host at once).
-bool ReplaceFile(const std::string& path, std::string_view content,
+// Replaces the file at `path` by the pieces of `content`, written one after
+// another, through a flushed temporary file that keeps the old file's
+// permissions, or for a new file those that the umask leaves of 0666
+// (applied by open itself: reading the umask would mean setting it, for
+// every thread of the host at once).
+bool ReplaceFile(const std::string& path, const std::vector<std::string_view>& content,
                  std::optional<mode_t> oldMode) {
   // Only the holder of the writer lock uses this name, so it cannot clash.
-  // Whatever stands there (one left behind by a killed writer, or a link
-  // planted to have the write go elsewhere) is removed, and the file is
-  // created new: a name that comes back in between makes the write fail.
+  // The file is created new; whatever already stands there (one left behind
+  // by a killed writer, or a link planted to have the write go elsewhere)
+  // is removed first, and a name that comes back in between makes the
+  // write fail.
   const std::string temporary = path + ".tmp";
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
-  FileDescriptor file(OpenRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
-                                   oldMode.value_or(0666)));
+  constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  int created = OpenRetrying(temporary, kCreateNew, oldMode.value_or(0666));
+  if (created < 0 && errno == EEXIST) {
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return false;
+    created = OpenRetrying(temporary, kCreateNew, oldMode.value_or(0666));
+  }
+  FileDescriptor file(created);
   if (!file.valid()) return false;
   if (oldMode) ::fchmod(file.get(), *oldMode);
   bool written = WriteAll(file.get(), content) && ::fsync(file.get()) == 0;
@@ -248,7 +273,13 @@ class WriterLock {
 
 }  // namespace
 
-std::optional<std::string> PathInCurrentDirectory(std::string_view fileName) {
+std::optional<std::string> PathInStoreFolder(std::string_view fileName) {
+  // Asked on every call, as the current directory is: a host may name
+  // another folder between calls. Reading the variable costs no system call.
+  if (const char* named = std::getenv(DISTANCE_STORE_DIR_VARIABLE); named && *named) {
+    if (named[0] != '/') return std::nullopt;
+    return JoinWithinLimit(named, '/', fileName, PATH_MAX);
+  }
   char buffer[PATH_MAX];  // on the stack, not filled: getcwd writes the NUL
   if (::getcwd(buffer, sizeof buffer) == nullptr) return std::nullopt;
   return JoinWithinLimit(buffer, '/', fileName, PATH_MAX);
@@ -281,23 +312,31 @@ void WriteProfileString(std::string_view section, std::string_view key,
   std::optional<mode_t> mode;
   auto content = ReadFileIfPresent(*file, &mode);
   if (!content) return;
-  const std::string_view text = content->view();
-  std::string updated;
+  std::string_view text = content->view();
+  // The file's mark, kept as it is; the edit is made to the text behind it.
+  std::string_view mark;
+  std::optional<std::string> utf8Key, utf8Value;
   if (StartsWithUtf8ByteOrderMark(text)) {
     // The file keeps its mark and its UTF-8; a key or line that has no
     // UTF-8 form is not written.
-    const auto utf8Key = Cp932ToUtf8(key);
-    const auto utf8Value = value ? Cp932ToUtf8(*value) : std::optional<std::string>();
+    mark = text.substr(0, kUtf8ByteOrderMark.size());
+    text.remove_prefix(kUtf8ByteOrderMark.size());
+    utf8Key = Cp932ToUtf8(key);
+    if (value) utf8Value = Cp932ToUtf8(*value);
     if (!utf8Key || (value && !utf8Value)) return;
-    updated = std::string(kUtf8ByteOrderMark) +
-              ini::SetValue(text.substr(kUtf8ByteOrderMark.size()), section, *utf8Key,
-                            value ? std::optional<std::string_view>(*utf8Value) : std::nullopt);
-  } else {
-    updated = ini::SetValue(text, section, key, value);
+    key = *utf8Key;
   }
-  if (updated == text && (!value || ::access(file->c_str(), F_OK) == 0)) return;
-  if (updated.size() > kLargestFile) return;  // it could not be read again
-  ReplaceFile(*file, updated, mode);
+  const std::optional<std::string_view> written =
+      utf8Value ? std::optional<std::string_view>(*utf8Value) : value;
+  // The edit of one key line, written around the old text's pieces: a large
+  // store is never copied whole in memory, only read once and written once.
+  const ini::TextEdit edit = ini::EditValue(text, section, key, written);
+  if (edit.ChangesNothing(text) && (!value || ::access(file->c_str(), F_OK) == 0)) return;
+  if (mark.size() + edit.EditedSize(text) > kLargestFile) return;  // it could not be read again
+  ReplaceFile(*file,
+              {mark, text.substr(0, edit.start), edit.inserted,
+               text.substr(edit.start + edit.removed)},
+              mode);
 }
 
 }  // namespace distance::platform

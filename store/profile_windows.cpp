@@ -25,7 +25,7 @@ constexpr std::size_t kPathLimit = 255;
 
 }  // namespace
 
-std::optional<std::string> PathInCurrentDirectory(std::string_view fileName) {
+std::optional<std::string> PathInStoreFolder(std::string_view fileName) {
   char buffer[kDirectoryBufferSize] = {};
   const DWORD length = GetCurrentDirectoryA(kDirectoryAnnouncedSize, buffer);
   // 0 is a failure; a count of the announced size or more is the size the

@@ -15,6 +15,10 @@
 
 #include "distance.h"
 
+#ifndef _WIN32
+#include <stdlib.h>
+#endif
+
 namespace distance::testing {
 
 inline constexpr std::size_t kGuardSize = 64;
@@ -53,10 +57,14 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& cont
   std::ofstream(path, std::ios::binary) << content;
 }
 
-// Runs each test in a fresh, empty current directory.
+// Runs each test in a fresh, empty current directory, which is the store's
+// folder: a folder named in the environment is set aside for the test.
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifndef _WIN32
+    ::unsetenv(DISTANCE_STORE_DIR_VARIABLE);
+#endif
     previous_ = std::filesystem::current_path();
     std::random_device seed;
     directory_ = std::filesystem::temp_directory_path() /
@@ -65,6 +73,9 @@ class StoreTest : public ::testing::Test {
     std::filesystem::current_path(directory_);
   }
   void TearDown() override {
+#ifndef _WIN32
+    ::unsetenv(DISTANCE_STORE_DIR_VARIABLE);
+#endif
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);

@@ -1,4 +1,5 @@
 // The line store through Save and the commands that read it.
+#include <optional>
 #include <thread>
 
 #include "exports_fixture.h"
@@ -291,6 +292,71 @@ TEST_F(LineStore, ConcurrentSavesFromProcessesLoseNothing) {
   for (int p = 0; p < kProcesses; ++p) {
     EXPECT_EQ(LoadLine("#p" + std::to_string(p)), "A-" + std::to_string(kSaves - 1) + "m-B");
   }
+}
+
+// A host names the store's folder in DISTANCE_STORE_DIR instead of changing
+// its current directory. Only an absolute path names a folder; a relative
+// one, or a folder that is not there, leaves the store unavailable rather
+// than reading or writing a distance.ini somewhere else. An empty variable
+// is no name: the current directory serves.
+TEST_F(LineStore, TheEnvironmentNamesTheStoresFolder) {
+  const std::filesystem::path named = directory_ / "named";
+  std::filesystem::create_directory(named);
+  std::filesystem::create_directory(directory_ / "relative");
+  const struct {
+    std::string name;
+    std::string value;
+    std::optional<std::filesystem::path> store;  // where the line goes; none: unavailable
+  } rows[] = {
+      {"an absolute folder", named.string(), named / "distance.ini"},
+      {"the same with a slash behind it", named.string() + "/", named / "distance.ini"},
+      {"a relative folder", "relative", std::nullopt},
+      {"a relative folder with a dot", "./named", std::nullopt},
+      {"a folder that is not there", (directory_ / "missing").string(), std::nullopt},
+      {"a file, not a folder", (directory_ / "plain").string(), std::nullopt},
+      {"empty", "", directory_ / "distance.ini"},
+  };
+  testing::WriteFile(directory_ / "plain", "[Distance]\r\n#room=P-1m-Q\r\n");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ::unsetenv(DISTANCE_STORE_DIR_VARIABLE);
+    Store("#room", "Here-1m-Cwd");  // the current directory's line
+    ASSERT_EQ(::setenv(DISTANCE_STORE_DIR_VARIABLE, row.value.c_str(), 1), 0);
+    if (row.store) {
+      EXPECT_EQ(IniFilePath(), row.store->string());
+      Store("#room", "A-5m-B");
+      EXPECT_EQ(LoadLine("#room"), "A-5m-B");
+      EXPECT_EQ(CallExport(Move, "gm #room go,1,A"), "TOPIC #room A-4m-B");
+      EXPECT_EQ(testing::ReadFile(*row.store), "[Distance]\r\n#room=A-5m-B\r\n");
+    } else {
+      Store("#room", "A-5m-B");
+      EXPECT_EQ(LoadLine("#room"), "");
+      EXPECT_EQ(CallExport(Move, "gm #room go,1,A"), "TOPIC #room ");  // no line read
+    }
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "missing"));
+    EXPECT_FALSE(std::filesystem::exists(directory_ / "relative" / "distance.ini"));
+    EXPECT_EQ(testing::ReadFile(directory_ / "plain"), "[Distance]\r\n#room=P-1m-Q\r\n");
+    if (row.value != "") {
+      ::unsetenv(DISTANCE_STORE_DIR_VARIABLE);
+      EXPECT_EQ(LoadLine("#room"), "Here-1m-Cwd") << "the current directory's line was touched";
+    }
+    std::filesystem::remove(named / "distance.ini");
+  }
+}
+
+// The named folder is asked for on every call, like the current directory:
+// a host that names another folder between calls reads another file.
+TEST_F(LineStore, TheNamedFolderIsAskedForOnEveryCall) {
+  for (const char* name : {"one", "two"}) {
+    std::filesystem::create_directory(directory_ / name);
+    ASSERT_EQ(::setenv(DISTANCE_STORE_DIR_VARIABLE, (directory_ / name).c_str(), 1), 0);
+    Store("#room", std::string(name) + "-1m-B");
+  }
+  ASSERT_EQ(::setenv(DISTANCE_STORE_DIR_VARIABLE, (directory_ / "one").c_str(), 1), 0);
+  EXPECT_EQ(LoadLine("#room"), "one-1m-B");
+  ASSERT_EQ(::setenv(DISTANCE_STORE_DIR_VARIABLE, (directory_ / "two").c_str(), 1), 0);
+  EXPECT_EQ(LoadLine("#room"), "two-1m-B");
+  EXPECT_FALSE(std::filesystem::exists(IniFile()));
 }
 
 // A current directory whose path does not fit the platform's limit makes

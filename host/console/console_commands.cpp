@@ -9,6 +9,7 @@
 #include "host/core/exit_status.h"
 #include "host/core/file_to_read.h"
 #include "host/core/host_setup.h"
+#include "host/core/store_rules.h"
 #include "host/web/web_thread.h"
 #include "host/console/local_channels.h"
 #include "host/console/play_session.h"
@@ -64,7 +65,7 @@ int RunPlayCommand(const PlayCommand& command) {
                            " cannot have its map stored: " + *problem);
   }
   const Host host(SetupOf(command.console));
-  PlayOptions play{command.nick, command.channel, host.EnterStoreFolder(),
+  PlayOptions play{command.nick, command.channel, host.NameStoreFolder(),
                    command.console.width, {}};
   const auto webPage = StartWebPage(command);
   if (webPage) {
@@ -75,7 +76,7 @@ int RunPlayCommand(const PlayCommand& command) {
     };
   }
   LocalChannels channels(host.roundTrip(), ChosenLanguage(command.console), ConsoleMode::Play);
-  if (const auto problem = channels.KeepHistoryIn(".")) {
+  if (const auto problem = channels.KeepHistoryIn(StoreFolderInUse())) {
     std::cerr << "distline play: " << *problem << "\n";
   }
   return RunPlay(channels, play);
@@ -89,14 +90,14 @@ int RunScriptCommand(const ScriptCommand& command) {
       throw std::runtime_error(command.file + ": " + *why);
     }
   }
-  host.EnterStoreFolder();
+  host.NameStoreFolder();
   ScriptOptions options;
   options.echo = command.echo;
   if (command.picture) options.pictureWidth = command.console.width.value_or(80);
   std::istream& input = file.is_open() ? file : std::cin;
   LocalChannels channels(host.roundTrip(), ChosenLanguage(command.console),
                          ConsoleMode::Script);
-  if (const auto problem = channels.KeepHistoryIn(".")) {
+  if (const auto problem = channels.KeepHistoryIn(StoreFolderInUse())) {
     std::cerr << "distline script: " << *problem << "\n";
   }
   const int failures = RunScript(channels, input, std::cout, std::cerr, options);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/console/input_line.h"
 #include "host/core/ascii.h"
 #include "host/core/trigger_table.h"
 #include "host/core/forgiving_input.h"
@@ -18,6 +19,7 @@ std::pair<std::string_view, std::string_view> SplitFirstWord(std::string_view te
 }  // namespace
 
 PlayInput ReadPlayInput(std::string_view line) {
+  if (line.size() > kLongestInputLine) return {PlayInput::Kind::TooLong, "", ""};
   line = Trim(line);
   if (line.empty()) return {PlayInput::Kind::Nothing, "", ""};
   auto [word, rest] = SplitFirstWord(line);

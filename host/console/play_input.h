@@ -10,7 +10,9 @@
 namespace distline {
 
 struct PlayInput {
-  enum class Kind { Nothing, Help, Show, Nick, Channel, Quit, Message };
+  // TooLong: a line longer than kLongestInputLine bytes (input_line.h),
+  // more than any command; it is refused, unread.
+  enum class Kind { Nothing, Help, Show, Nick, Channel, Quit, Message, TooLong };
   Kind kind;
   // Message: the argument word, with blanks around its commas taken out
   // ("!left, 5, Bob" -> "!left,5,Bob"). Nick, Channel: the new name.

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "host/console/input_line.h"
 #include "host/console/line_editor.h"
 #include "host/console/line_picture.h"
 #include "host/console/play_input.h"
@@ -59,6 +60,9 @@ class PlaySession {
         return false;
       case PlayInput::Kind::Message:
         Send(input);
+        return true;
+      case PlayInput::Kind::TooLong:
+        std::cout << LineTooLongText(kLongestInputLine, language_) << "\n";
         return true;
     }
     return true;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "host/console/input_line.h"
 #include "host/console/line_picture.h"
 #include "host/core/map_lines.h"
+#include "host/core/printable_text.h"
 #include "host/core/text_catalogue.h"
 
 namespace distline {
@@ -31,7 +33,7 @@ bool IsSkipped(const std::vector<std::string_view>& words) {
 // interval, and at the end.
 void WriteHistory(LocalChannels& channels, std::ostream& errors, bool force) {
   if (const auto problem = channels.WriteHistory(force)) {
-    errors << "the history was not written: " << *problem << std::endl;
+    errors << Printable("the history was not written: " + *problem) << std::endl;
   }
 }
 
@@ -41,18 +43,24 @@ int RunScript(LocalChannels& channels, std::istream& in, std::ostream& out,
               std::ostream& errors, const ScriptOptions& options) {
   int failures = 0;
   int lineNumber = 0;
+  // What goes to `errors` holds the script's own text, which may carry
+  // terminal escape sequences: every control character is shown escaped.
+  const auto fail = [&](const std::string& why) {
+    out.flush();
+    errors << Printable(ScriptLineText(lineNumber, why, channels.language())) << std::endl;
+    ++failures;
+  };
   std::string line;
-  while (std::getline(in, line)) {
+  for (InputLineKind kind; (kind = ReadInputLine(in, line)) != InputLineKind::End;) {
     ++lineNumber;
+    if (kind == InputLineKind::TooLong) {
+      fail(LineTooLongText(kLongestInputLine, channels.language()));
+      continue;
+    }
     if (line.ends_with('\r')) line.pop_back();
     const auto words = SplitWords(line);
     if (IsSkipped(words)) continue;
     if (options.echo) out << "> " << line << "\n";
-    const auto fail = [&](const std::string& why) {
-      out.flush();
-      errors << ScriptLineText(lineNumber, why, channels.language()) << std::endl;
-      ++failures;
-    };
     if (words.size() < 3) {
       fail(NotThreeWordsText(channels.language()));
       continue;

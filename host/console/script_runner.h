@@ -6,7 +6,8 @@
 // e.g. "gm #room !set,A-10m-B". Blank lines and lines starting with "#"
 // are skipped; words after the third are ignored, as the library ignores
 // them. Every reply line goes to `out` in UTF-8; lines that make no call go
-// to `errors` as "line N: why".
+// to `errors` as "line N: why", with control characters escaped. A line
+// longer than kLongestInputLine bytes (input_line.h) is refused unread.
 #pragma once
 
 #include <iosfwd>

@@ -1,6 +1,7 @@
 #include "host/core/history_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,16 +117,32 @@ void SyncFolder(const std::filesystem::path& folder) {
   if (directory.valid()) ::fsync(directory.get());
 }
 
-// Whether `name` is one of our temporary files: the file's name, a dot
-// and the six letters or digits mkostemp puts in place of XXXXXX.
+// The name of a writer's temporary file before mkostemp fills in its last
+// six characters: long and plainly the host's, so that no person keeps a
+// file of that shape.
+std::string TemporaryPattern() {
+  return std::string(kHistoryFileName) + std::string(kTemporaryInfix) + "XXXXXX";
+}
+
+// Whether `name` has the exact shape of a writer's temporary file: the
+// pattern with the six letters or digits mkostemp puts in place of XXXXXX.
 bool IsTemporaryName(std::string_view name) {
-  const std::string prefix = std::string(kHistoryFileName) + ".";
+  const std::string prefix = std::string(kHistoryFileName) + std::string(kTemporaryInfix);
   if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
   return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                      [](char c) {
                        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                               (c >= '0' && c <= '9');
                      });
+}
+
+// Whether the file could have been left by a writer of this host: a
+// regular file (not a link, which is never followed), owned by this user,
+// with no other name.
+bool IsOurLeftover(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         status.st_uid == ::geteuid() && status.st_nlink == 1;
 }
 
 // Temporary files of writers that were killed before their rename. Each
@@ -135,10 +152,46 @@ void RemoveLeftoverTemporaries(const std::filesystem::path& folder) {
   std::filesystem::directory_iterator entries(folder, error);
   if (error) return;
   for (const auto& entry : entries) {
-    if (IsTemporaryName(entry.path().filename().string())) {
-      std::filesystem::remove(entry.path(), error);
+    if (IsTemporaryName(entry.path().filename().string()) && IsOurLeftover(entry.path())) {
+      ::unlink(entry.path().c_str());
     }
   }
+}
+
+// Renames `from` to `to` unless something is already called `to`: false
+// with errno EEXIST then. Where the file system cannot promise that
+// (RENAME_NOREPLACE unsupported), the name is looked up first: one host
+// keeps one folder, so nothing else makes set-aside names in between.
+bool RenameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves the unreadable file aside under a name of its own: the time, and
+// when that name is taken (two set aside in one second), a counter. An
+// earlier copy is never replaced. Returns where it went, or nothing with
+// errno set.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                               std::int64_t now) {
+  constexpr int kMostCopiesPerSecond = 1000;
+  std::filesystem::path base = path;
+  base += std::string(kSetAsideSuffix) + CompactUtcTime(now);
+  for (int copy = 1; copy <= kMostCopiesPerSecond; ++copy) {
+    std::filesystem::path aside = base;
+    if (copy > 1) aside += "-" + std::to_string(copy);
+    if (RenameWithoutReplacing(path, aside)) return aside;
+    if (errno != EEXIST) return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -170,12 +223,10 @@ HistoryLoad HistoryFile::Load(std::int64_t now) {
       read.problem = error.what();
     }
   }
-  std::filesystem::path aside = path_;
-  aside += std::string(kSetAsideSuffix) + CompactUtcTime(now);
-  if (::rename(path_.c_str(), aside.c_str()) == 0) {
+  if (const auto aside = MoveAside(path_, now)) {
     SyncFolder(folder_);
     load.problem = path_.string() + " cannot be read (" + *read.problem + "); it was moved to " +
-                   aside.string() + " and the history starts empty";
+                   aside->string() + " and the history starts empty";
     load.setAside = aside;
   } else {
     const std::string why = ErrnoText(errno);
@@ -191,7 +242,7 @@ std::optional<std::string> HistoryFile::Save(const HistoryBook& book) {
   const std::string text = WriteHistoryText(book);
   // A name of its own, made by the system (O_EXCL), so that two writers in
   // the same folder never write into one file.
-  std::string temporary = (folder_ / (std::string(kHistoryFileName) + ".XXXXXX")).string();
+  std::string temporary = (folder_ / TemporaryPattern()).string();
   Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!file.valid()) {
     return "cannot create a file in " + folder_.string() + ": " + ErrnoText(errno);

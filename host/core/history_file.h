@@ -23,8 +23,14 @@ namespace distline {
 
 inline constexpr std::string_view kHistoryFileName = "channel-history.txt";
 // What an unreadable file is renamed to: the name, this, and the time,
-// "channel-history.txt.unreadable-20261215T030405Z".
+// "channel-history.txt.unreadable-20261215T030405Z"; a second one in the
+// same second gets "-2" behind, and so on: no copy is ever replaced.
 inline constexpr std::string_view kSetAsideSuffix = ".unreadable-";
+// A writer's temporary file: the name, this, and six letters or digits,
+// "channel-history.txt.being-written-by-distline-a8Zq01". Only files of
+// exactly that shape, regular, this user's and with no other name, are
+// removed as leftovers.
+inline constexpr std::string_view kTemporaryInfix = ".being-written-by-distline-";
 
 struct HistoryLoad {
   HistoryBook book;                    // empty when there was no file or it was set aside
@@ -41,8 +47,9 @@ class HistoryFile {
 
   // Reads the file; no file is an empty history. `now` (seconds since
   // 1970, UTC) names the set-aside copy of a file that cannot be read.
-  // Temporary files left by a writer killed before its rename are removed:
-  // one host keeps one store folder, so at its start none is in use.
+  // Temporary files left by a writer killed before its rename are removed
+  // (kTemporaryInfix): one host keeps one store folder, so at its start none
+  // is in use.
   HistoryLoad Load(std::int64_t now);
 
   // Replaces the file by the book's text. Returns why it could not, in

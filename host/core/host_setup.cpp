@@ -1,5 +1,8 @@
 #include "host/core/host_setup.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -35,20 +38,29 @@ Host::Host(const SetupOptions& options)
       triggers_(MakeTriggers(options.settings)),
       roundTrip_(library_, triggers_) {}
 
-std::string Host::EnterStoreFolder() const {
+std::string Host::NameStoreFolder() const {
   std::error_code error;
-  if (!store_.empty()) {
+  std::filesystem::path folder;
+  if (store_.empty()) {
+    folder = std::filesystem::current_path(error);
+  } else {
     std::filesystem::create_directories(store_, error);
-    if (!error) std::filesystem::current_path(store_, error);
-    if (error) {
-      throw std::runtime_error("cannot keep the line in " + store_ + ": " + error.message());
-    }
+    // Resolved once, links and all, as entering it would have: the folder
+    // stays the same whatever later becomes of the name or of the current
+    // directory.
+    if (!error) folder = std::filesystem::canonical(store_, error);
   }
-  const std::filesystem::path folder = std::filesystem::current_path();
+  if (error) {
+    throw std::runtime_error("cannot keep the line in " + (store_.empty() ? "the current folder" : store_) + ": " + error.message());
+  }
   // A store that takes no writes would turn every accepted move into one
   // that is lost on the next command; better to say so before play starts.
-  if (const std::string problem = StoreWriteProblem(); !problem.empty()) {
+  if (const std::string problem = StoreWriteProblem(folder); !problem.empty()) {
     throw std::runtime_error("cannot keep the line in " + folder.string() + ": " + problem);
+  }
+  if (::setenv(DISTANCE_STORE_DIR_VARIABLE, folder.c_str(), 1) != 0) {
+    throw std::runtime_error("cannot name the store folder " + folder.string() + ": " +
+                             std::strerror(errno));
   }
   return (folder / kStoreFileName).string();
 }

@@ -1,8 +1,11 @@
 // The one setup every front end runs before it serves: the settings file
 // read, the library loaded, the trigger words built, and last the store's
-// folder made the current directory, where the library keeps distance.ini.
+// folder named to the library (DISTANCE_STORE_DIR), which keeps
+// distance.ini there. The host never changes its current directory: a host
+// that lives inside another program must leave that program's alone.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,12 +43,14 @@ class Host {
 
   const CommandRoundTrip& roundTrip() const { return roundTrip_; }
 
-  // Makes the store folder (created when missing) the current directory
-  // and returns the path of distance.ini there. Called last, once every
-  // relative path the user gave has been used. Throws std::runtime_error
-  // when the folder cannot be used or the store there takes no writes (a
-  // read-only folder, a distance.ini that is no regular file).
-  std::string EnterStoreFolder() const;
+  // Names the store folder (created when missing; the current one when
+  // none was given) to the library as an absolute path, resolved once, and
+  // returns the path of distance.ini there. The current directory stays as
+  // it was. Call it before threads start: it sets an environment variable.
+  // Throws std::runtime_error when the folder cannot be used or the store
+  // there takes no writes (a read-only folder, a distance.ini that is no
+  // regular file).
+  std::string NameStoreFolder() const;
 
  private:
   std::string store_;

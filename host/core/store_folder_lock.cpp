@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,13 +22,39 @@ std::string HolderId(int fd) {
   return id.find_first_not_of("0123456789") == std::string::npos ? id : std::string();
 }
 
+// Why the open lock file must not be used, or "": the bot writes its
+// process id into it, so it must be a file of its own, not one a person
+// linked there to have it overwritten.
+std::string UnsafeLockFile(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0) return std::string("cannot look at it: ") + std::strerror(errno);
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
+  if (status.st_nlink != 1) return "it has other names (a hard link): it may be someone's file";
+  return {};
+}
+
 }  // namespace
 
 StoreFolderLock::StoreFolderLock(const std::string& folder) {
   const std::string path = (std::filesystem::path(folder) / kStoreLockFileName).string();
-  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a symbolic link (O_NOFOLLOW), never blocking on a FIFO
+  // (O_NONBLOCK), never taking a terminal (O_NOCTTY); and nothing is
+  // truncated before the file is known to be the bot's own.
+  fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+             0644);
   if (fd_ < 0) {
-    throw std::runtime_error("cannot make the lock file " + path + ": " + std::strerror(errno));
+    const int error = errno;
+    if (error == ELOOP) {
+      throw std::runtime_error("cannot use the lock file " + path +
+                               ": it is a symbolic link; remove it and start again");
+    }
+    throw std::runtime_error("cannot make the lock file " + path + ": " + std::strerror(error));
+  }
+  if (const std::string problem = UnsafeLockFile(fd_); !problem.empty()) {
+    close(fd_);
+    fd_ = -1;
+    throw std::runtime_error("cannot use the lock file " + path + ": " + problem +
+                             "; remove it and start again");
   }
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,26 +16,35 @@ bool StoreKeepsLine(std::string_view mapWord) {
 
 namespace {
 
-// Why the store file itself cannot be used, or "".
-std::string UnusableStoreFile(const std::string& file) {
+// Why the store file at `path` cannot be used, or "", naming it by its
+// file name: the caller names the folder.
+std::string UnusableStoreFile(const std::string& path) {
+  const std::string name(kStoreFileName);
   struct stat info{};
-  if (::stat(file.c_str(), &info) != 0) {
-    if (errno == ENOENT && ::lstat(file.c_str(), &info) == 0) return file + ": a link to nothing";
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT && ::lstat(path.c_str(), &info) == 0) return name + ": a link to nothing";
     return {};
   }
-  if (!S_ISREG(info.st_mode)) return file + ": not a regular file";
-  if (info.st_size > DISTANCE_STORE_FILE_LIMIT) return file + ": larger than 64 MiB";
+  if (!S_ISREG(info.st_mode)) return name + ": not a regular file";
+  if (info.st_size > DISTANCE_STORE_FILE_LIMIT) return name + ": larger than 64 MiB";
   return {};
 }
 
 }  // namespace
 
-std::string StoreWriteProblem() {
-  const std::string file(kStoreFileName);
+std::filesystem::path StoreFolderInUse() {
+  if (const char* named = std::getenv(DISTANCE_STORE_DIR_VARIABLE); named && *named) {
+    return named;
+  }
+  return std::filesystem::current_path();
+}
+
+std::string StoreWriteProblem(const std::filesystem::path& folder) {
+  const std::string file = (folder / kStoreFileName).string();
   if (auto problem = UnusableStoreFile(file); !problem.empty()) return problem;
-  if (::access(".", W_OK) != 0) return "its folder: " + std::string(std::strerror(errno));
+  if (::access(folder.c_str(), W_OK) != 0) return "its folder: " + std::string(std::strerror(errno));
   if (::access(file.c_str(), W_OK) != 0 && errno != ENOENT) {
-    return file + ": " + std::strerror(errno);
+    return std::string(kStoreFileName) + ": " + std::strerror(errno);
   }
   return {};
 }

@@ -5,6 +5,7 @@
 // withheld instead of published and then lost.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,12 +22,19 @@ inline constexpr std::string_view kStoreFileName = DISTANCE_STORE_FILE;
 // Example: StoreKeepsLine("A-5m-B") -> true, StoreKeepsLine("A") -> false
 bool StoreKeepsLine(std::string_view mapWord);
 
-// Why Save cannot write the store in the current folder, as far as the
-// host can tell ("" when it cannot): a store file that is no regular file
+// The folder the library keeps distance.ini in: the one named in
+// DISTANCE_STORE_DIR (Host::NameStoreFolder names it), else the current
+// directory. The host keeps its own files there (the history, the bot's
+// lock) by this full path, so they always sit beside the store the library
+// uses.
+std::filesystem::path StoreFolderInUse();
+
+// Why Save cannot write the store in `folder`, as far as the host can tell
+// ("" when it cannot): a store file that is no regular file
 // or too large to be read, or a folder or file that takes no writes (the
 // store writes a new file beside the old one and renames it over, so the
 // folder must take new files).
 // Example: "distance.ini: Permission denied"
-std::string StoreWriteProblem();
+std::string StoreWriteProblem(const std::filesystem::path& folder = StoreFolderInUse());
 
 }  // namespace distline

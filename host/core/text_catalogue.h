@@ -219,4 +219,10 @@ std::string ScriptLineText(int number, std::string_view why, Language language);
 // A script line that is not "nick channel command".
 std::string NotThreeWordsText(Language language);
 
+// An input line longer than `limit` bytes, more than any command: it is
+// skipped, unread.
+// Example: LineTooLongText(16384, English)
+//          -> "the line is longer than 16384 bytes, more than any command; it was skipped"
+std::string LineTooLongText(std::size_t limit, Language language);
+
 }  // namespace distline

@@ -146,4 +146,11 @@ std::string NotThreeWordsText(Language language) {
                               : "expected three words: nick channel command";
 }
 
+std::string LineTooLongText(std::size_t limit, Language language) {
+  const std::string bytes = std::to_string(limit);
+  return InJapanese(language)
+             ? "行が " + bytes + " バイトより長く、どのコマンドよりも長いので飛ばしました"
+             : "the line is longer than " + bytes + " bytes, more than any command; it was skipped";
+}
+
 }  // namespace distline

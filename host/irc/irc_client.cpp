@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "host/core/store_folder_lock.h"
+#include "host/core/store_rules.h"
 #include "host/irc/leaving.h"
 
 #include "host/irc/line_framer.h"
@@ -108,10 +109,11 @@ void IrcClient::StartWebPage(const WireCodec& codec) {
 }
 
 int IrcClient::Run() {
-  // The store folder is the current directory by now; the lock is held as
-  // long as the bot runs.
-  const StoreFolderLock storeLock(std::filesystem::current_path().string());
-  if (const auto problem = bot_.ownCommands().history().UseFile(".", std::time(nullptr))) {
+  // The store folder is named by now; the lock is held as long as the bot
+  // runs.
+  const std::filesystem::path store = StoreFolderInUse();
+  const StoreFolderLock storeLock(store.string());
+  if (const auto problem = bot_.ownCommands().history().UseFile(store, std::time(nullptr))) {
     log_.Warning(*problem);
   }
   WaitForSignal();

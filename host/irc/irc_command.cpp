@@ -122,9 +122,9 @@ int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& setti
     CheckChannelsSpellable(settings, codec);
     const Host host({settings.library, settings.store, settingsFile});
     IrcClient client(settings, identity, host.roundTrip(), codec, log);
-    // Last, as relative paths of the other settings are read from where
-    // the bot was started.
-    log.Info("the store is " + host.EnterStoreFolder());
+    // Before the bot connects: the library and the bot's own files find
+    // the store by the name given here; the current folder stays as it is.
+    log.Info("the store is " + host.NameStoreFolder());
     return client.Run();
   } catch (const std::exception& error) {
     log.Error(error.what());

@@ -10,7 +10,13 @@
 #include <string_view>
 #include <utility>
 
+#include "host/core/printable_text.h"
+
 namespace distline::irc {
+
+// The log escapes outside text the host's one way (host/core/printable_text.h).
+using distline::ControlCharacterLength;
+using distline::Printable;
 
 enum class LogLevel { Error, Warning, Info, Wire };
 
@@ -55,17 +61,6 @@ class Log {
   LogLevel threshold_;
   LogClock clock_;
 };
-
-// The text with every control character shown as \xHH (C0 and DEL) or
-// \u00HH (the C1 controls U+0080 to U+009F, in UTF-8), so that it stays
-// one line on a terminal and changes nothing there.
-// Example: Printable("a\x1B]0;x\x07") -> "a\\x1B]0;x\\x07"
-std::string Printable(std::string_view text);
-
-// The length of the control character that starts at `at`: 1 for a C0
-// control or DEL, 2 for a C1 control in UTF-8 (U+0080 to U+009F), 0 for
-// anything else.
-std::size_t ControlCharacterLength(std::string_view text, std::size_t at);
 
 // A warning that can come in floods (every line dropped from a full queue,
 // say): the first is logged at once, the ones after it are counted and

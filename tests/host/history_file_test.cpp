@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -203,6 +206,69 @@ TEST_F(HistoryFileTest, AnUnreadableFileIsSetAsideAndReported) {
     EXPECT_FALSE(HistoryFile(folder_).Load(0).problem);
     fs::remove(*load.setAside);
   }
+}
+
+// Two unreadable files set aside in the same second are both kept: the
+// second gets a name of its own, and so does a third.
+TEST_F(HistoryFileTest, NoSetAsideCopyIsReplaced) {
+  const std::string base = "channel-history.txt.unreadable-20251215T030405Z";
+  const std::vector<std::string> expected{base, base + "-2", base + "-3"};
+  for (std::size_t copy = 0; copy < expected.size(); ++copy) {
+    WriteFile("unreadable copy " + std::to_string(copy) + "\n");
+    const HistoryLoad load = HistoryFile(folder_).Load(1765767845);
+    ASSERT_TRUE(load.setAside);
+    EXPECT_EQ(load.setAside->filename(), expected[copy]);
+  }
+  for (std::size_t copy = 0; copy < expected.size(); ++copy) {
+    std::stringstream kept;
+    kept << std::ifstream(folder_ / expected[copy]).rdbuf();
+    EXPECT_EQ(kept.str(), "unreadable copy " + std::to_string(copy) + "\n");
+  }
+}
+
+// Only the temporary files a killed writer of the host left are removed
+// at start: the exact name shape, a regular file of this user with no
+// other name. A person's files that look a little like one stay, and so
+// does anything a link leads to.
+TEST_F(HistoryFileTest, OnlyTheHostsOwnLeftoversAreRemoved) {
+  const std::string ours = "channel-history.txt.being-written-by-distline-";
+  const fs::path victim = folder_ / "victim.txt";
+  const struct {
+    std::string name;
+    bool removed;
+    void (*plant)(const fs::path& path, const fs::path& victim);
+  } rows[] = {
+      {ours + "a8Zq01", true, nullptr},
+      {"channel-history.txt.backup", false, nullptr},
+      {"channel-history.txt.old001", false, nullptr},
+      {"channel-history.txt.Ab12Cd", false, nullptr},
+      {ours + "a8Zq0", false, nullptr},     // one short
+      {ours + "a8Zq012", false, nullptr},   // one more
+      {ours + "a8Zq0-", false, nullptr},    // not a letter or digit
+      {ours + "link01", false,
+       [](const fs::path& path, const fs::path& v) { fs::create_symlink(v, path); }},
+      {ours + "hard01", false,
+       [](const fs::path& path, const fs::path& v) { fs::create_hard_link(v, path); }},
+      {ours + "fold01", false,
+       [](const fs::path& path, const fs::path&) { fs::create_directory(path); }},
+  };
+  std::ofstream(victim) << "the user's own words\n";
+  for (const auto& row : rows) {
+    if (row.plant) {
+      row.plant(folder_ / row.name, victim);
+    } else {
+      std::ofstream(folder_ / row.name) << "a person's file\n";
+    }
+  }
+  const HistoryLoad load = HistoryFile(folder_).Load(0);
+  EXPECT_FALSE(load.problem);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder_ / row.name)), !row.removed);
+  }
+  std::stringstream kept;
+  kept << std::ifstream(victim).rdbuf();
+  EXPECT_EQ(kept.str(), "the user's own words\n");
 }
 
 TEST_F(HistoryFileTest, ADirectoryInItsPlaceIsSetAside) {

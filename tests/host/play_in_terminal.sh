@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives `distline play` through a real pseudo-terminal (tmux): types
-# commands, edits a line, recalls one from history, types Japanese, leaves
-# with Ctrl-C, and starts again to find the line kept in distance.ini.
+# commands, edits a line, recalls one from history, types Japanese, pastes a
+# line longer than any command, leaves with Ctrl-C, and starts again to find
+# the line kept in distance.ini.
 #
 # Usage: play_in_terminal.sh DISTLINE LIBRARY WORK_FOLDER
 set -euo pipefail
@@ -96,6 +97,16 @@ type_line '!left,1,Bob'
 wait_for "No map here"
 type_line 'channel #test'
 wait_for "Bob@#test> "
+
+# A pasted line longer than any command is refused, and the session goes
+# on: the editor was given no more of it than the longest command.
+python3 -c "print('!set,A-1m-' + 'B' * 40000, end='')" >"$work/long-line.txt"
+session load-buffer "$work/long-line.txt"
+session paste-buffer -t play
+session send-keys -t play Enter
+wait_for "the line is longer than 16384 bytes, more than any command; it was skipped"
+type_line '!dist,Goblin,ゴブ'
+wait_for "Goblin ↔ ゴブ: 3 m"
 
 # Ctrl-C ends the session cleanly.
 session send-keys -t play C-c

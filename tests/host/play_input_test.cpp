@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/console/input_line.h"
 #include "host/console/play_session.h"
+
+#include <string>
 
 namespace distline {
 namespace {
@@ -42,6 +45,15 @@ TEST(PlayInput, TellsSessionWordsFromMessages) {
     EXPECT_EQ(input.word, row.word);
     EXPECT_EQ(input.ignored, row.ignored);
   }
+}
+
+// A line longer than any command is refused whole, whatever it starts with.
+TEST(PlayInput, ALineLongerThanAnyCommandIsRefused) {
+  const std::string set = "!set,A-1m-";
+  const std::string longest = set + std::string(kLongestInputLine - set.size(), 'B');
+  EXPECT_EQ(ReadPlayInput(longest).kind, PlayInput::Kind::Message);
+  EXPECT_EQ(ReadPlayInput(longest + "B").kind, PlayInput::Kind::TooLong);
+  EXPECT_EQ(ReadPlayInput("quit " + longest).kind, PlayInput::Kind::TooLong);
 }
 
 // The session's help lists its words from the table of session words, in

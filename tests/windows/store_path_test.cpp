@@ -6,6 +6,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +115,22 @@ TEST_F(WindowsStorePath, TheWholePathMustFit255Bytes) {
     }
     created_.clear();
   }
+}
+
+// The Windows DLL keeps the store in the current directory: a folder named
+// in DISTANCE_STORE_DIR, which the POSIX library reads, changes nothing.
+TEST_F(WindowsStorePath, TheEnvironmentNamesNoFolderOnWindows) {
+  const std::string elsewhere = base_ + "\\elsewhere";
+  ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
+  ASSERT_EQ(_putenv_s(DISTANCE_STORE_DIR_VARIABLE, elsewhere.c_str()), 0);
+  ASSERT_TRUE(SetEnvironmentVariableA(DISTANCE_STORE_DIR_VARIABLE, elsewhere.c_str()));
+  EXPECT_EQ(IniFilePath(), base_ + "\\distance.ini");
+  Store("#room", "A-5m-B");
+  EXPECT_EQ(GetFileAttributesA((elsewhere + "\\distance.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+  _putenv_s(DISTANCE_STORE_DIR_VARIABLE, "");
+  SetEnvironmentVariableA(DISTANCE_STORE_DIR_VARIABLE, nullptr);
+  EXPECT_EQ(LoadLine("#room"), "A-5m-B");
+  EXPECT_TRUE(RemoveDirectoryA(elsewhere.c_str()));
 }
 
 // A drive's root directory comes back with its backslash already at the end.
