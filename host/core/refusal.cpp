@@ -102,7 +102,10 @@ std::string WithChosenLabel(Action action, std::string_view argumentWord,
   // The label field with a default is the last field of every command
   // that has one (Add's new label too), so an empty one is filled by what
   // ends the word.
-  if (chosenLabel.empty() || (!roles.defaultLabelField && action != Action::Add)) {
+  const bool fillsLastField =
+      action == Action::Add ||
+      (roles.defaultLabelField && *roles.defaultLabelField + 1 == roles.fieldCount);
+  if (chosenLabel.empty() || !fillsLastField) {
     return std::string(argumentWord);
   }
   const auto fields = SplitFields(argumentWord, roles.fieldCount);
