@@ -9,6 +9,7 @@
 #include "host/console/line_picture.h"
 #include "host/console/play_input.h"
 #include "host/console/terminal_width.h"
+#include "host/core/blanks_for_commas.h"
 #include "host/core/channel_key.h"
 #include "host/core/help_text.h"
 #include "host/core/map_lines.h"
@@ -141,7 +142,10 @@ class PlaySession {
     TellStoredLine();
   }
 
-  void Send(const PlayInput& input) {
+  void Send(const PlayInput& message) {
+    // "!left 3 Ann": blanks where the commas belong.
+    const TypedWord input =
+        ReadBlanksAsCommas(channels_.triggers(), {message.word, message.ignored});
     if (!input.ignored.empty()) {
       std::cout << IgnoredTextText(input.ignored, language_) << "\n";
     }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "host/core/charset.h"
+#include "host/core/forgiving_input.h"
+#include "host/core/label_rules.h"
 #include "host/core/label_suggestion.h"
 #include "host/core/line_text_reader.h"
 #include "host/core/typed_label.h"
@@ -55,9 +57,11 @@ std::string WithChosenLabel(Action action, std::string_view argumentWord,
                             std::string_view chosenLabel) {
   const CommandShape& roles = InfoOf(action).shape;
   // The label field with a default is the last field of every command
-  // that has one, so an empty one is filled by what ends the word.
-  if (chosenLabel.empty() || !roles.defaultLabelField ||
-      *roles.defaultLabelField + 1 != roles.fieldCount) {
+  // that has one (Add's new label too), so an empty one is filled by what
+  // ends the word.
+  const auto fillable = roles.defaultLabelField ? roles.defaultLabelField : roles.newLabelField;
+  const bool fillsLastField = fillable && *fillable + 1 == roles.fieldCount;
+  if (chosenLabel.empty() || !fillsLastField) {
     return std::string(argumentWord);
   }
   const auto fields = SplitFields(argumentWord, roles.fieldCount);
@@ -109,6 +113,7 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
   for (const std::size_t field : LabelFields(roles)) {
     if (HoldsGroupMarker(fields[field])) return refuse(Refusal::Reason::GroupMarker, fields[field]);
   }
+  if (auto refusal = CheckLabelRules(action, nick, argumentWord, mapText)) return refusal;
   if (!mapText) return std::nullopt;
   const auto labels = ReadLineLabels(*mapText);
   const auto notOnMap = [&](std::string_view label) {

@@ -6,6 +6,7 @@
 // current map first, the same for every front end.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,19 @@ struct Refusal {
     NoEarlierMap,          // the change made the first map
     MapChangedSince,       // the map was changed where the host could not see it
     UnusableLabel,         // !iam: `subject` cannot be a label
+    // A typed map the library would read otherwise than written (typed_map.h):
+    MapGapWithoutMetres,  // the gap `subject` ("1") has no "m", and a gap follows it
+    MapOutOfStep,         // `subject` stands where a gap belongs, or a gap where a label does
+    MapStartsWithGap,     // the map `subject` begins with "-"
+    MapEndsWithGap,       // the map `subject` ends with a gap and no label after it
+    MapUnpairedBracket,   // the "[" or "]" of `subject` pairs with none
+    MapLabelTwice,        // the label `subject` stands on the map twice
+    // Labels, ranges and melee partners that cannot work (label_rules.h):
+    LabelSeparator,       // the label `subject` holds "-", "/", "=", "[" or "]"
+    LabelAlreadyOnMap,    // !add: `subject` stands on the map already, at `metres`
+    NegativeRange,        // !range: `subject` is below 0
+    NotInMelee,           // !release: `subject` is in no melee group
+    MeleeWithItself,      // !melee: both labels are `subject`
   };
   Reason reason;
   Action action;
@@ -36,6 +50,7 @@ struct Refusal {
   // LabelNotOnMap: the label on the map that `subject` matches in another
   // letter case ("Bob" for "bob"), if any.
   std::optional<std::string> suggestion = std::nullopt;
+  std::optional<std::int64_t> metres = std::nullopt;  // LabelAlreadyOnMap: where it stands
 };
 
 // What a command must not be sent for, or nothing when it may go. `nick`,
@@ -60,6 +75,7 @@ std::optional<Refusal> CheckCommand(Action action, std::string_view nick,
 // bytes) then never applies to a player who chose.
 // Example: WithChosenLabel(Action::Left, "!left,3", "Alice") -> "!left,3,Alice"
 //          WithChosenLabel(Action::Delete, "!del", "Alice")  -> "!del,Alice"
+//          WithChosenLabel(Action::Add, "!add,20", "Alice")  -> "!add,20,Alice"
 std::string WithChosenLabel(Action action, std::string_view argumentWord,
                             std::string_view chosenLabel);
 

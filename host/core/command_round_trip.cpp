@@ -10,6 +10,7 @@
 #include "host/core/forgiving_input.h"
 #include "host/core/query_answer.h"
 #include "host/core/topic.h"
+#include "host/core/typed_map.h"
 
 namespace distline {
 
@@ -55,6 +56,7 @@ CommandResult CommandRoundTrip::Run(std::string_view nick, std::string_view chan
     return result;
   }
   forgiven = WithChosenLabel(*action, forgiven, chosenLabel);
+  forgiven = WithTypedMapRead(*action, forgiven);
   const std::string_view argumentWord = forgiven;
   if (const auto fault = FindChannelKeyFault(channel)) {
     result.kind = CommandResult::Kind::Unusable;

@@ -5,6 +5,7 @@
 #include "host/core/charset.h"
 #include "host/core/forgiving_input.h"
 #include "host/core/history_listing.h"
+#include "host/core/label_rules.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"
 #include "host/core/undo_decision.h"
@@ -150,6 +151,9 @@ CommandResult OwnCommands::Iam(const OwnCommand& command) {
   }
   if (!IsChoosableLabel(label)) {
     return Refused(Refusal::Reason::UnusableLabel, Action::Iam, trigger, label);
+  }
+  if (HoldsMapSeparator(label)) {
+    return Refused(Refusal::Reason::LabelSeparator, Action::Iam, trigger, label);
   }
   try {
     Utf8ToCp932(label);

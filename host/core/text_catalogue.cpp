@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "distance.h"
+#include "host/core/text_catalogue_typing.h"
 #include "host/core/text_catalogue_words.h"
 #include "host/core/trigger_table.h"
 
@@ -75,6 +76,18 @@ std::string RefusalText(const Refusal& refusal, Language language) {
                                "例 " + example + ")"
                          : subject + " cannot be a label (no blank, comma, [ or ]; e.g. " +
                                example + ")");
+    case Refusal::Reason::MapGapWithoutMetres:
+    case Refusal::Reason::MapOutOfStep:
+    case Refusal::Reason::MapStartsWithGap:
+    case Refusal::Reason::MapEndsWithGap:
+    case Refusal::Reason::MapUnpairedBracket:
+    case Refusal::Reason::MapLabelTwice:
+    case Refusal::Reason::LabelSeparator:
+    case Refusal::Reason::LabelAlreadyOnMap:
+    case Refusal::Reason::NegativeRange:
+    case Refusal::Reason::NotInMelee:
+    case Refusal::Reason::MeleeWithItself:
+      return start + TypingMistakeText(refusal, language);
     case Refusal::Reason::DefaultLabelNotOnMap:
       break;
   }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "host/core/ascii.h"
+#include "host/core/blanks_for_commas.h"
 #include "host/core/charset.h"
 #include "host/core/forgiving_input.h"
 #include "host/core/help_text.h"
@@ -178,7 +179,7 @@ std::string ChannelBot::ReadCommandWord(std::string_view text, std::string_view 
   } catch (const EncodingError&) {
     return output_.codec().Decode(wireWord);
   }
-  return ReadTypedWord(decoded).word;
+  return ReadBlanksAsCommas(roundTrip_.triggers(), ReadTypedWord(decoded)).word;
 }
 
 // Whether a word (UTF-8) starts with a trigger, read as the round trip

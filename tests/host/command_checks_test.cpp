@@ -162,7 +162,7 @@ TEST_F(RefusalTest, CommandsThatCanWorkAreCalled) {
       {"A-5m-\\", "gm", "!dist,A,¥"},
       {"A-5m-―", "gm", "!del,—"},
       {"～-5m-B", "gm", "!right,1,〜"},
-      {"~-5m-B", "gm", "!release,‾"},
+      {"X-5m-[~/B]", "gm", "!release,‾"},  // in a melee group
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.word);

@@ -22,6 +22,7 @@
 #include "host/core/reply.h"
 #include "host/core/store_rules.h"
 #include "host/core/trigger_table.h"
+#include "host/core/typed_map.h"
 #include "tests/host/temporary_folder_test.h"
 
 namespace distline {
@@ -165,7 +166,8 @@ TEST_F(HostRulesContract, TheHostRefusesWhatTheLibraryWouldLeaveUndone) {
       {"gm", "!melee,A,Z"}, {"gm", "!melee,A"},   {"gm", "!release,B"},   {"gm", "!release,Z"},
       {"gm", "!dist,A,C"},  {"gm", "!dist,A"},    {"pc", "!dist,A"},      {"gm", "!dist,Z,A"},
       {"gm", "!dist,A,Z"},  {"gm", "!range,5,B"}, {"gm", "!range,5"},     {"pc", "!range,5"},
-      {"gm", "!range,5,Z"}};
+      {"gm", "!range,5,Z"}, {"gm", "!range,-5,A"}, {"gm", "!range,-0,B"}, {"gm", "!release,A"},
+      {"gm", "!release,gm"}, {"gm", "!release"}, {"gm", "!melee,A,A"}, {"gm", "!melee,gm"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.nick) + " " + row.word);
     const std::optional<CommandRequest> request =
@@ -186,6 +188,33 @@ TEST_F(HostRulesContract, TheHostRefusesWhatTheLibraryWouldLeaveUndone) {
     }
     EXPECT_EQ(refused, undone) << reply.utf8;
   }
+}
+
+// A typed map the host lets through is one the library reads as the host
+// says: the same labels, byte for byte as typed, at the same places.
+TEST_F(HostRulesContract, ATypedMapTheHostLetsThroughIsReadAsTheHostSays) {
+  const char* maps[] = {"A-5m-B",          "A-5-B",           "A-+3m-B",       "Orc-５ｍ-Bob",
+                        "ゴブリン-１０ｍ-アン-５ｍ-ボブ", "A/B-3m-C",   "[A/B]-3m-C",
+                        "A-5m-[B/C]-2m-D", "X/[T/U]-5m-Y",    "A-5m-2-3m-B",   "太郎-3m-[花/子]",
+                        "A---5m--B",       "Ｏｒｃ-1m-Orc",  "Goblin-1-5m-Bob", "Orc-5m-Bob-",
+                        "[Orc/Bob",        "Orc-1m-Orc",      "A-5m-B-C",      "A-5m-3m-B",
+                        "A-5m-[B]",        "Orc/Bob]",        "-A-5m-B"};
+  std::size_t through = 0;
+  for (const char* typed : maps) {
+    SCOPED_TRACE(typed);
+    const std::string read = ReadTypedMap(typed);
+    if (FindMapMistake(read)) continue;
+    ++through;
+    const std::string normal = Cp932ToUtf8(Normal(Utf8ToCp932(read)));
+    const auto hostPlaces = ReadLinePlaces(read);
+    const auto libraryPlaces = ReadLinePlaces(normal);
+    ASSERT_EQ(hostPlaces.size(), libraryPlaces.size()) << normal;
+    for (std::size_t place = 0; place < hostPlaces.size(); ++place) {
+      EXPECT_EQ(hostPlaces[place].position, libraryPlaces[place].position) << normal;
+      EXPECT_EQ(hostPlaces[place].names, libraryPlaces[place].names) << normal;
+    }
+  }
+  EXPECT_EQ(through, 13u);  // the refused ones are the last nine
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "host/core/blanks_for_commas.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/core/utf8.h"
+
+namespace distline {
+namespace {
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+
+// The words of a text between runs of blanks (the space, the tab and the
+// ideographic space).
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words(1);
+  while (!text.empty()) {
+    const Utf8Character next = NextCharacter(text);
+    if (!IsBlank(next.codePoint)) {
+      words.back() += text.substr(0, next.length);
+    } else if (!words.back().empty()) {
+      words.emplace_back();
+    }
+    text.remove_prefix(next.length);
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+// A number of metres as the checks accept it, after full-width folding:
+// "3", "-3", "+3m", "３".
+bool IsMetres(std::string_view word) {
+  std::string number = FoldFullWidth(word);
+  if (number.ends_with('m')) number.pop_back();
+  if (number.starts_with('+') || number.starts_with('-')) number.erase(0, 1);
+  return !number.empty() &&
+         std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+TypedWord ReadBlanksAsCommas(const TriggerTable& triggers, TypedWord typed) {
+  if (typed.ignored.empty()) return typed;
+  const std::string trigger = ForgiveCommandWord(triggers, typed.word);
+  const auto action = triggers.Find(trigger);
+  // A map typed after a blank would also stand in the topic as text after
+  // the map; the set word's answer to an empty map names the comma form.
+  if (!action || *action == Action::Set || FirstField(trigger) != trigger) return typed;
+  const CommandShape shape = InfoOf(*action).shape;
+  const std::vector<std::string> words = Words(typed.ignored);
+  if (words.size() + 1 > shape.fieldCount) return typed;
+  if (shape.numberField &&
+      (words.size() < *shape.numberField || !IsMetres(words[*shape.numberField - 1]))) {
+    return typed;
+  }
+  std::string word = typed.word;
+  for (const std::string& field : words) word += "," + field;
+  return {word, ""};
+}
+
+}  // namespace distline
