@@ -104,6 +104,9 @@ std::vector<std::size_t> LeavingOrder(const TurnOrder& order) {
 }  // namespace
 
 std::optional<SegmentAndRest> ReadTurnSegment(std::string_view afterMap) {
+  // The segment starts right after the map's " | ": text typed behind a
+  // map without the bar, blanks first, is the players'.
+  if (!afterMap.starts_with(kRoundMark)) return std::nullopt;
   const std::size_t end = afterMap.find(kSeparator);
   const std::string_view words = afterMap.substr(0, end);
   auto segment = ReadWords(SplitWords(words));

@@ -5,7 +5,7 @@
 //                       ^^^^^^^^^^^^^^^
 // The functions here read and write what follows the map's " | ":
 //
-//   after-map = segment [ " | " rest ]
+//   after-map = segment [ " | " rest ]   (the segment from the first byte)
 //   segment   = "R" round { " " label } " >" label { " " label } [ " …+" count ]
 //   round     = 1 to 9999, no leading zero
 //   count     = 1 or more, no leading zero
