@@ -56,6 +56,7 @@ TEST(TurnSegment, TextThatIsNoSegmentStaysText) {
       "R2x >Orc",
       "R-1 >Orc",
       " | R2 >Orc",  // the separator belongs to the caller
+      "  R2 >Orc",   // a segment starts right after the separator
       "R2 >",
       "R2 > Orc",
       "R2 >>Orc",
