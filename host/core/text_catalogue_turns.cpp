@@ -140,8 +140,8 @@ std::string TurnRefusalText(const TurnRefusal& refusal, const TurnWords& words, 
                          : "only the player of " + subject +
                                " (who acts now) or a channel operator may do that");
     case Reason::OperatorsOnly:
-      return start + (ja ? "順番を動かせるのはチャンネルオペレーターだけです"
-                         : "only a channel operator may change the turn order");
+      return start + (ja ? "順番を変えたり戦闘を終えたりできるのはチャンネルオペレーターだけです"
+                         : "only a channel operator may change the turn order or end the fight");
     case Reason::AlreadyActing:
     case Reason::FirstTurn:
     case Reason::ActsLast:
