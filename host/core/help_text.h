@@ -25,6 +25,8 @@ std::string HelpLines(const TriggerTable& triggers, Language language);
 // with a word, an example first ("!left,5,Bob: move a label ... (also #左)").
 // Nothing when the table has no word at all.
 std::vector<std::string> HelpItems(const TriggerTable& triggers, Language language);
+// What sets the items apart where several share one line.
+inline constexpr std::string_view kHelpItemSeparator = " | ";
 
 // One line per session word of the console, lined up like HelpLines.
 // Example: "  nick NAME                 play as another nick\n"

@@ -63,15 +63,12 @@ class MapReader {
   bool allNumbers_ = true;
 };
 
-// What sets the text behind a map apart from it.
-constexpr std::string_view kBar = " | ";
-
 // The rest of a topic whose map ends where `after` starts. The bar is left
 // out only where ComposeTopic puts it back unchanged: before text that
 // does not start with a blank.
 std::string RestAfterMap(std::string_view after) {
-  if (after.starts_with(kBar) && after.size() > kBar.size() && after[kBar.size()] != ' ') {
-    after.remove_prefix(kBar.size());
+  if (after.starts_with(kTopicBar) && after.size() > kTopicBar.size() && after[kTopicBar.size()] != ' ') {
+    after.remove_prefix(kTopicBar.size());
   }
   return std::string(after);
 }
@@ -107,7 +104,7 @@ std::string ComposeTopic(const Topic& topic) {
   // A rest that starts with a blank was typed without the bar: it follows
   // the map as it was.
   if (topic.rest.front() == ' ') return topic.map + topic.rest;
-  return topic.map + std::string(kBar) + topic.rest;
+  return topic.map + std::string(kTopicBar) + topic.rest;
 }
 
 Topic TopicWithTypedText(std::string_view line, std::string_view typed, const Topic& old) {
@@ -116,7 +113,7 @@ Topic TopicWithTypedText(std::string_view line, std::string_view typed, const To
   if (!text.empty()) topic.rest = RestAfterMap(" " + std::string(text));
   // An ordinary topic is never lost: it stays behind the typed text.
   if (old.map.empty() && !old.rest.empty()) {
-    topic.rest = topic.rest.empty() ? old.rest : topic.rest + std::string(kBar) + old.rest;
+    topic.rest = topic.rest.empty() ? old.rest : topic.rest + std::string(kTopicBar) + old.rest;
   }
   return topic;
 }

@@ -31,6 +31,10 @@
 
 namespace distline {
 
+// What sets the parts of a topic apart: the map, the host's own segments
+// after it, and the players' text.
+inline constexpr std::string_view kTopicBar = " | ";
+
 // A topic read into its parts (UTF-8).
 struct Topic {
   // The map word; "" when the topic's first word is no map.

@@ -278,7 +278,7 @@ void ChannelBot::SendHelp(const PlayerNames& player, const std::vector<std::stri
   if (output_.paced().Holds(help)) return;
   const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", player.wire);
   std::vector<std::string> notices;
-  for (const std::string& line : JoinToFit(items, " | ", room, output_.codec())) {
+  for (const std::string& line : JoinToFit(items, kHelpItemSeparator, room, output_.codec())) {
     std::ranges::move(output_.PlayerLines(player, line, language, server),
                       std::back_inserter(notices));
   }
