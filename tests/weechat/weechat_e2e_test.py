@@ -1,0 +1,175 @@
+"""The WeeChat plugin end to end: ngIRCd on loopback, the game master's
+weechat-headless with distline.so, and players on plain sockets.
+
+    weechat_e2e_test.py PLUGIN OUTPUT_FOLDER [TestCase.test_name ...]
+
+The buffer log of the short game goes to OUTPUT_FOLDER/weechat-game.txt;
+the folder of a failing run is kept in OUTPUT_FOLDER/weechat-failed-NAME."""
+
+import os
+import sys
+import unittest
+
+from weechat_fixture import GM, Network, notice_from, topic_from, wait_until
+
+PLUGIN = None
+OUTPUT = None
+
+
+class PluginTest(unittest.TestCase):
+    def setUp(self):
+        self.net = Network(PLUGIN)
+
+    def tearDown(self):
+        failed = any(error for _, error in self._outcome.result.errors +
+                     self._outcome.result.failures if _ is self)
+        if failed:
+            self.net.keep(os.path.join(OUTPUT, "weechat-failed-" + self._testMethodName))
+        self.net.close()
+
+    def play(self, channels, settings=()):
+        """Starts the game master's WeeChat in `channels`. It joins them
+        first, so the server makes it their operator, as a game master who
+        opens the channel is."""
+        self.net.start_weechat(channels, settings)
+        for channel in channels:
+            wait_until(lambda c=channel: "has joined" in self.net.buffer_log(c), 20,
+                       "WeeChat's join of " + channel)
+
+    def gm_says(self, channel, text, topic=None, player=None):
+        """The game master types `text`; returns when `player` saw the TOPIC."""
+        since = player.mark()
+        self.net.say(channel, text)
+        player.wait_for(topic_from(GM, channel, topic), "the topic after " + text, since)
+
+    def player_says(self, player, channel, text, topic=None):
+        since = player.mark()
+        player.send("PRIVMSG %s :%s" % (channel, text))
+        player.wait_for(topic_from(GM, channel, topic), "the topic after " + text, since)
+
+
+class Game(PluginTest):
+    def test_a_short_game(self):
+        channel = "#battle"
+        self.play([channel], [("plugins.var.distline.channels", "test." + channel)])
+        alice = self.net.player("alice", [channel])
+        bob = self.net.player("bob", [channel])
+        alice.wait_for(lambda line: " JOIN" in line and line.startswith(":bob!"), "bob's join")
+
+        # The game master's own !set: the server never echoes it, the
+        # plugin hears it on its way out.
+        self.gm_says(channel, "!set,Orc-10m-Alice-5m-Bob", "Orc-10m-Alice-5m-Bob", alice)
+        # Another player's moves, from a plain client.
+        self.player_says(alice, channel, "!right,4,Orc", "Orc-6m-Alice-5m-Bob")
+        self.player_says(bob, channel, "!left,2,Bob", "Orc-6m-Alice-3m-Bob")
+
+        # A refusal that only the asker sees.
+        since_bob, since_alice = bob.mark(), alice.mark()
+        alice.send("PRIVMSG %s :!left,3,Nobody" % channel)
+        alice.wait_for(notice_from(GM, "alice", '[#battle] Not run: "Nobody" is not on the map'),
+                       "the refusal", since_alice)
+        # A query answered to the channel, after which bob cannot have missed
+        # the refusal had it been sent to him.
+        alice.send("PRIVMSG %s :!dist,Orc,Bob" % channel)
+        bob.wait_for(notice_from(GM, channel, "Orc ↔ Bob: 9 m"), "the distance", since_bob)
+        with bob.lock:
+            self.assertFalse([line for _, line in bob.lines[since_bob:] if "Not run" in line])
+
+        # The game master's own refusal stays in the game master's buffer.
+        since_alice = alice.mark()
+        self.net.say(channel, "!del,Nobody")
+        wait_until(lambda: 'Not run: "Nobody" is not on the map' in self.net.buffer_log(channel),
+                   20, "the game master's own refusal in the buffer")
+        # The game master is the channel's operator and may undo bob's move.
+        self.gm_says(channel, "!undo", "Orc-6m-Alice-5m-Bob", alice)
+        with alice.lock:
+            self.assertFalse([line for _, line in alice.lines[since_alice:]
+                              if "NOTICE alice" in line and "Nobody" in line])
+
+        # The map drawn locally, and the folder of the store.
+        self.net.type("irc.test.#battle", "/distline map")
+        wait_until(lambda: "-6m-" in self.net.buffer_log(channel), 20,
+                   "the picture in the buffer")
+        self.assertIn("#battle=Orc-6m-Alice-5m-Bob", self.net.stored())
+        self.assertEqual(os.readlink("/proc/%d/cwd" % self.net.weechat.pid), self.net.cwd)
+        self.assertEqual(os.listdir(self.net.cwd), [])
+        self.assertTrue(self.net.store_locked())
+
+        with open(os.path.join(OUTPUT, "weechat-game.txt"), "w", encoding="utf-8") as out:
+            out.write(self.net.buffer_log(channel))
+
+
+class Restart(PluginTest):
+    def test_a_restarted_weechat_finds_the_map_again(self):
+        channel = "#keep"
+        self.play([channel], [("plugins.var.distline.channels", "test." + channel)])
+        alice = self.net.player("alice", [channel])
+        alice.wait_for(lambda line: " 366 " in line, "alice's join")
+        self.gm_says(channel, "!set,Orc-10m-Alice", "Orc-10m-Alice", alice)
+        self.player_says(alice, channel, "!left,2,Alice", "Orc-8m-Alice")
+        self.net.stop_weechat()
+        self.assertFalse(self.net.store_locked())
+        self.assertIn("#keep=Orc-8m-Alice", self.net.stored())
+
+        self.net.start_weechat([channel])
+        alice.wait_for(lambda line: line.startswith(":" + GM + "!") and " JOIN " in line,
+                       "the game master's return", alice.mark() - 1)
+        self.player_says(alice, channel, "!left,3,Alice", "Orc-5m-Alice")
+        # The history came back too: alice may undo her own move.
+        self.player_says(alice, channel, "!undo", "Orc-8m-Alice")
+
+
+class Unload(PluginTest):
+    def test_unloading_leaves_nothing_behind_and_reloading_goes_on(self):
+        channel = "#room"
+        self.play([channel], [("plugins.var.distline.channels", "test." + channel)])
+        alice = self.net.player("alice", [channel])
+        alice.wait_for(lambda line: " 366 " in line, "alice's join")
+        self.gm_says(channel, "!set,A-5m-B", "A-5m-B", alice)
+        self.player_says(alice, channel, "!right,1,A", "A-4m-B")
+        self.net.type("core.weechat", "/plugin unload distline")
+        wait_until(lambda: not self.net.store_locked(), 20, "the store's lock let go")
+        history = os.path.join(self.net.store, "channel-history.txt")
+        with open(history, encoding="utf-8", errors="replace") as text:
+            self.assertIn("!right,1,A", text.read())
+        self.assertEqual([name for name in os.listdir(self.net.store) if ".tmp" in name], [])
+
+        # Unloaded, it answers nothing.
+        since = alice.mark()
+        alice.send("PRIVMSG %s :!right,1,A" % channel)
+        alice.send("PING :after")
+        alice.wait_for(lambda line: "PONG" in line and "after" in line, "the server", since)
+        with alice.lock:
+            self.assertFalse([line for _, line in alice.lines[since:] if " TOPIC " in line])
+
+        self.net.type("core.weechat", "/plugin load distline")
+        wait_until(self.net.store_locked, 20, "the store's lock taken again")
+        self.player_says(alice, channel, "!undo", "A-5m-B")
+
+
+class Japanese(PluginTest):
+    def test_a_japanese_channel(self):
+        channel = "#戦場"
+        self.play([channel], [("plugins.var.distline.channels", "test." + channel),
+                              ("plugins.var.distline.language", "ja")])
+        taro = self.net.player("taro", [channel])
+        taro.wait_for(lambda line: " 366 " in line, "taro's join")
+        self.gm_says(channel, "#設定,ゴブリン-6m-勇者", "ゴブリン-6m-勇者", taro)
+        self.player_says(taro, channel, "＃右，２，ゴブリン", "ゴブリン-4m-勇者")
+        since = taro.mark()
+        # An emoji has no place in CP932: refused, only to the asker.
+        taro.send("PRIVMSG %s :#追加,3,竜😀" % channel)
+        taro.wait_for(lambda line: " NOTICE taro :[#戦場] " in line and "CP932" in line,
+                      "the refusal of the emoji", since)
+        self.assertIn("ゴブリン-4m-勇者", self.net.stored())
+
+
+def main():
+    global PLUGIN, OUTPUT
+    PLUGIN = os.path.abspath(sys.argv[1])
+    OUTPUT = os.path.abspath(sys.argv[2])
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])
+
+
+if __name__ == "__main__":
+    main()
