@@ -45,9 +45,32 @@ void WeechatClient::NoticePlayer(const PlayedChannel& where, std::string_view ni
   SendInput(where, Priority::Low, "/notice " + OneLine(nick) + " " + OneLine(text));
 }
 
+WeechatClient::~WeechatClient() {
+  if (showTimer_ != nullptr) weechat_unhook(showTimer_);
+  ShowWaitingNow();
+}
+
 void WeechatClient::ShowInBuffer(const PlayedChannel& where, std::string_view text) {
-  weechat_printf_date_tags(BufferOf(where), 0, "no_highlight,distline", "%s%s",
-                           weechat_prefix("network"), OneLine(text).c_str());
+  if (waiting_.size() >= kMaxWaitingLines) return;
+  waiting_.emplace_back(where, OneLine(text));
+  if (showTimer_ == nullptr) {
+    showTimer_ = weechat_hook_timer(1, 0, 1, &WeechatClient::ShowWaiting, this, nullptr);
+  }
+}
+
+int WeechatClient::ShowWaiting(const void* pointer, void*, int) {
+  auto* client = static_cast<WeechatClient*>(const_cast<void*>(pointer));
+  client->showTimer_ = nullptr;  // a timer of one call is gone after it
+  client->ShowWaitingNow();
+  return WEECHAT_RC_OK;
+}
+
+void WeechatClient::ShowWaitingNow() {
+  for (const auto& [where, text] : waiting_) {
+    weechat_printf_date_tags(BufferOf(where), 0, "no_highlight,distline", "%s%s",
+                             weechat_prefix("network"), Escaped(text).c_str());
+  }
+  waiting_.clear();
 }
 
 void WeechatClient::Log(std::string_view text) {

@@ -5,18 +5,27 @@
 // IRC plugin's infos.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/weechat/client_side.h"
 
 struct t_gui_buffer;
+struct t_hook;
 
 namespace distline::weechat {
 
 class WeechatClient final : public ClientSide {
  public:
+  WeechatClient() = default;
+  // Shows the lines still waiting: nothing is left behind.
+  ~WeechatClient() override;
+  WeechatClient(const WeechatClient&) = delete;
+  WeechatClient& operator=(const WeechatClient&) = delete;
+
   void PublishTopic(const PlayedChannel& where, std::string_view topic) override;
   void NoticeChannel(const PlayedChannel& where, std::string_view text) override;
   void NoticePlayer(const PlayedChannel& where, std::string_view nick,
@@ -33,6 +42,20 @@ class WeechatClient final : public ClientSide {
   static std::optional<std::string> ShownTopic(const PlayedChannel& where);
   // The channel's buffer; the core buffer when it has none.
   static t_gui_buffer* BufferOf(const PlayedChannel& where);
+
+  // How many lines wait to be shown at most; a flood of the user's own
+  // commands cannot grow the queue beyond it.
+  static constexpr std::size_t kMaxWaitingLines = 64;
+
+ private:
+  // The user's own command is shown in the buffer after WeeChat has told
+  // the plugin it is on its way, so its answer waits for the next turn of
+  // WeeChat's loop and comes after it.
+  static int ShowWaiting(const void* pointer, void* data, int remainingCalls);
+  void ShowWaitingNow();
+
+  std::deque<std::pair<PlayedChannel, std::string>> waiting_;
+  t_hook* showTimer_ = nullptr;
 };
 
 }  // namespace distline::weechat
