@@ -98,7 +98,11 @@ void Plugin::Received(std::string_view server, const std::string& raw, bool own)
 void Plugin::OnMessage(std::string_view server, const IrcLine& line, bool own) {
   const PlayedChannel* played = Played(server, line.Param(0));
   if (played == nullptr) return;
-  const std::string nick = own ? WeechatClient::OwnNick(server) : line.nick;
+  const std::string ownNick = WeechatClient::OwnNick(server);
+  // A server that echoes the user's messages (echo-message) sends back
+  // what was already heard on its way out.
+  if (!own && SameNickIgnoringAsciiCase(line.nick, ownNick)) return;
+  const std::string nick = own ? ownNick : line.nick;
   if (nick.empty()) return;
   // "\x02!left,3,A\x02" is a command typed in bold.
   const std::string text = Modified("irc_color_decode", "0", std::string(line.Param(1)));

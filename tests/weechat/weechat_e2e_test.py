@@ -1,18 +1,20 @@
 """The WeeChat plugin end to end: ngIRCd on loopback, the game master's
 weechat-headless with distline.so, and players on plain sockets.
 
-    weechat_e2e_test.py PLUGIN OUTPUT_FOLDER [TestCase.test_name ...]
+    weechat_e2e_test.py PLUGIN DISTLINE OUTPUT_FOLDER [TestCase.test_name ...]
 
 The buffer log of the short game goes to OUTPUT_FOLDER/weechat-game.txt;
 the folder of a failing run is kept in OUTPUT_FOLDER/weechat-failed-NAME."""
 
 import os
+import subprocess
 import sys
 import unittest
 
 from weechat_fixture import GM, Network, notice_from, topic_from, wait_until
 
 PLUGIN = None
+DISTLINE = None
 OUTPUT = None
 
 
@@ -127,6 +129,14 @@ class Unload(PluginTest):
         alice.wait_for(lambda line: " 366 " in line, "alice's join")
         self.gm_says(channel, "!set,A-5m-B", "A-5m-B", alice)
         self.player_says(alice, channel, "!right,1,A", "A-4m-B")
+
+        # A bot cannot keep its maps in the plugin's folder by accident.
+        bot = subprocess.run([DISTLINE, "irc", "--server", "127.0.0.1", "--port",
+                              str(self.net.port), "--channels", "#other", "--store",
+                              self.net.store], capture_output=True, text=True, timeout=30)
+        self.assertEqual(bot.returncode, 1, bot.stderr)
+        self.assertIn("(process %d)" % self.net.weechat.pid, bot.stderr)
+
         self.net.type("core.weechat", "/plugin unload distline")
         wait_until(lambda: not self.net.store_locked(), 20, "the store's lock let go")
         history = os.path.join(self.net.store, "channel-history.txt")
@@ -164,11 +174,27 @@ class Japanese(PluginTest):
         self.assertIn("ゴブリン-4m-勇者", self.net.stored())
 
 
+class TwoKeepers(PluginTest):
+    def test_turning_play_on_warns_of_a_map_another_nick_keeps(self):
+        channel = "#shared"
+        distbot = self.net.player("distbot", [channel])
+        distbot.wait_for(lambda line: " 366 " in line, "the bot's join")
+        distbot.send("TOPIC %s :Orc-5m-Bob | round 2" % channel)
+        self.play([channel])
+        self.net.say(channel, "/distline on")
+        wait_until(lambda: "was set by distbot" in self.net.buffer_log(channel) or
+                   "was set by distbot" in self.net.core_log(), 20, "the warning")
+        # Playing all the same: the topic shown is the map it builds on.
+        self.net.say(channel, "/distline map")
+        wait_until(lambda: "-5m-" in self.net.buffer_log(channel), 20, "the picture")
+
+
 def main():
-    global PLUGIN, OUTPUT
+    global PLUGIN, DISTLINE, OUTPUT
     PLUGIN = os.path.abspath(sys.argv[1])
-    OUTPUT = os.path.abspath(sys.argv[2])
-    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])
+    DISTLINE = os.path.abspath(sys.argv[2])
+    OUTPUT = os.path.abspath(sys.argv[3])
+    unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[4:])
 
 
 if __name__ == "__main__":
