@@ -51,48 +51,54 @@ class PluginTest(unittest.TestCase):
 
 
 class Game(PluginTest):
-    def test_a_short_game(self):
+    def test_the_readme_session_against_a_second_player(self):
         channel = "#battle"
         self.play([channel], [("plugins.var.distline.channels", "test." + channel)])
         alice = self.net.player("alice", [channel])
-        bob = self.net.player("bob", [channel])
-        alice.wait_for(lambda line: " JOIN" in line and line.startswith(":bob!"), "bob's join")
+        carol = self.net.player("carol", [channel])
+        alice.wait_for(lambda line: " JOIN" in line and line.startswith(":carol!"),
+                       "carol's join")
 
-        # The game master's own !set: the server never echoes it, the
-        # plugin hears it on its way out.
-        self.gm_says(channel, "!set,Orc-10m-Alice-5m-Bob", "Orc-10m-Alice-5m-Bob", alice)
-        # Another player's moves, from a plain client.
-        self.player_says(alice, channel, "!right,4,Orc", "Orc-6m-Alice-5m-Bob")
-        self.player_says(bob, channel, "!left,2,Bob", "Orc-6m-Alice-3m-Bob")
+        # The game master's own commands: the server never echoes them, the
+        # plugin hears them on their way out. Another player's, from a
+        # plain client.
+        self.gm_says(channel, "!set,Goblin-10m-Bob-5m-Carol", "Goblin-10m-Bob-5m-Carol", alice)
+        self.player_says(alice, channel, "!left,4,Bob", "Goblin-6m-Bob-9m-Carol")
+        self.gm_says(channel, "!add,20,ドラゴン", "Goblin-6m-Bob-9m-Carol-5m-ドラゴン", alice)
+        self.player_says(alice, channel, "!melee,Goblin,Bob", "[Goblin/Bob]-15m-Carol-5m-ドラゴン")
+        since = carol.mark()
+        alice.send("PRIVMSG %s :!dist,Carol,ドラゴン" % channel)
+        carol.wait_for(notice_from(GM, channel, "Carol ↔ ドラゴン: 5 m"), "the distance", since)
+        self.player_says(alice, channel, "!release,Goblin", "Goblin/Bob-15m-Carol-5m-ドラゴン")
 
-        # A refusal that only the asker sees.
-        since_bob, since_alice = bob.mark(), alice.mark()
+        # A refusal that only the asker sees: carol's query after it is
+        # answered to the channel, so she would have had the refusal before.
+        since_carol, since_alice = carol.mark(), alice.mark()
         alice.send("PRIVMSG %s :!left,3,Nobody" % channel)
         alice.wait_for(notice_from(GM, "alice", '[#battle] Not run: "Nobody" is not on the map'),
                        "the refusal", since_alice)
-        # A query answered to the channel, after which bob cannot have missed
-        # the refusal had it been sent to him.
-        alice.send("PRIVMSG %s :!dist,Orc,Bob" % channel)
-        bob.wait_for(notice_from(GM, channel, "Orc ↔ Bob: 9 m"), "the distance", since_bob)
-        with bob.lock:
-            self.assertFalse([line for _, line in bob.lines[since_bob:] if "Not run" in line])
+        carol.send("PRIVMSG %s :!dist,Goblin,Carol" % channel)
+        carol.wait_for(notice_from(GM, channel, "Goblin ↔ Carol: 15 m"), "the distance",
+                       since_carol)
+        with carol.lock:
+            self.assertFalse([line for _, line in carol.lines[since_carol:] if "Not run" in line])
 
         # The game master's own refusal stays in the game master's buffer.
         since_alice = alice.mark()
         self.net.say(channel, "!del,Nobody")
         wait_until(lambda: 'Not run: "Nobody" is not on the map' in self.net.buffer_log(channel),
                    20, "the game master's own refusal in the buffer")
-        # The game master is the channel's operator and may undo bob's move.
-        self.gm_says(channel, "!undo", "Orc-6m-Alice-5m-Bob", alice)
+        # The game master is the channel's operator and may undo alice's move.
+        self.gm_says(channel, "!undo", "[Goblin/Bob]-15m-Carol-5m-ドラゴン", alice)
         with alice.lock:
             self.assertFalse([line for _, line in alice.lines[since_alice:]
                               if "NOTICE alice" in line and "Nobody" in line])
 
         # The map drawn locally, and the folder of the store.
         self.net.type("irc.test.#battle", "/distline map")
-        wait_until(lambda: "-6m-" in self.net.buffer_log(channel), 20,
+        wait_until(lambda: "-15m-" in self.net.buffer_log(channel), 20,
                    "the picture in the buffer")
-        self.assertIn("#battle=Orc-6m-Alice-5m-Bob", self.net.stored())
+        self.assertIn("#battle=[Goblin/Bob]-15m-Carol-5m-ドラゴン", self.net.stored())
         self.assertEqual(os.readlink("/proc/%d/cwd" % self.net.weechat.pid), self.net.cwd)
         self.assertEqual(os.listdir(self.net.cwd), [])
         self.assertTrue(self.net.store_locked())
