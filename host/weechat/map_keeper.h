@@ -28,6 +28,7 @@
 #include "host/core/table_history.h"
 #include "host/core/table_state.h"
 #include "host/weechat/channel_list.h"
+#include "host/weechat/chatter_budget.h"
 #include "host/weechat/client_side.h"
 
 namespace distline::weechat {
@@ -83,6 +84,8 @@ class MapKeeper {
   void Publish(const Asker& asker, const CommandResult& result);
   void Answer(const Asker& asker, const CommandResult& result);
   void TellAsker(const Asker& asker, std::string_view text);
+  // A NOTICE to the channel, within its chatter budget.
+  void TellChannel(const PlayedChannel& where, std::string_view text);
   void SendHelp(const Asker& asker);
   bool IsTrigger(std::string_view word) const;
 
@@ -100,6 +103,7 @@ class MapKeeper {
   TableStates tables_;
   TableHistory history_;
   TableCommands commands_{roundTrip_, history_};
+  ChatterBudget chatter_;
 };
 
 // The nick as the store's command text takes it: a nick of plain ASCII

@@ -3,6 +3,7 @@
 // player who asked alone, and what only into the user's own buffer.
 #include <chrono>
 
+#include "host/core/ascii.h"
 #include "host/core/charset.h"
 #include "host/core/help_text.h"
 #include "host/core/map_lines.h"
@@ -56,7 +57,7 @@ void MapKeeper::Deliver(const Asker& asker, const CommandResult& result) {
       room.bytes = kNoticeTextBytes;
       for (const std::string& row :
            MapAnswerLines(result.map, room, roundTrip_.triggers(), language_)) {
-        client_.NoticeChannel(asker.where, row);
+        TellChannel(asker.where, row);
       }
       return;
     }
@@ -123,14 +124,20 @@ void MapKeeper::Answer(const Asker& asker, const CommandResult& result) {
   const std::string_view text = reply.TextUtf8();
   const auto answer =
       PresentQueryAnswer(result.command, result.commandTextCp932, text, language_);
-  client_.NoticeChannel(asker.where, answer.value_or(std::string(text)));
+  TellChannel(asker.where, answer.value_or(std::string(text)));
 }
 
 // What is meant for the player who asked alone. The user's own answers
 // stay in the user's buffer: a NOTICE to oneself would only come back.
 void MapKeeper::TellAsker(const Asker& asker, std::string_view text) {
   if (asker.own) return client_.ShowInBuffer(asker.where, text);
+  if (!chatter_.Allow("player " + AsciiLower(asker.nick), ChatterBudget::Clock::now())) return;
   client_.NoticePlayer(asker.where, asker.nick, "[" + asker.where.channel + "] " + std::string(text));
+}
+
+void MapKeeper::TellChannel(const PlayedChannel& where, std::string_view text) {
+  if (!chatter_.Allow("channel " + AsciiLower(where.channel), ChatterBudget::Clock::now())) return;
+  client_.NoticeChannel(where, text);
 }
 
 void MapKeeper::SendHelp(const Asker& asker) {

@@ -127,6 +127,15 @@ TEST_F(MapKeeperTest, AnsweringAQueryGoesToTheChannel) {
   EXPECT_EQ(client.sent, std::vector<std::string>{"NOTICE #room :A ↔ B: 5 m"});
 }
 
+TEST_F(MapKeeperTest, APlayerRepeatingTheHelpCannotFillTheSendQueue) {
+  for (int i = 0; i < 100; ++i) keeper.Heard(room, "alice", "!help", false);
+  EXPECT_EQ(client.sent.size(), ChatterBudget::kLinesPerWindow);
+  // A move still goes out.
+  library.reply = "TOPIC #room A-2m-B";
+  keeper.Heard(room, "alice", "!left,3,B", false);
+  EXPECT_EQ(client.sent.back(), "TOPIC #room :A-2m-B | round 1");
+}
+
 TEST(FirstControlCharacter, NamesC0DelAndC1) {
   EXPECT_EQ(FirstControlCharacter("plain ゴブリン"), std::nullopt);
   EXPECT_EQ(FirstControlCharacter("a\tb"), "\\x09");
