@@ -95,6 +95,7 @@ void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::st
 void MapKeeper::TopicSet(const PlayedChannel& where, std::string_view setter,
                          std::string_view topic, bool bySelf) {
   const std::string& channel = where.channel;
+  lineBeforeJoin_.erase(channel);
   if (bySelf && tables_.EchoedBack(channel, topic, topic) == OwnEcho::Awaited) return;
   const std::string before = MapNow(where);
   tables_.SetByOther(channel, topic);
@@ -108,8 +109,32 @@ void MapKeeper::TopicSet(const PlayedChannel& where, std::string_view setter,
 // :irc.example.net 332 gm #room :Orc-5m-Bob | round 2
 void MapKeeper::TopicShown(const PlayedChannel& where, std::string_view topic) {
   const std::string before = MapNow(where);
+  lineBeforeJoin_[where.channel] = before;
   tables_.SetByOther(where.channel, topic);
   SaveTopic(where, "*", topic, before);
+}
+
+// :irc.example.net 333 gm #room gm!u@example.net 1765000000
+void MapKeeper::TopicSetterShown(const PlayedChannel& where, bool bySelf) {
+  const auto found = lineBeforeJoin_.find(where.channel);
+  if (found == lineBeforeJoin_.end()) return;
+  const std::string before = std::move(found->second);
+  lineBeforeJoin_.erase(found);
+  if (!bySelf || before.empty() || before == MapNow(where)) return;
+  const std::string shown = tables_.Shown(where.channel).value_or("");
+  const std::string_view shownMap = TopicMap(shown, "");
+  const std::string topic = Cp932ToUtf8(before) + TextAfterMap(shown, !shownMap.empty());
+  try {
+    roundTrip_.SaveTopic("*", where.channel, before);
+  } catch (const std::exception& error) {
+    return client_.Log("cannot store the map of " + where.channel + ": " + error.what());
+  }
+  client_.Log("the topic of " + where.channel +
+              " shows an older map of yours; publishing the newer stored one");
+  tables_.Published(where.channel, topic, topic, TableStates::TimePoint::clock::now(),
+                    /*replacesWaiting=*/false);
+  if (TableState* table = tables_.Table(where.channel)) table->lineCp932 = before;
+  client_.PublishTopic(where, topic);
 }
 
 // :irc.example.net 482 gm #room :You're not channel operator

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ class MapKeeper {
                 bool bySelf);
   // The channel shows `topic`, found on joining or on turning play on.
   void TopicShown(const PlayedChannel& where, std::string_view topic);
+  // The shown topic was set by the user's own nick (`bySelf`, told on
+  // joining after the topic). When the store held another map before, that
+  // map is newer: a TOPIC of this keeper's that never went out (WeeChat
+  // quit first). It goes back into the store and out again.
+  void TopicSetterShown(const PlayedChannel& where, bool bySelf);
   // The server refused this keeper's TOPIC (no operator status): the moves
   // since the shown map are lost, and the players are told.
   void TopicRefused(const PlayedChannel& where);
@@ -104,6 +110,9 @@ class MapKeeper {
   TableHistory history_;
   TableCommands commands_{roundTrip_, history_};
   ChatterBudget chatter_;
+  // Per channel, the store's map before the topic shown on joining took
+  // its place, until the topic's setter is known.
+  std::map<std::string, std::string, std::less<>> lineBeforeJoin_;
 };
 
 // The nick as the store's command text takes it: a nick of plain ASCII

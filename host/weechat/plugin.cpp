@@ -114,8 +114,14 @@ void Plugin::OnMessage(std::string_view server, const IrcLine& line, bool own) {
 // :irc.example.net 333 gm #room alice!al@example.net 1765000000
 void Plugin::OnTopic(std::string_view server, const IrcLine& line) {
   if (line.command == "333") {
-    const std::string_view setter = line.Param(2);
-    return NoteSetter(server, line.Param(1), setter.substr(0, setter.find('!')));
+    const std::string_view setterMask = line.Param(2);
+    const std::string_view setter = setterMask.substr(0, setterMask.find('!'));
+    NoteSetter(server, line.Param(1), setter);
+    if (const PlayedChannel* played = Played(server, line.Param(1))) {
+      keeper_->TopicSetterShown(
+          *played, SameNickIgnoringAsciiCase(setter, WeechatClient::OwnNick(server)));
+    }
+    return;
   }
   if (line.command == "332") {
     if (const PlayedChannel* played = Played(server, line.Param(1))) {

@@ -136,6 +136,24 @@ TEST_F(MapKeeperTest, APlayerRepeatingTheHelpCannotFillTheSendQueue) {
   EXPECT_EQ(client.sent.back(), "TOPIC #room :A-2m-B | round 1");
 }
 
+TEST_F(MapKeeperTest, AnOlderMapOfTheUsersOwnFoundOnJoiningGivesWayToTheStoredOne) {
+  for (const bool bySelf : {true, false}) {
+    SCOPED_TRACE(bySelf);
+    client.sent.clear();
+    MapKeeper rejoined{roundTrip, client, Language::English};
+    library.stored["#room"] = "A-2m-B";  // a TOPIC that never went out
+    rejoined.TopicShown(room, "A-5m-B | round 1");
+    rejoined.TopicSetterShown(room, bySelf);
+    if (bySelf) {
+      EXPECT_EQ(library.stored["#room"], "A-2m-B");
+      EXPECT_EQ(client.sent, std::vector<std::string>{"TOPIC #room :A-2m-B | round 1"});
+    } else {
+      EXPECT_EQ(library.stored["#room"], "A-5m-B");
+      EXPECT_TRUE(client.sent.empty());
+    }
+  }
+}
+
 TEST(FirstControlCharacter, NamesC0DelAndC1) {
   EXPECT_EQ(FirstControlCharacter("plain ゴブリン"), std::nullopt);
   EXPECT_EQ(FirstControlCharacter("a\tb"), "\\x09");

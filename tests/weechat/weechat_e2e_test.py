@@ -126,6 +126,15 @@ class Restart(PluginTest):
         # The history came back too: alice may undo her own move.
         self.player_says(alice, channel, "!undo", "Orc-8m-Alice")
 
+        # A move whose TOPIC never went out before WeeChat quit: the store
+        # holds a newer map than the topic the game master set, and WeeChat
+        # publishes it on its return.
+        self.net.stop_weechat()
+        self.net.store_line(channel, "Orc-3m-Alice")
+        since = alice.mark()
+        self.net.start_weechat([channel])
+        alice.wait_for(topic_from(GM, channel, "Orc-3m-Alice"), "the stored map again", since)
+
 
 class Unload(PluginTest):
     def test_unloading_leaves_nothing_behind_and_reloading_goes_on(self):

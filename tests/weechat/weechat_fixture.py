@@ -126,6 +126,12 @@ class Network:
         with open(path, "rb") as store:
             return store.read().decode("cp932", "replace")
 
+    def store_line(self, channel, line):
+        """Writes `line` as the channel's line, as the library would."""
+        path = os.path.join(self.store, "distance.ini")
+        with open(path, "wb") as store:
+            store.write(("[Distance]\r\n%s=%s\r\n" % (channel, line)).encode("cp932"))
+
     def close(self):
         for player in self.players:
             try:
