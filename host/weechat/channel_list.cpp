@@ -31,7 +31,9 @@ std::optional<PlayedChannel> ReadPlayedChannel(std::string_view item) {
     if (kChannelPrefixes.find(item[dot + 1]) == std::string_view::npos) continue;
     const std::string_view server = item.substr(0, dot);
     const std::string_view channel = item.substr(dot + 1);
-    if (channel.size() < 2 || channel.find_first_of(" ,\a") != std::string_view::npos) {
+    // ";" would end the channel early in the IRC plugin's send requests.
+    if (channel.size() < 2 || channel.find_first_of(" ,;\a") != std::string_view::npos ||
+        server.find(';') != std::string_view::npos) {
       return std::nullopt;
     }
     return PlayedChannel{std::string(server), std::string(channel)};

@@ -40,7 +40,8 @@ struct ChannelList {
   std::vector<ChannelListProblem> problems;
 };
 
-// Reads one item ("libera.#battle"); nothing when it is no SERVER.#channel.
+// Reads one item ("libera.#battle"); nothing when it is no SERVER.#channel
+// or either name holds what a channel name cannot (a blank, ",", ";", BEL).
 // The channel starts at the first "." followed by a channel prefix
 // (# & + !), so a server name may hold dots of its own.
 // Example: ReadPlayedChannel("irc.example.#a.b") -> {"irc.example", "#a.b"}

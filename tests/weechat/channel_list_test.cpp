@@ -22,6 +22,7 @@ TEST(ChannelList, ReadsTheSetting) {
       {"#battle", {}, 1},             // no server
       {"libera.battle", {}, 1},       // no channel prefix
       {"libera.#a=b", {}, 1},         // a name the store cannot key
+      {"libera.#a;b", {}, 1},         // a name WeeChat's send request cannot carry
       {"a.#x,a.#X", {{"a", "#x"}}, 0},  // the same channel twice
       // One store keys a channel's line by its name alone.
       {"a.#x,b.#X", {{"a", "#x"}}, 1},
