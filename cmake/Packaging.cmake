@@ -131,6 +131,8 @@ if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     RENAME ${CPACK_DEBIAN_RUNTIME_PACKAGE_NAME} COMPONENT runtime)
 endif()
 
+include(${PROJECT_SOURCE_DIR}/cmake/PackagingWeechat.cmake)
+
 # Debian packages install below /usr; a package of another prefix would
 # put files where no Debian system looks for them.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackagingChecks.cmake)

@@ -1,0 +1,165 @@
+// The map keeper with a recording client and the host tests' stand-in for
+// the library: what goes to the channel, what to the one player, what
+// stays in the user's buffer, and what the store is given.
+#include "host/weechat/map_keeper.h"
+
+#include <gtest/gtest.h>
+
+#include "host/core/charset.h"
+#include "host/core/trigger_table.h"
+#include "tests/host/fake_library.h"
+
+namespace distline::weechat {
+namespace {
+
+class RecordingClient : public ClientSide {
+ public:
+  void PublishTopic(const PlayedChannel& where, std::string_view topic) override {
+    sent.push_back("TOPIC " + where.channel + " :" + std::string(topic));
+  }
+  void NoticeChannel(const PlayedChannel& where, std::string_view text) override {
+    sent.push_back("NOTICE " + where.channel + " :" + std::string(text));
+  }
+  void NoticePlayer(const PlayedChannel&, std::string_view nick, std::string_view text) override {
+    sent.push_back("NOTICE " + std::string(nick) + " :" + std::string(text));
+  }
+  void ShowInBuffer(const PlayedChannel&, std::string_view text) override {
+    shown.emplace_back(text);
+  }
+  bool IsOperator(const PlayedChannel&, std::string_view nick) const override {
+    return nick == "gm";
+  }
+  std::optional<std::size_t> TopicLimit(const PlayedChannel&) const override { return limit; }
+  void Log(std::string_view text) override { logged.emplace_back(text); }
+
+  std::vector<std::string> sent;
+  std::vector<std::string> shown;
+  std::vector<std::string> logged;
+  std::optional<std::size_t> limit;
+};
+
+class MapKeeperTest : public ::testing::Test {
+ protected:
+  MapKeeperTest() {
+    library.stored["#room"] = "A-5m-B";
+    keeper.TopicShown(room, "A-5m-B | round 1");
+    library.saves.clear();
+  }
+
+  FakeLibrary library;
+  TriggerTable triggers = TriggerTable::Defaults();
+  CommandRoundTrip roundTrip{library, triggers};
+  RecordingClient client;
+  MapKeeper keeper{roundTrip, client, Language::English};
+  PlayedChannel room{"libera", "#room"};
+};
+
+TEST_F(MapKeeperTest, SendsEachResultWhereItBelongs) {
+  struct Row {
+    std::string nick;
+    bool own;
+    std::string text;
+    std::vector<std::string> sent;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Row> rows = {
+      {"alice", false, "!left,3,Nobody",
+       {"NOTICE alice :[#room] Not run: \"Nobody\" is not on the map"}, {}},
+      {"gm", true, "!left,3,Nobody", {}, {"Not run: \"Nobody\" is not on the map"}},
+      {"alice", false, "!left,3,A\x1b",
+       {"NOTICE alice :[#room] Not run, the command holds a control character (\\x1B)"}, {}},
+      {"alice", false, "just chatting", {}, {}},
+      {"alice", false, "!left,3,A😀",
+       {"NOTICE alice :[#room] Not run, the map cannot hold this text: \"😀\" (U+1F600) cannot "
+        "be written in CP932"},
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    client.sent.clear();
+    client.shown.clear();
+    keeper.Heard(room, row.nick, row.text, row.own);
+    EXPECT_EQ(client.sent, row.sent);
+    EXPECT_EQ(client.shown, row.shown);
+  }
+  EXPECT_TRUE(library.saves.empty());
+}
+
+TEST_F(MapKeeperTest, PublishesAKeptMoveAndIgnoresItsOwnEcho) {
+  library.reply = "TOPIC #room A-2m-B";
+  keeper.Heard(room, "alice", "!left,3,B", false);
+  ASSERT_EQ(client.sent, std::vector<std::string>{"TOPIC #room :A-2m-B | round 1"});
+  ASSERT_EQ(library.stored["#room"], "A-2m-B");
+  const std::size_t saves = library.saves.size();
+  keeper.TopicSet(room, "gm", "A-2m-B | round 1", /*bySelf=*/true);
+  EXPECT_EQ(library.saves.size(), saves);
+}
+
+TEST_F(MapKeeperTest, ATopicTooLongForTheServerIsNotKept) {
+  client.limit = 8;
+  library.reply = "TOPIC #room A-2m-B";
+  keeper.Heard(room, "alice", "!left,3,B", false);
+  ASSERT_EQ(client.sent.size(), 1u);
+  EXPECT_TRUE(client.sent.front().starts_with("NOTICE alice :[#room] ")) << client.sent.front();
+  EXPECT_EQ(library.stored["#room"], "A-5m-B");
+}
+
+TEST_F(MapKeeperTest, ARefusedTopicTakesTheStoreBackToTheShownMap) {
+  library.reply = "TOPIC #room A-2m-B";
+  keeper.Heard(room, "alice", "!left,3,B", false);
+  client.sent.clear();
+  keeper.TopicRefused(room);
+  EXPECT_EQ(library.stored["#room"], "A-5m-B");
+  ASSERT_EQ(client.sent.size(), 1u);
+  EXPECT_TRUE(client.sent.front().starts_with("NOTICE #room :")) << client.sent.front();
+}
+
+TEST_F(MapKeeperTest, ATopicOfSomebodyElseDecidesTheMap) {
+  keeper.TopicSet(room, "eve", "C-1m-D", /*bySelf=*/false);
+  EXPECT_EQ(library.stored["#room"], "C-1m-D");
+  keeper.TopicSet(room, "eve", "2026-12-18 next session", /*bySelf=*/false);
+  EXPECT_FALSE(library.stored.contains("#room"));
+}
+
+TEST_F(MapKeeperTest, AnsweringAQueryGoesToTheChannel) {
+  library.reply = Utf8ToCp932("NOTICE #room 距離:5m");
+  keeper.Heard(room, "alice", "!dist,A,B", false);
+  EXPECT_EQ(client.sent, std::vector<std::string>{"NOTICE #room :A ↔ B: 5 m"});
+}
+
+TEST_F(MapKeeperTest, APlayerRepeatingTheHelpCannotFillTheSendQueue) {
+  for (int i = 0; i < 100; ++i) keeper.Heard(room, "alice", "!help", false);
+  EXPECT_EQ(client.sent.size(), ChatterBudget::kLinesPerWindow);
+  // A move still goes out.
+  library.reply = "TOPIC #room A-2m-B";
+  keeper.Heard(room, "alice", "!left,3,B", false);
+  EXPECT_EQ(client.sent.back(), "TOPIC #room :A-2m-B | round 1");
+}
+
+TEST_F(MapKeeperTest, AnOlderMapOfTheUsersOwnFoundOnJoiningGivesWayToTheStoredOne) {
+  for (const bool bySelf : {true, false}) {
+    SCOPED_TRACE(bySelf);
+    client.sent.clear();
+    MapKeeper rejoined{roundTrip, client, Language::English};
+    library.stored["#room"] = "A-2m-B";  // a TOPIC that never went out
+    rejoined.TopicShown(room, "A-5m-B | round 1");
+    rejoined.TopicSetterShown(room, bySelf);
+    if (bySelf) {
+      EXPECT_EQ(library.stored["#room"], "A-2m-B");
+      EXPECT_EQ(client.sent, std::vector<std::string>{"TOPIC #room :A-2m-B | round 1"});
+    } else {
+      EXPECT_EQ(library.stored["#room"], "A-5m-B");
+      EXPECT_TRUE(client.sent.empty());
+    }
+  }
+}
+
+TEST(FirstControlCharacter, NamesC0DelAndC1) {
+  EXPECT_EQ(FirstControlCharacter("plain ゴブリン"), std::nullopt);
+  EXPECT_EQ(FirstControlCharacter("a\tb"), "\\x09");
+  EXPECT_EQ(FirstControlCharacter("a\x7f"), "\\x7F");
+  EXPECT_EQ(FirstControlCharacter("a\xc2\x85"), "\\x85");
+}
+
+}  // namespace
+}  // namespace distline::weechat
