@@ -72,6 +72,17 @@ std::optional<HistoryRefusal> HistoryBook::Record(std::string_view channel, Hist
   return std::nullopt;
 }
 
+bool HistoryBook::Withdraw(std::string_view channel, const HistoryEntry& entry) {
+  const auto found = channels_.find(channel);
+  if (found == channels_.end()) return false;
+  auto& entries = found->second.entries;
+  const auto newest = std::find(entries.rbegin(), entries.rend(), entry);
+  if (newest == entries.rend()) return false;
+  cost_ -= CostOf(*newest);
+  entries.erase(std::next(newest).base());
+  return true;
+}
+
 std::optional<HistoryRefusal> HistoryBook::ChooseLabel(std::string_view channel,
                                                        std::string_view nick,
                                                        std::string_view label,

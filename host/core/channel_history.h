@@ -118,6 +118,11 @@ class HistoryBook {
   bool RenameNick(std::string_view from, std::string_view to,
                   const SameNick& same = SameNickIgnoringAsciiCase);
 
+  // Takes back the channel's newest entry equal to `entry`: a change the
+  // channel never came to show (its TOPIC refused, lost, or dropped for a
+  // topic set by hand). Returns whether there was one.
+  bool Withdraw(std::string_view channel, const HistoryEntry& entry);
+
   const ChannelHistory* Find(std::string_view channel) const;
   const Channels& channels() const { return channels_; }
   // The bytes the book takes in the history file, at most, without the

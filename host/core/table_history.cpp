@@ -28,6 +28,12 @@ std::optional<HistoryRefusal> TableHistory::ChooseLabel(std::string_view channel
   return refusal;
 }
 
+bool TableHistory::Withdraw(std::string_view channel, const HistoryEntry& entry) {
+  if (!book_.Withdraw(channel, entry)) return false;
+  changed_ = true;
+  return true;
+}
+
 bool TableHistory::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
   if (!book_.RenameNick(from, to, same)) return false;
   changed_ = true;

@@ -42,6 +42,8 @@ class TableHistory {
 
   // The changes; each marks the book as changed.
   void Record(std::string_view channel, HistoryEntry entry);
+  // See HistoryBook::Withdraw.
+  bool Withdraw(std::string_view channel, const HistoryEntry& entry);
   std::optional<HistoryRefusal> ChooseLabel(std::string_view channel, std::string_view nick,
                                             std::string_view label, const SameNick& same);
   // Whether the nick change touched the history (see HistoryBook).

@@ -128,13 +128,16 @@ std::string UnechoedTopicNotice(Language language, std::string_view shownMapUtf8
 
 // Somebody else set the topic while moves of ours waited to go out: they
 // were made on the older map and are dropped.
-std::string OverriddenNotice(Language language, std::string_view setter);
+// `dropped` names the moves (DroppedMovesList), "" when unknown.
+std::string OverriddenNotice(Language language, std::string_view setter,
+                             std::string_view dropped = {});
 
 // The bot's older TOPIC reached the channel after the topic `setter` set by
 // hand, and the hand-set topic `topic` was put back; `movesDropped` when
 // moves still waiting to be published were dropped for it as well.
 std::string HandSetTopicBackNotice(Language language, std::string_view setter,
-                                   std::string_view topic, bool movesDropped);
+                                   std::string_view topic, bool movesDropped,
+                                   std::string_view dropped = {});
 
 // A command sent to the bot alone: it has no channel, so no map. `helpWord`
 // is the one word answered there ("" when the table has none).

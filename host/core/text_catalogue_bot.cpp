@@ -57,31 +57,47 @@ std::string UnechoedTopicNotice(Language language, std::string_view shownMapUtf8
          TheMapIs(language, shownMapUtf8) + "): please repeat them";
 }
 
-std::string OverriddenNotice(Language language, std::string_view setter) {
+namespace {
+
+// " (dropped: bob !left,1 ×2)" / "（取り消し: bob !left,1 ×2）", "" for no names.
+std::string DroppedPart(Language language, std::string_view dropped) {
+  if (dropped.empty()) return {};
+  if (InJapanese(language)) return "（取り消し: " + std::string(dropped) + "）";
+  return " (dropped: " + std::string(dropped) + ")";
+}
+
+}  // namespace
+
+std::string OverriddenNotice(Language language, std::string_view setter,
+                             std::string_view dropped) {
   if (InJapanese(language)) {
     return std::string(setter) +
            " がトピックを変えたため、送信待ちだった移動は取り消されました。新しいトピックの上でやり"
-           "直してください";
+           "直してください" +
+           DroppedPart(language, dropped);
   }
   return std::string(setter) +
          " set the topic, so the moves still waiting to be published were dropped: repeat them "
-         "on the new map";
+         "on the new map" +
+         DroppedPart(language, dropped);
 }
 
 std::string HandSetTopicBackNotice(Language language, std::string_view setter,
-                                   std::string_view topic, bool movesDropped) {
+                                   std::string_view topic, bool movesDropped,
+                                   std::string_view dropped) {
   const std::string who(setter);
+  const std::string names = movesDropped ? DroppedPart(language, dropped) : std::string();
   if (InJapanese(language)) {
     return who + " が設定したトピックの後に、送信済みだった古い距離線が届いたため、" + who +
            " のトピックに戻しました" +
            (movesDropped ? "。送信待ちだった移動は取り消されたので、この距離線の上でやり直してください"
                          : "") +
-           ": " + std::string(topic);
+           names + ": " + std::string(topic);
   }
   return "the bot's older map reached the channel after the topic " + who +
          " set, so that topic is back" +
          (movesDropped ? "; the moves still waiting were dropped: repeat them on this map" : "") +
-         ": " + std::string(topic);
+         names + ": " + std::string(topic);
 }
 
 std::string CommandsInChannelsNotice(Language language, std::string_view helpWord) {

@@ -1,5 +1,6 @@
 #include "host/irc/bot_own_commands.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "host/core/charset.h"
@@ -55,7 +56,38 @@ CommandResult BotOwnCommands::Run(std::string_view nick, const ChannelNames& cha
 void BotOwnCommands::Published(std::string_view nick, const ChannelNames& channel,
                                 std::string_view typedWord, const CommandResult& result) {
   commands_.Published(nick, channel.name, typedWord, result, std::time(nullptr));
+  if (const ChannelHistory* history = history_.book().Find(channel.name);
+      history != nullptr && !history->entries.empty()) {
+    auto& unshown = unshown_[channel.name];
+    unshown.push_back(history->entries.back());
+    if (unshown.size() > kHistoryDepth) unshown.pop_front();
+  }
   Changed();
+}
+
+void BotOwnCommands::Confirm(std::string_view channel, std::string_view mapCp932) {
+  const auto found = unshown_.find(channel);
+  if (found == unshown_.end()) return;
+  auto& unshown = found->second;
+  const auto shown = std::find_if(unshown.rbegin(), unshown.rend(), [mapCp932](const auto& entry) {
+    return entry.after == mapCp932;
+  });
+  if (shown == unshown.rend()) return;
+  unshown.erase(unshown.begin(), shown.base());
+  if (unshown.empty()) unshown_.erase(found);
+}
+
+std::vector<HistoryEntry> BotOwnCommands::GiveUp(std::string_view channel) {
+  const auto found = unshown_.find(channel);
+  if (found == unshown_.end()) return {};
+  std::vector<HistoryEntry> given(found->second.begin(), found->second.end());
+  unshown_.erase(found);
+  bool withdrawn = false;
+  for (auto entry = given.rbegin(); entry != given.rend(); ++entry) {
+    withdrawn = history_.Withdraw(channel, *entry) || withdrawn;
+  }
+  if (withdrawn) Changed();
+  return given;
 }
 
 std::string BotOwnCommands::LineOf(std::string_view channel, const TableState* table) const {
@@ -68,6 +100,13 @@ std::string BotOwnCommands::LineOf(std::string_view channel, const TableState* t
 // so the store holds none after it. A topic with another map in it is a
 // new map set by hand, which !undo does not take back.
 void BotOwnCommands::TopicShown(const ShownTopic& shown, const TableState* table) {
+  if (shown.source == ShownTopic::Source::Ours) {
+    try {
+      Confirm(shown.channel, Utf8ToCp932(shown.parts.map));
+    } catch (const EncodingError&) {
+    }
+    return;
+  }
   if (shown.source != ShownTopic::Source::Other || shown.lineBeforeCp932.empty()) return;
   if (!LineOf(shown.channel, table).empty()) return;
   commands_.TopicSetByHand(shown.channel, shown.who, shown.topic, shown.lineBeforeCp932,

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,8 +59,15 @@ class BotOwnCommands {
                  const CommandResult& result);
 
   // A topic the channel now shows; `table` is the channel's, as the topic
-  // left it (nullptr when the table is full).
+  // left it (nullptr when the table is full). The echo of a line of ours
+  // confirms the changes published up to it.
   void TopicShown(const ShownTopic& shown, const TableState* table);
+
+  // The channel will not show the changes published since its last echo
+  // (refused, lost, or dropped for a topic set by hand): they leave the
+  // history, which holds only what the channel showed. Returns them, oldest
+  // first, to be named.
+  std::vector<HistoryEntry> GiveUp(std::string_view channel);
 
  private:
   SameNick SameNickOn(const ServerState& server) const;
@@ -68,6 +77,9 @@ class BotOwnCommands {
     if (changed_) changed_();
   }
   std::optional<std::string> Decoded(std::string_view wire) const;
+  // The echo of the map `mapCp932`: the changes up to the one that left it
+  // are shown.
+  void Confirm(std::string_view channel, std::string_view mapCp932);
 
   const CommandRoundTrip& roundTrip_;
   const WireCodec& codec_;
@@ -75,6 +87,9 @@ class BotOwnCommands {
   OwnCommands commands_{roundTrip_, history_};
   ChannelOperators operators_;
   std::function<void()> changed_;
+  // Per channel, the changes published and not yet shown, oldest first (at
+  // most kHistoryDepth: the history keeps no more).
+  std::map<std::string, std::deque<HistoryEntry>, std::less<>> unshown_;
 };
 
 }  // namespace distline::irc

@@ -6,6 +6,7 @@
 #include "host/core/ascii.h"
 #include "host/core/blanks_for_commas.h"
 #include "host/core/charset.h"
+#include "host/core/dropped_moves.h"
 #include "host/core/forgiving_input.h"
 #include "host/core/help_text.h"
 #include "host/core/result_presentation.h"
@@ -32,9 +33,15 @@ ChannelBot::ChannelBot(std::vector<std::string> channels, Language language,
     ownCommands_.TopicShown(shown, publisher_.Table(shown.channel));
     if (topicShown_) topicShown_(shown);
   });
+  publisher_.OnGivenUp([this](std::string_view channel, Language language) {
+    // Within one NOTICE line, with the setter and the sentence around it.
+    constexpr std::size_t kNamesBytes = 160;
+    return DroppedMovesList(ownCommands_.GiveUp(channel), kNamesBytes, language);
+  });
 }
 
 void ChannelBot::Disconnected() {
+  publisher_.KeepContact(membership_.channels(), true);
   membership_.Disconnected();
   publisher_.Disconnected();
   ownCommands_.Disconnected();
@@ -43,6 +50,8 @@ void ChannelBot::Disconnected() {
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.HeardFromServer();
   publisher_.CheckEchoes(membership_.channels(), server);
+  publisher_.FillFreedRoom();
+  publisher_.KeepContact(membership_.channels());
   ownCommands_.Observe(message, server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);

@@ -7,6 +7,7 @@
 // asked (a refusal, the help) to that player alone.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -68,6 +69,11 @@ class ChannelBot {
 
   // The connection is gone: every channel has to be joined again.
   void Disconnected();
+  // The last contact with each channel survives the bot's restarts in the
+  // store folder (see TopicPublisher::UseContactFile); KeepContact writes it
+  // now, as the bot stops.
+  void UseContactFile(const std::filesystem::path& folder) { publisher_.UseContactFile(folder); }
+  void KeepContact() { publisher_.KeepContact(membership_.channels(), true); }
 
   // !undo, !history and !iam: the history they keep, for its owner to
   // read and write.

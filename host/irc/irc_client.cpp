@@ -116,6 +116,7 @@ int IrcClient::Run() {
   if (const auto problem = bot_.ownCommands().history().UseFile(store, std::time(nullptr))) {
     log_.Warning(*problem);
   }
+  bot_.UseContactFile(store);
   WaitForSignal();
   if (web_) web_->Start();
   asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
@@ -133,6 +134,7 @@ int IrcClient::Run() {
   });
   io_.run();
   historyWriter_.Finish();
+  bot_.KeepContact();
   return exitCode_;
 }
 

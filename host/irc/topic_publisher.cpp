@@ -100,13 +100,17 @@ void TopicPublisher::OnNoTopic(BotChannel& channel, const Message& message,
                                const ServerState& server) {
   ForgetInFlight(channel);
   if (channel.othersInNames == 0 && Restore(channel, server)) return;
-  // Back after being away: the channel's creation time tells whether the
-  // server made it afresh meanwhile (a player came back first).
-  if (contactBeforeAway_ && !StoredMap(channel).empty() && output_.Queue("MODE " + channel.wire)) {
+  if (StoredMap(channel).empty()) return ForgetMap(channel, PrefixNick(message.prefix));
+  // Others are there and the topic is empty. Only the channel's creation
+  // time, against the bot's last contact, can show that a person cleared it
+  // while the bot was away; without either the stored map wins.
+  if (ContactBefore(channel) && output_.Queue("MODE " + channel.wire)) {
     channel.awaitingCreation = true;
     return;
   }
-  ForgetMap(channel, PrefixNick(message.prefix));
+  log_.Info("nothing shows that a person cleared the topic of " + channel.name +
+            "; the stored map stands");
+  Restore(channel, server);
 }
 
 // :irc.example.net 329 distbot #room 1765000000
@@ -114,8 +118,8 @@ void TopicPublisher::OnCreationTime(BotChannel& channel, const Message& message,
                                     const ServerState& server) {
   if (!channel.awaitingCreation) return;
   channel.awaitingCreation = false;
-  if (contactBeforeAway_ && MadeWhileAway(message.Param(2), *contactBeforeAway_) &&
-      Restore(channel, server)) {
+  const std::optional<std::time_t> contact = ContactBefore(channel);
+  if (contact && MadeWhileAway(message.Param(2), *contact) && Restore(channel, server)) {
     return;
   }
   ForgetMap(channel, PrefixNick(message.prefix));
@@ -126,7 +130,61 @@ void TopicPublisher::ForgetMap(const BotChannel& channel, std::string_view sette
   SaveTopic(setter, channel, "");
 }
 
+std::optional<std::time_t> TopicPublisher::ContactBefore(const BotChannel& channel) const {
+  if (contactBeforeAway_) return contactBeforeAway_;
+  if (const auto contact = contactsAtStart_.Find(channel.name)) {
+    return static_cast<std::time_t>(contact->lastContact);
+  }
+  return std::nullopt;
+}
+
+std::string TopicPublisher::KnownTopicOf(const BotChannel& channel,
+                                         const std::string& line) const {
+  // The topic last known in full keeps the text that followed its map: this
+  // run's, else the one a former run kept in the contact file.
+  if (const auto known = tables_.Newest(channel.name); known && ReadTopic(*known, line).map == line) {
+    return *known;
+  }
+  if (const auto contact = contactsAtStart_.Find(channel.name);
+      contact && ReadTopic(contact->topic, line).map == line) {
+    return contact->topic;
+  }
+  return line;
+}
+
+void TopicPublisher::UseContactFile(const std::filesystem::path& folder) {
+  std::string problem;
+  contactsAtStart_ = LoadContacts(folder, &problem);
+  if (!problem.empty()) {
+    log_.Warning("cannot read the last contacts in " + (folder / kContactFileName).string() +
+                 ": " + problem + "; an empty topic will not remove a stored map");
+  }
+  contacts_ = contactsAtStart_;
+  contactFolder_ = folder;
+}
+
+void TopicPublisher::KeepContact(const std::vector<BotChannel>& channels, bool force) {
+  if (!contactFolder_ || !lastContact_) return;
+  constexpr std::time_t kContactSaveInterval = 60;
+  if (!force && contactsSaved_ && *lastContact_ - *contactsSaved_ < kContactSaveInterval) return;
+  bool any = false;
+  for (const BotChannel& channel : channels) {
+    if (!channel.joined || channel.awaitingTopic || channel.awaitingCreation) continue;
+    const std::optional<std::string> topic = tables_.Newest(channel.name);
+    if (topic && !topic->empty()) {
+      contacts_.Note(channel.name, *lastContact_, *topic);
+    } else {
+      contacts_.Touch(channel.name, *lastContact_);
+    }
+    any = true;
+  }
+  if (!any && !force) return;
+  contactsSaved_ = *lastContact_;
+  if (const auto problem = SaveContacts(*contactFolder_, contacts_)) log_.Warning(*problem);
+}
+
 void TopicPublisher::OnKicked(const BotChannel& channel) {
+  DropWaitingForRoom(channel.name);
   output_.paced().Withdraw(TopicTag(channel));
   ForgetInFlight(channel);
   if (Table(channel) != nullptr) {
@@ -140,9 +198,7 @@ void TopicPublisher::OnKicked(const BotChannel& channel) {
 bool TopicPublisher::Restore(const BotChannel& channel, const ServerState& server) {
   const std::string line = StoredMap(channel);
   if (line.empty()) return false;
-  // The topic last known in full keeps the text that followed its map.
-  const std::optional<std::string> known = tables_.Newest(channel.name);
-  const std::string topic = known && ReadTopic(*known, line).map == line ? *known : line;
+  const std::string topic = KnownTopicOf(channel, line);
   tables_.SetByOther(channel.name, "");
   std::optional<std::string> wire = WireTopic(channel, topic, server);
   if (!wire) return true;  // the channel was told why; the store keeps the line
@@ -167,6 +223,7 @@ void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
   // already on its way may still land after it, and is answered then.
   std::size_t dropped = output_.paced().Withdraw(TopicTag(channel));
   dropped += held_.erase(channel.name);
+  if (DropWaitingForRoom(channel.name)) ++dropped;
   const bool inFlight = InFlight(channel);
   if (inFlight) {
     // Told once, when ours has landed (or not).
@@ -215,7 +272,8 @@ void TopicPublisher::TellOverridden(const BotChannel& channel, std::string_view 
   } catch (const EncodingError&) {
     setter = "*";
   }
-  output_.SendNotice(channel, OverriddenNotice(output_.LanguageOf(channel), setter), server);
+  output_.SendNotice(channel, OverriddenNotice(output_.LanguageOf(channel), setter, GiveUp(channel)),
+                     server);
 }
 
 // :irc.example.net 482 distbot #room :You are not channel operator
@@ -255,7 +313,10 @@ void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
     const auto channel =
         std::find_if(channels.begin(), channels.end(),
                      [&name](const BotChannel& each) { return each.name == name; });
-    if (channel == channels.end() || output_.paced().Holds(TopicTag(*channel))) continue;
+    if (channel == channels.end() || output_.paced().Holds(TopicTag(*channel)) ||
+        waitingForRoom_.contains(name)) {
+      continue;
+    }
     log_.Warning("the server did not show the topic of " + name + " within " +
                  std::to_string(kEchoTimeLimit.count()) + " s");
     ForgetInFlight(*channel);  // the next TOPIC need not wait for that one
@@ -278,9 +339,11 @@ void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
 }
 
 void TopicPublisher::RollBack(const BotChannel& channel, const ServerState& server, bool refused) {
+  DropWaitingForRoom(channel.name);
   output_.paced().Withdraw(TopicTag(channel));
   held_.erase(channel.name);
   SettleHandSet(channel, server);
+  GiveUp(channel);  // the channel shows none of them
   const std::optional<std::string> shown = tables_.RollBack(channel.name);
   if (!shown) return;
   const std::string map = SaveTopic("*", channel, ReadTopic(*shown, StoredMap(channel)).map);
@@ -342,19 +405,55 @@ void TopicPublisher::SendTopic(const BotChannel& channel, std::string_view utf8T
     tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces, nick, command);
     return;
   }
-  const bool replaces = output_.paced().Holds(TopicTag(channel));
+  const bool replaces =
+      output_.paced().Holds(TopicTag(channel)) || waitingForRoom_.contains(channel.name);
   tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces, nick, command);
   Enqueue(channel, std::move(line), server);
 }
 
+// A TOPIC the full queue cannot take is never given up: the store keeps
+// its line (a map brought back after a restart, a move), and the line waits
+// for room in the place of an older one of its channel.
 void TopicPublisher::Enqueue(const BotChannel& channel, std::string line,
-                             const ServerState& server) {
+                             const ServerState&) {
+  if (const auto waiting = waitingForRoom_.find(channel.name); waiting != waitingForRoom_.end()) {
+    waiting->second = std::move(line);
+    return;
+  }
+  std::string kept = line;
   const FloodQueue::Placed placed = output_.paced().Replace(TopicTag(channel), std::move(line));
   output_.Counted(placed != FloodQueue::Placed::Dropped);
-  if (placed == FloodQueue::Placed::Dropped) {
-    log_.Warning("too many lines wait to be sent; the topic of " + channel.name + " was dropped");
-    RollBack(channel, server, false);
+  if (placed != FloodQueue::Placed::Dropped) return;
+  log_.Warning("too many lines wait to be sent; the topic of " + channel.name +
+               " waits for room");
+  waitingForRoom_.emplace(channel.name, std::move(kept));
+  if (std::find(roomOrder_.begin(), roomOrder_.end(), channel.name) == roomOrder_.end()) {
+    roomOrder_.push_back(channel.name);
   }
+}
+
+void TopicPublisher::FillFreedRoom() {
+  while (!roomOrder_.empty()) {
+    const std::string name = roomOrder_.front();
+    const auto waiting = waitingForRoom_.find(name);
+    if (waiting == waitingForRoom_.end()) {
+      roomOrder_.pop_front();
+      continue;
+    }
+    const FloodQueue::Placed placed =
+        output_.paced().Replace({LineTag::Kind::Topic, name}, waiting->second);
+    if (placed == FloodQueue::Placed::Dropped) return;
+    output_.Counted(true);
+    waitingForRoom_.erase(waiting);
+    roomOrder_.pop_front();
+  }
+}
+
+bool TopicPublisher::DropWaitingForRoom(std::string_view channel) {
+  const auto waiting = waitingForRoom_.find(channel);
+  if (waiting == waitingForRoom_.end()) return false;
+  waitingForRoom_.erase(waiting);  // its name leaves roomOrder_ when its turn comes
+  return true;
 }
 
 // Outside the channel nothing of ours is answered; the store keeps the
@@ -402,7 +501,7 @@ void TopicPublisher::PutHandSetBack(const BotChannel& channel, const ServerState
   SendTopic(channel, topic, handSet.wireTopic, server);
   output_.SendNotice(channel,
                      HandSetTopicBackNotice(output_.LanguageOf(channel), setter, topic,
-                                            handSet.movesDropped),
+                                            handSet.movesDropped, GiveUp(channel)),
                      server);
 }
 

@@ -14,6 +14,9 @@
 
 #include <chrono>
 #include <ctime>
+#include <deque>
+#include <functional>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "host/core/command_round_trip.h"
+#include "host/core/contact_file.h"
 #include "host/core/shown_topic.h"
 #include "host/core/table_state.h"
 #include "host/irc/channel_membership.h"
@@ -51,6 +55,11 @@ class TopicPublisher {
 
   // Told of every topic a channel now shows (see above).
   void OnShown(ShownTopicListener listener) { shown_ = std::move(listener); }
+  // Told when the lines of a channel published since its last echo will
+  // never show (refused, lost, dropped for a topic set by hand); answers
+  // with the names of the moves given up, for the players ("" for none).
+  using GivenUpListener = std::function<std::string(std::string_view channel, Language)>;
+  void OnGivenUp(GivenUpListener listener) { givenUp_ = std::move(listener); }
 
   // Publishes the new line of a Publish result of `nick`'s `command`: kept
   // in the store, then queued as the channel's TOPIC. The channel is told
@@ -87,12 +96,24 @@ class TopicPublisher {
   // A message came from the server: the time of the last contact.
   void HeardFromServer() { lastContact_ = std::time(nullptr); }
 
+  // Keeps the last contact with each channel, and the topic known there, in
+  // the contact file of `folder` (contact_file.h), and takes the one a
+  // former run left as what the bot knew before it was away.
+  void UseContactFile(const std::filesystem::path& folder);
+  // Notes the contact with the channels joined now; written at most once a
+  // minute, or at once when `force` (a lost connection, the bot stopping).
+  void KeepContact(const std::vector<BotChannel>& channels, bool force = false);
+  // TOPICs that found the flood queue full wait for room, one per channel;
+  // each line that leaves the queue lets one in.
+  void FillFreedRoom();
+
   // The connection is gone: nothing sent will come back.
   void Disconnected() {
     if (lastContact_) contactBeforeAway_ = lastContact_;
     tables_.ForgetAwaited();
     held_.clear();
     handSet_.clear();
+    ForgetWaitingForRoom();
   }
 
  private:
@@ -117,6 +138,19 @@ class TopicPublisher {
   void Enqueue(const BotChannel& channel, std::string line, const ServerState& server);
   void RollBack(const BotChannel& channel, const ServerState& server, bool refused);
   bool Restore(const BotChannel& channel, const ServerState& server);
+  // When the bot last heard from the server in the channel before it was
+  // away: this run's last contact before a lost connection, else the one a
+  // former run kept.
+  std::optional<std::time_t> ContactBefore(const BotChannel& channel) const;
+  // The whole topic last known with the stored map `line` (UTF-8), so that
+  // the map comes back with the text that followed it.
+  std::string KnownTopicOf(const BotChannel& channel, const std::string& line) const;
+  // Drops the channel's TOPIC waiting for room; whether there was one.
+  bool DropWaitingForRoom(std::string_view channel);
+  void ForgetWaitingForRoom() {
+    waitingForRoom_.clear();
+    roomOrder_.clear();
+  }
   // The channel has no topic, by somebody's choice: nor has the store.
   void ForgetMap(const BotChannel& channel, std::string_view setter);
   // The channel's stored line in UTF-8, "" for none.
@@ -134,6 +168,9 @@ class TopicPublisher {
   // The channel's map as the table knows it, or else as the store holds
   // it (CP932, normal form; "" for none).
   std::string LineCp932(const BotChannel& channel);
+  std::string GiveUp(const BotChannel& channel) const {
+    return givenUp_ ? givenUp_(channel.name, output_.LanguageOf(channel)) : std::string();
+  }
   void Raise(const ShownTopic& shown) const {
     if (shown_) shown_(shown);
   }
@@ -147,6 +184,7 @@ class TopicPublisher {
   const Log& log_;
   FloodQueue::Clock now_;
   ShownTopicListener shown_;
+  GivenUpListener givenUp_;
   TableStates tables_;
   // Per channel at most one TOPIC is in flight: the next one waits here
   // (the newest only) until the server answers the one that left.
@@ -164,6 +202,15 @@ class TopicPublisher {
   // before the connection was lost (for channels made afresh meanwhile).
   std::optional<std::time_t> lastContact_;
   std::optional<std::time_t> contactBeforeAway_;
+  // The contact file: what a former run knew, and what this one knows.
+  std::optional<std::filesystem::path> contactFolder_;
+  ContactBook contactsAtStart_;
+  ContactBook contacts_;
+  std::optional<std::time_t> contactsSaved_;
+  // TOPIC lines the full queue could not take, one per channel (so bounded
+  // by the channels), in the order they came.
+  std::map<std::string, std::string, std::less<>> waitingForRoom_;
+  std::deque<std::string> roomOrder_;
 };
 
 // A setter nick goes into Save as an unused first word; anything but a

@@ -356,7 +356,8 @@ TEST_F(ChannelBotTest, SomebodyElsesTopicWinsOverQueuedLines) {
   SendQueued();
   ASSERT_EQ(sent_.size(), 2u);
   EXPECT_EQ(sent_[1], "NOTICE #room :gm set the topic, so the moves still waiting to be "
-                      "published were dropped: repeat them on the new map");
+                      "published were dropped: repeat them on the new map (dropped: alice "
+                      "!right,4,B)");
 }
 
 // A topic set by hand while the bot's TOPIC is on its way wins: if the older
@@ -370,14 +371,14 @@ TEST_F(ChannelBotTest, HandSetTopicDuringABurstWins) {
   };
   const std::string back =
       "NOTICE #room :the bot's older map reached the channel after the topic gm set, so that "
-      "topic is back; the moves still waiting were dropped: repeat them on this map: "
-      "Orc-20m-Bob | round 3";
+      "topic is back; the moves still waiting were dropped: repeat them on this map "
+      "(dropped: bob !right,1,Bob ×2): Orc-20m-Bob | round 3";
   const std::vector<Row> rows = {
       {"ours lands after it", ":distbot!~distbot@127.0.0.1 TOPIC #room :Orc-4m-Bob | round 2",
        {"TOPIC #room :Orc-20m-Bob | round 3", back}},
       {"ours is refused", ":irc.test 482 distbot #room :You're not channel operator",
        {"NOTICE #room :gm set the topic, so the moves still waiting to be published were "
-        "dropped: repeat them on the new map",
+        "dropped: repeat them on the new map (dropped: bob !right,1,Bob ×2)",
         "NOTICE #room :Cannot change the topic: give the bot channel-operator status, or set "
         "the channel mode -t"}},
   };
@@ -1375,6 +1376,42 @@ TEST_F(ChannelBotTest, HandSetTopicsThatPushTheMapOutAreRecorded) {
       EXPECT_EQ(room->entries.back().nick, "alice");
       EXPECT_EQ(room->entries.back().before, "A-5m-B");
     }
+  }
+}
+
+// The history holds only what the channel showed: a move whose TOPIC the
+// server refused, or that a topic set by hand dropped, leaves no entry.
+TEST_F(ChannelBotTest, OnlyChangesTheChannelShowedAreInTheHistory) {
+  const struct {
+    const char* name;
+    const char* answer;  // what follows the second move's TOPIC
+    std::vector<std::string> commands;  // the history's commands afterwards
+  } rows[] = {
+      {"shown", ":distbot!~distbot@127.0.0.1 TOPIC #room :A-3m-B", {"!left,1,B", "!left,2,B"}},
+      {"refused", ":irc.test 482 distbot #room :You're not channel operator", {"!left,1,B"}},
+      {"dropped for a topic set by hand", ":gm!g@h TOPIC #room :C-1m-D", {"!left,1,B"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    library_.stored.clear();
+    bot_ = MakeBot();
+    Join("A-5m-B");
+    reply_ = "TOPIC #room A-4m-B";
+    Receive(":alice!a@h PRIVMSG #room :!left,1,B");
+    Echo("TOPIC #room :A-4m-B");
+    holdQueue_ = std::string(row.name) != "shown" && std::string(row.name) != "refused";
+    reply_ = "TOPIC #room A-3m-B";
+    Receive(":alice!a@h PRIVMSG #room :!left,2,B");
+    if (!holdQueue_) SendQueued();
+    Receive(row.answer);
+    holdQueue_ = false;
+    const ChannelHistory* room = bot_->ownCommands().history().book().Find("#room");
+    ASSERT_NE(room, nullptr);
+    std::vector<std::string> commands;
+    for (const auto& entry : room->entries) {
+      if (entry.kind == HistoryEntry::Kind::Command) commands.push_back(entry.command);
+    }
+    EXPECT_EQ(commands, row.commands);
   }
 }
 

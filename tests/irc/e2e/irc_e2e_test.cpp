@@ -671,6 +671,37 @@ TEST_F(IrcEndToEnd, WithoutOperatorStatusTheBotSaysSo) {
   EXPECT_EQ(Stored("#ops"), std::nullopt);
 }
 
+// A move the server refused never happened: !history does not list it, and
+// !undo takes back the last change the channel showed.
+TEST_F(IrcEndToEnd, RefusedMoveLeavesNoHistory) {
+  StartServer();
+  PlayIn("#ops");
+  player_->Send("MODE #ops +t");
+  EXPECT_EQ(Command("#ops", "!set,A-5m-B").Param(1), "A-5m-B");
+  EXPECT_EQ(Command("#ops", "!left,1,B").Param(1), "A-4m-B");
+  player_->Send("MODE #ops -o " + std::string(kBot));
+  ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", "#ops")));
+  const Message refused = Command("#ops", "!left,2,B");
+  EXPECT_EQ(refused.command, "NOTICE");
+  EXPECT_TRUE(refused.Param(1).starts_with("Cannot change the topic")) << refused.Param(1);
+  ASSERT_TRUE(StoreBecomes("#ops", "A-4m-B"));
+
+  player_->Send("PRIVMSG #ops :!history");
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2; ++i) {
+    const auto line = player_->NextFrom(kBot, "tester");
+    ASSERT_TRUE(line && line->command == "NOTICE");
+    lines.emplace_back(line->Param(1));
+  }
+  EXPECT_TRUE(lines[0].ends_with(": !set,A-5m-B → A-5m-B")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with(": !left,1,B → A-4m-B")) << lines[1];
+  player_->Send("MODE #ops +o " + std::string(kBot));
+  ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", "#ops")));
+  EXPECT_EQ(Command("#ops", "!undo").Param(1), "A-5m-B");
+  EXPECT_EQ(StopBot(), 0);
+  EXPECT_EQ(folder_.Read("channel-history.txt").find("!left,2,B"), std::string::npos);
+}
+
 // The server restarts: the bot comes back first, makes the channel afresh
 // (alone in it, and without a topic) and sets the map it stored.
 TEST_F(IrcEndToEnd, ServerRestartBringsTheMapBack) {
@@ -710,6 +741,101 @@ TEST_F(IrcEndToEnd, ServerRestartWithAPlayerBackFirstKeepsTheMap) {
   // A topic a player clears while the bot is there stays cleared.
   player_->Send("TOPIC #room :");
   EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
+}
+
+// The bot is stopped, the server restarts, and the players are back before
+// the bot: the channel is new and has no topic. The bot's last contact,
+// kept in the store folder across its restart, is older than the channel,
+// so no person cleared the map: it comes back with its text.
+TEST_F(IrcEndToEnd, ColdRestartWithPlayersBackFirstKeepsTheMap) {
+  StartServer();
+  PlayIn("#battle");
+  EXPECT_EQ(Command("#battle", "!set,Orc-5m-Bob-5m-Ann-10m-Carol | round 8").Param(1),
+            "Orc-5m-Bob-5m-Ann-10m-Carol | round 8");
+  ASSERT_TRUE(StoreBecomes("#battle", "Orc-5m-Bob-5m-Ann-10m-Carol"));
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+
+  server_->Stop();
+  server_->Start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // a later second
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  player_->Join("#battle");
+  ScriptedClient other(server_->port(), "other");
+  other.Join("#battle");
+  ASSERT_EQ(ShownTopic(*player_, "#battle"), "");
+  StartBot("channels = #battle");
+  EXPECT_TRUE(TopicBecomes(*player_, "#battle", "Orc-5m-Bob-5m-Ann-10m-Carol | round 8"));
+  EXPECT_EQ(Stored("#battle"), "Orc-5m-Bob-5m-Ann-10m-Carol");
+  EXPECT_FALSE(folder_.Read("bot.log").find("no line stored for #battle") != std::string::npos);
+}
+
+// A player clears the topic while the bot is stopped: the channel is older
+// than the bot's last contact, so a person took the map away, and the next
+// start leaves it so. Without a last contact at all (no contact file) the
+// stored map wins over the empty topic.
+TEST_F(IrcEndToEnd, ColdRestartTellsAClearedTopicFromANewChannel) {
+  StartServer();
+  PlayIn("#room");
+  EXPECT_EQ(Command("#room", "!set,A-5m-B | round 2").Param(1), "A-5m-B | round 2");
+  ASSERT_TRUE(StoreBecomes("#room", "A-5m-B"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+  ASSERT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
+  player_->Send("TOPIC #room :");
+  ASSERT_TRUE(player_->WaitFor(Is("TOPIC", "tester", "#room")));
+  StartBot("channels = #room");
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot)));
+  EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
+  EXPECT_EQ(ShownTopic(*player_, "#room"), "");
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+
+  // The map set again, then the bot stopped and its contact file lost.
+  player_->Send("TOPIC #room :A-7m-B | round 3");
+  ASSERT_TRUE(player_->WaitFor(Is("TOPIC", "tester", "#room")));
+  StartBot("channels = #room");
+  ASSERT_TRUE(StoreBecomes("#room", "A-7m-B"));
+  EXPECT_EQ(StopBot(SIGTERM), 0);
+  ASSERT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
+  std::filesystem::remove(folder_.File("distline-contact.txt"));
+  player_->Send("TOPIC #room :");
+  ASSERT_TRUE(player_->WaitFor(Is("TOPIC", "tester", "#room")));
+  StartBot("channels = #room");
+  EXPECT_TRUE(TopicBecomes(*player_, "#room", "A-7m-B"));
+  EXPECT_EQ(Stored("#room"), "A-7m-B");
+}
+
+// A bot started on a fresh server with many stored maps makes every channel
+// afresh: far more TOPICs than its queue holds. None is given up: those
+// that find the queue full wait for room, and the store keeps every line.
+TEST_F(IrcEndToEnd, ManyMapsComeBackThroughAFullQueue) {
+  StartServer();
+  constexpr int kChannels = 150;
+  std::string store = "[Distance]\n";
+  std::string channels;
+  auto name = [](int i) {
+    std::string number = std::to_string(i);
+    return "#t" + std::string(4 - number.size(), '0') + number;
+  };
+  for (int i = 0; i < kChannels; ++i) {
+    store += name(i) + "=A-" + std::to_string(i + 1) + "m-B\n";
+    channels += (i > 0 ? "," : "") + name(i);
+  }
+  folder_.Write("distance.ini", store);
+  StartBot("channels = " + channels);
+  ASSERT_TRUE(LogShows("joined " + name(kChannels - 1)));
+  player_ = std::make_unique<ScriptedClient>(server_->port(), "tester");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int i = 0; i < kChannels; ++i) {
+    const std::string expected = "A-" + std::to_string(i + 1) + "m-B";
+    player_->Join(name(i));
+    while (ShownTopic(*player_, name(i)) != expected &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(Stored(name(i)), expected) << name(i);
+  }
+  EXPECT_EQ(ShownTopic(*player_, name(kChannels - 1)), "A-150m-B");
+  EXPECT_EQ(folder_.Read("bot.log").find("its topic holds no map"), std::string::npos);
 }
 
 // Two players at the default flood settings (4 lines at once, then one per
@@ -767,6 +893,14 @@ TEST_F(IrcEndToEnd, HandSetTopicDuringABurstWins) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   player_->Send("TOPIC #battle :Orc-20m-Bob | round 3");
+  // The moves still waiting are named: who typed which command.
+  const auto told = bob.WaitFor([](const Message& message) {
+    return message.command == "NOTICE" && PrefixNick(message.prefix) == kBot &&
+           message.Param(1).find("set") != std::string::npos;
+  });
+  ASSERT_TRUE(told);
+  EXPECT_NE(told->Param(1).find("(dropped: bob !right,1,Bob"), std::string::npos)
+      << told->Param(1);
   std::this_thread::sleep_for(std::chrono::seconds(5));  // every older TOPIC has landed by now
   EXPECT_EQ(ShownTopic(bob, "#battle"), "Orc-20m-Bob | round 3");
   EXPECT_TRUE(StoreBecomes("#battle", "Orc-20m-Bob"));
