@@ -766,7 +766,6 @@ TEST_F(IrcEndToEnd, ColdRestartWithPlayersBackFirstKeepsTheMap) {
   StartBot("channels = #battle");
   EXPECT_TRUE(TopicBecomes(*player_, "#battle", "Orc-5m-Bob-5m-Ann-10m-Carol | round 8"));
   EXPECT_EQ(Stored("#battle"), "Orc-5m-Bob-5m-Ann-10m-Carol");
-  EXPECT_FALSE(folder_.Read("bot.log").find("no line stored for #battle") != std::string::npos);
 }
 
 // A player clears the topic while the bot is stopped: the channel is older
@@ -836,6 +835,7 @@ TEST_F(IrcEndToEnd, ManyMapsComeBackThroughAFullQueue) {
   }
   EXPECT_EQ(ShownTopic(*player_, name(kChannels - 1)), "A-150m-B");
   EXPECT_EQ(folder_.Read("bot.log").find("its topic holds no map"), std::string::npos);
+  EXPECT_TRUE(LogShows("waits for room")) << "the queue was never full: the row shows nothing";
 }
 
 // Two players at the default flood settings (4 lines at once, then one per

@@ -87,7 +87,7 @@ void NgircdServer::WriteConfiguration(const ServerOptions& options) {
       "[Limits]\n"
       "  MaxPenaltyTime = 0\n"
       "  MaxConnectionsIP = 0\n"
-      "  MaxJoins = 0\n"
+      "  MaxJoins = 200\n"
       "[Options]\n"
       "  DNS = no\n"
       "  Ident = no\n"
