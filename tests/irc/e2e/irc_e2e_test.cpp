@@ -613,8 +613,10 @@ TEST_F(IrcEndToEnd, JoiningTakesTheTopicIntoTheStore) {
 
   StartBot("channels = #topic, #bare");
   EXPECT_TRUE(StoreBecomes("#topic", "P-2m-Q"));
-  // A channel without a topic has no line.
-  EXPECT_TRUE(StoreBecomes("#bare", std::nullopt));
+  // A channel without a topic, and nothing to show that a person cleared
+  // it (the bot knows no last contact with it): the stored map wins.
+  EXPECT_TRUE(TopicBecomes(*player_, "#bare", "STALE-1m-Y"));
+  EXPECT_EQ(Stored("#bare"), "STALE-1m-Y");
   EXPECT_EQ(Stored("#other"), "KEEP-1m-Z");
 }
 
