@@ -130,59 +130,6 @@ void TopicPublisher::ForgetMap(const BotChannel& channel, std::string_view sette
   SaveTopic(setter, channel, "");
 }
 
-std::optional<std::time_t> TopicPublisher::ContactBefore(const BotChannel& channel) const {
-  if (contactBeforeAway_) return contactBeforeAway_;
-  if (const auto contact = contactsAtStart_.Find(channel.name)) {
-    return static_cast<std::time_t>(contact->lastContact);
-  }
-  return std::nullopt;
-}
-
-std::string TopicPublisher::KnownTopicOf(const BotChannel& channel,
-                                         const std::string& line) const {
-  // The topic last known in full keeps the text that followed its map: this
-  // run's, else the one a former run kept in the contact file.
-  if (const auto known = tables_.Newest(channel.name); known && ReadTopic(*known, line).map == line) {
-    return *known;
-  }
-  if (const auto contact = contactsAtStart_.Find(channel.name);
-      contact && ReadTopic(contact->topic, line).map == line) {
-    return contact->topic;
-  }
-  return line;
-}
-
-void TopicPublisher::UseContactFile(const std::filesystem::path& folder) {
-  std::string problem;
-  contactsAtStart_ = LoadContacts(folder, &problem);
-  if (!problem.empty()) {
-    log_.Warning("cannot read the last contacts in " + (folder / kContactFileName).string() +
-                 ": " + problem + "; an empty topic will not remove a stored map");
-  }
-  contacts_ = contactsAtStart_;
-  contactFolder_ = folder;
-}
-
-void TopicPublisher::KeepContact(const std::vector<BotChannel>& channels, bool force) {
-  if (!contactFolder_ || !lastContact_) return;
-  constexpr std::time_t kContactSaveInterval = 60;
-  if (!force && contactsSaved_ && *lastContact_ - *contactsSaved_ < kContactSaveInterval) return;
-  bool any = false;
-  for (const BotChannel& channel : channels) {
-    if (!channel.joined || channel.awaitingTopic || channel.awaitingCreation) continue;
-    const std::optional<std::string> topic = tables_.Newest(channel.name);
-    if (topic && !topic->empty()) {
-      contacts_.Note(channel.name, *lastContact_, *topic);
-    } else {
-      contacts_.Touch(channel.name, *lastContact_);
-    }
-    any = true;
-  }
-  if (!any && !force) return;
-  contactsSaved_ = *lastContact_;
-  if (const auto problem = SaveContacts(*contactFolder_, contacts_)) log_.Warning(*problem);
-}
-
 void TopicPublisher::OnKicked(const BotChannel& channel) {
   DropWaitingForRoom(channel.name);
   output_.paced().Withdraw(TopicTag(channel));
@@ -409,51 +356,6 @@ void TopicPublisher::SendTopic(const BotChannel& channel, std::string_view utf8T
       output_.paced().Holds(TopicTag(channel)) || waitingForRoom_.contains(channel.name);
   tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces, nick, command);
   Enqueue(channel, std::move(line), server);
-}
-
-// A TOPIC the full queue cannot take is never given up: the store keeps
-// its line (a map brought back after a restart, a move), and the line waits
-// for room in the place of an older one of its channel.
-void TopicPublisher::Enqueue(const BotChannel& channel, std::string line,
-                             const ServerState&) {
-  if (const auto waiting = waitingForRoom_.find(channel.name); waiting != waitingForRoom_.end()) {
-    waiting->second = std::move(line);
-    return;
-  }
-  std::string kept = line;
-  const FloodQueue::Placed placed = output_.paced().Replace(TopicTag(channel), std::move(line));
-  output_.Counted(placed != FloodQueue::Placed::Dropped);
-  if (placed != FloodQueue::Placed::Dropped) return;
-  log_.Warning("too many lines wait to be sent; the topic of " + channel.name +
-               " waits for room");
-  waitingForRoom_.emplace(channel.name, std::move(kept));
-  if (std::find(roomOrder_.begin(), roomOrder_.end(), channel.name) == roomOrder_.end()) {
-    roomOrder_.push_back(channel.name);
-  }
-}
-
-void TopicPublisher::FillFreedRoom() {
-  while (!roomOrder_.empty()) {
-    const std::string name = roomOrder_.front();
-    const auto waiting = waitingForRoom_.find(name);
-    if (waiting == waitingForRoom_.end()) {
-      roomOrder_.pop_front();
-      continue;
-    }
-    const FloodQueue::Placed placed =
-        output_.paced().Replace({LineTag::Kind::Topic, name}, waiting->second);
-    if (placed == FloodQueue::Placed::Dropped) return;
-    output_.Counted(true);
-    waitingForRoom_.erase(waiting);
-    roomOrder_.pop_front();
-  }
-}
-
-bool TopicPublisher::DropWaitingForRoom(std::string_view channel) {
-  const auto waiting = waitingForRoom_.find(channel);
-  if (waiting == waitingForRoom_.end()) return false;
-  waitingForRoom_.erase(waiting);  // its name leaves roomOrder_ when its turn comes
-  return true;
 }
 
 // Outside the channel nothing of ours is answered; the store keeps the
