@@ -275,7 +275,8 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
                                            "2m-Eve: set the whole line (also #設定)"))
       << answer.Param(1);
   std::string help(answer.Param(1));
-  while (help.find("!iam,Alice: ") == std::string::npos) {
+  // The help ends with the turn order's last word.
+  while (help.find("!end: ") == std::string::npos) {
     const auto next = player_->NextFrom(kBot, "tester");
     ASSERT_TRUE(next && next->command == "NOTICE") << help;
     help += " | " + std::string(next->Param(1));
@@ -285,6 +286,9 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
       << help;
   EXPECT_NE(help.find("!undo: take back the last change of the map; again to redo it (also "
                       "#取消)"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("!next: pass the turn on; after the last, the next round starts (also #次)"),
             std::string::npos)
       << help;
   answer = Command("#room", "#ヘルプ");
