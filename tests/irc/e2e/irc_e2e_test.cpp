@@ -995,6 +995,39 @@ TEST_F(IrcEndToEnd, UndoAndIamInJapanese) {
       << line.Param(1);
 }
 
+// The turn order stands in the topic after the map; every pass is one
+// NOTICE to the channel; !undo takes a pass back and !end clears the topic.
+TEST_F(IrcEndToEnd, TheTurnOrderPassesInTheTopic) {
+  StartServer();
+  PlayIn("#battle");
+  EXPECT_EQ(Command("#battle", "!set,Orc-5m-Bob-3m-Ann").Param(1), "Orc-5m-Bob-3m-Ann");
+  EXPECT_EQ(Command("#battle", "!order,Orc,Bob,Ann").Param(1),
+            "Orc-5m-Bob-3m-Ann | R1 >Orc Bob Ann");
+  auto told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "Round 1: Orc acts");
+  EXPECT_EQ(Command("#battle", "!iam,Bob").command, "NOTICE");
+  EXPECT_EQ(Command("#battle", "!next").Param(1), "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann");
+  told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "Round 1: Bob (tester) acts");
+  EXPECT_EQ(Command("#battle", "!left,2,Bob").Param(1), "Orc-3m-Bob-5m-Ann | R1 Orc >Bob Ann");
+  EXPECT_EQ(Command("#battle", "!del,Bob").Param(1), "Orc-8m-Ann | R1 Orc >Ann");
+  told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "Round 1: Ann acts");
+  EXPECT_EQ(Command("#battle", "!next").Param(1), "Orc-8m-Ann | R2 >Orc Ann");
+  player_->NextFrom(kBot, "#battle");
+  EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-8m-Ann | R1 Orc >Ann");
+  player_->NextFrom(kBot, "#battle");
+  EXPECT_EQ(ShownTopic(*player_, "#battle"), "Orc-8m-Ann | R1 Orc >Ann");
+  EXPECT_EQ(Command("#battle", "!end").Param(1), "");
+  told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "The fight is over, in round 1; !undo brings the map back");
+  EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-8m-Ann | R1 Orc >Ann");
+}
+
 // A map of one label is not kept by the store: the bot says so, and the
 // map stays as it was instead of vanishing at the next command.
 // A store that stops taking writes while the bot plays (a full disk, a
