@@ -43,6 +43,7 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
     result = ownCommands_.Run({result.action, nick, channel, argumentWord, table,
                                  /*mayUndoAnything=*/true, now, language_});
   }
+  ownCommands_.NameTurnPlayers(channel, result);
   const std::string helpWord = HelpWord();
   const std::string nearest =
       result.kind == CommandResult::Kind::NoTrigger ? NearestCommand(argumentWord) : "";
@@ -80,6 +81,11 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
         break;
       case OutputRole::LibraryNotice:
         outcome = {Outcome::Kind::Reply, output.libraryLine, std::nullopt};
+        break;
+      case OutputRole::TurnNotice:
+        // Said to the channel after the topic that passed the turn.
+        outcome.text += (outcome.text.empty() ? "" : "\n") + noticeStart + output.text;
+        outcome.answer = outcome.answer.value_or("") + (outcome.answer ? "\n" : "") + output.text;
         break;
       case OutputRole::Map:
         outcome = {Outcome::Kind::Map, output.text, std::nullopt};

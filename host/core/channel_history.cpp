@@ -26,7 +26,8 @@ bool SameNickIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 std::size_t CostOf(const HistoryEntry& entry) {
   return kRecordCost + kEscapedByte * (entry.nick.size() + entry.command.size() +
-                                       entry.before.size() + entry.after.size());
+                                       entry.before.size() + entry.after.size() +
+                                       entry.orderBefore.size() + entry.orderAfter.size());
 }
 
 std::size_t CostOf(const ChosenLabel& label) {
@@ -48,7 +49,9 @@ std::optional<HistoryRefusal> HistoryBook::Record(std::string_view channel, Hist
   if (channel.size() > kMaxHistoryChannelBytes) return HistoryRefusal::ChannelNameTooLong;
   std::optional<HistoryRefusal> refusal;
   if (entry.nick.size() > kMaxHistoryNickBytes) refusal = HistoryRefusal::NickTooLong;
-  if (entry.before.size() > kMaxHistoryMapBytes || entry.after.size() > kMaxHistoryMapBytes) {
+  if (entry.before.size() > kMaxHistoryMapBytes || entry.after.size() > kMaxHistoryMapBytes ||
+      entry.orderBefore.size() > kMaxHistoryOrderBytes ||
+      entry.orderAfter.size() > kMaxHistoryOrderBytes) {
     refusal = HistoryRefusal::MapTooLong;
   }
   if (refusal) {

@@ -34,6 +34,8 @@ inline constexpr std::size_t kMaxHistoryCommandBytes = 400;
 // Maps in CP932. A map on IRC travels in a topic of at most a few hundred
 // bytes, so a longer one only comes from the console.
 inline constexpr std::size_t kMaxHistoryMapBytes = 1024;
+// Turn orders in UTF-8: the labels of such a map, a blank between each.
+inline constexpr std::size_t kMaxHistoryOrderBytes = 2048;
 // The largest history file that is read, and so the most the book holds:
 // the book's Cost() and the header never pass this.
 inline constexpr std::size_t kMaxHistoryFileBytes = 16 * 1024 * 1024;
@@ -55,6 +57,11 @@ struct HistoryEntry {
                           // for Topic the topic that was set
   std::string before;     // CP932: the map before, "" for none
   std::string after;      // CP932: the map after, "" for none
+  // UTF-8: the turn order before and after in full ("R2 Orc >Bob Ann",
+  // see OrderText in topic.h), "" for none; the same when the change left
+  // the order alone.
+  std::string orderBefore = {};
+  std::string orderAfter = {};
   bool operator==(const HistoryEntry&) const = default;
 };
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/core/trigger_table.h"
+#include "host/core/turn_order.h"
 
 namespace distline {
 
@@ -42,6 +43,8 @@ struct Refusal {
     NegativeRange,        // !range: `subject` is below 0
     NotInMelee,           // !release: `subject` is in no melee group
     MeleeWithItself,      // !melee: both labels are `subject`
+    // A step of the turn order that is not taken: `turn` says why.
+    TurnStep,
   };
   Reason reason;
   Action action;
@@ -51,6 +54,7 @@ struct Refusal {
   // letter case ("Bob" for "bob"), if any.
   std::optional<std::string> suggestion = std::nullopt;
   std::optional<std::int64_t> metres = std::nullopt;  // LabelAlreadyOnMap: where it stands
+  std::optional<TurnRefusal> turn = std::nullopt;      // TurnStep
 };
 
 // What a command must not be sent for, or nothing when it may go. `nick`,

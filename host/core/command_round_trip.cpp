@@ -8,6 +8,7 @@
 #include "host/core/command_text.h"
 #include "host/core/store_rules.h"
 #include "host/core/forgiving_input.h"
+#include "host/core/line_text_reader.h"
 #include "host/core/query_answer.h"
 #include "host/core/topic.h"
 #include "host/core/typed_map.h"
@@ -147,6 +148,37 @@ std::optional<std::string> CommandRoundTrip::NewestLine(std::string_view nick,
   return line;
 }
 
+namespace {
+
+// The label of `after` that `before` does not hold: what !add put there.
+std::string AddedLabel(std::string_view before, std::string_view after) {
+  const std::vector<std::string> old = ReadLineLabels(before);
+  for (const std::string& label : ReadLineLabels(after)) {
+    if (std::ranges::find(old, label) == old.end()) return label;
+  }
+  return {};
+}
+
+}  // namespace
+
+// A new map keeps the order of the old topic with the labels still on it;
+// when the acting one left (!del), the turn passes.
+void CommandRoundTrip::NoteTurnChange(const Topic& shown, const Topic& next,
+                                      CommandResult& result) const {
+  if (!TurnSegmentOf(shown)) return;
+  const std::optional<TurnOrder> before = WholeOrderOf(shown);
+  // An order cut to fit the topic is left as the topic shows it.
+  if (!before) return;
+  const std::optional<TurnOrder> after = OrderOnNewMap(shown, next.map);
+  // The old segment goes with the old map: labels that left it would keep
+  // the new map from reading it as its own.
+  result.topic = ComposeTopic(WithOrder({next.map, TextAfterOrder(shown)}, after));
+  TurnChange change{OrderText(before), OrderText(after)};
+  change.passed = after && TurnPasses(before, after);
+  if (result.action == Action::Add) change.addedOutside = AddedLabel(shown.map, next.map);
+  result.turn = std::move(change);
+}
+
 void CommandRoundTrip::Decide(std::string_view priorLine, std::optional<std::string_view> topic,
                               CommandResult& result) const {
   const bool hadMap = !priorLine.empty();
@@ -168,7 +200,9 @@ void CommandRoundTrip::Decide(std::string_view priorLine, std::optional<std::str
     // replaced; an ordinary topic is kept whole. Unknown, the topic is the
     // stored line alone.
     const Topic shown = topic ? ReadTopic(*topic, priorUtf8) : Topic{priorUtf8, {}};
-    result.topic = ComposeTopic({std::string(result.reply.TextUtf8()), shown.rest});
+    const Topic next{std::string(result.reply.TextUtf8()), shown.rest};
+    result.topic = ComposeTopic(next);
+    NoteTurnChange(shown, next, result);
   }
 }
 
@@ -178,6 +212,8 @@ KeepResult CommandRoundTrip::Keep(std::string_view nick, std::string_view channe
   SaveTopic(nick, channel, line);
   const Reply stored = StoredLine(nick, channel);
   if (stored.kind == ReplyKind::Topic && stored.TextCp932() == line) return {true, {}};
+  // !end takes the map away: the store holds none afterwards.
+  if (line.empty() && stored.kind != ReplyKind::Topic) return {true, {}};
   return {false, StoreWriteProblem()};
 }
 

@@ -36,10 +36,27 @@
 #include "host/core/reply.h"
 #include "host/core/table_state.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/topic.h"
 #include "host/core/trigger_table.h"
 #include "host/core/withheld_line.h"
 
 namespace distline {
+
+// What a command did to the channel's turn order: what the history keeps
+// (both orders whole, "" for none, see OrderText) and what the channel is told.
+struct TurnChange {
+  std::string before;
+  std::string after;
+  // The turn passed to the acting label of `after`, whose players (by !iam)
+  // the notice names; the front end running the command fills them in.
+  bool passed = false;
+  std::vector<std::string> players = {};
+  // !end: the fight is over (in `endedRound` when it had an order).
+  bool ended = false;
+  std::optional<int> endedRound = std::nullopt;
+  // !add of a label while an order runs: it joined the map, not the order.
+  std::string addedOutside = {};
+};
 
 // What came of one message.
 struct CommandResult {
@@ -82,6 +99,8 @@ struct CommandResult {
   // Publish of an !undo: the entry that records it once the map is
   // published (other published changes are recorded as commands).
   std::optional<HistoryEntry> historyEntry;
+  // Publish: what it did to the turn order, when a channel has or had one.
+  std::optional<TurnChange> turn;
 };
 
 // What came of handing a published line to Save.
@@ -149,6 +168,8 @@ class CommandRoundTrip {
   // `priorLine` is the map the command worked on (CP932, normal form).
   void Decide(std::string_view priorLine, std::optional<std::string_view> topic,
               CommandResult& result) const;
+  // The turn order the new map of `result` keeps of the topic `shown`.
+  void NoteTurnChange(const Topic& shown, const Topic& next, CommandResult& result) const;
 
   // Fills a Map result with the channel's newest map: the table's, or the
   // store's when the table does not know it yet.

@@ -155,7 +155,8 @@ class HistoryReader {
   }
 
   void ReadEntry(const std::vector<std::string_view>& fields) {
-    Expect(fields, 7);
+    // The turn orders came later: an entry without them has none.
+    if (fields.size() != 9) Expect(fields, 7);
     HistoryEntry entry;
     const std::string_view time = fields[1];
     const auto [end, error] = std::from_chars(time.data(), time.data() + time.size(), entry.time);
@@ -169,6 +170,10 @@ class HistoryReader {
     entry.command = Field(fields[4]);
     entry.before = Field(fields[5]);
     entry.after = Field(fields[6]);
+    if (fields.size() == 9) {
+      entry.orderBefore = Field(fields[7]);
+      entry.orderAfter = Field(fields[8]);
+    }
     if (entry.command.size() > kMaxHistoryCommandBytes) Fail("a command over its bound");
     if (book_.Record(*channel_, std::move(entry))) Fail("an entry the host would not keep");
   }
@@ -238,6 +243,10 @@ std::string WriteHistoryText(const HistoryBook& book) {
       AppendField(text, entry.command);
       AppendField(text, entry.before, true);
       AppendField(text, entry.after, true);
+      if (!entry.orderBefore.empty() || !entry.orderAfter.empty()) {
+        AppendField(text, entry.orderBefore);
+        AppendField(text, entry.orderAfter);
+      }
       text += '\n';
     }
     for (const auto& chosen : history.labels) {

@@ -13,7 +13,9 @@
 // channel; the "entry" and "label" lines after it belong to it.
 //   entry: time (seconds since 1970-01-01T00:00:00Z), kind ("command",
 //          "undo" or "topic"), nick, command (for "topic": the topic that
-//          was set), the map before, the map after
+//          was set), the map before, the map after, and, when the change
+//          concerned a turn order, the order before and the order after
+//          (UTF-8, "R2 Orc >Bob Ann", "" for none)
 //   label: nick, the label that nick plays
 // Entries stand oldest first. Fields are separated by one tab. Nicks,
 // commands, labels and channel names are UTF-8; the maps are the library's

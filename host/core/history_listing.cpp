@@ -13,7 +13,7 @@ std::vector<HistoryListingLine> RecentChanges(const ChannelHistory* history, std
   for (std::size_t i = first; i < entries.size(); ++i) {
     const HistoryEntry& entry = entries[i];
     lines.push_back({entry.kind, entry.nick, std::max<std::int64_t>(0, now - entry.time),
-                     entry.command, entry.after});
+                     entry.command, entry.after, entry.orderAfter});
   }
   return lines;
 }

@@ -20,6 +20,7 @@ struct HistoryListingLine {
   std::int64_t ageSeconds;  // never negative, also when the clock went back
   std::string command;      // UTF-8: as typed, or the topic set by hand
   std::string mapCp932;     // the map after the change, "" when it was lost
+  std::string order = {};   // UTF-8: the turn order after it, "" for none
 };
 
 // The newest `count` entries of `history` (which may be null), oldest

@@ -133,6 +133,12 @@ std::optional<Refusal> CheckLabelRules(Action action, std::string_view nick,
     case Action::Undo:
     case Action::History:
     case Action::Iam:
+    case Action::Order:
+    case Action::Next:
+    case Action::Prev:
+    case Action::Turn:
+    case Action::Delay:
+    case Action::End:
       break;
   }
   return std::nullopt;

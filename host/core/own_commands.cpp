@@ -55,8 +55,9 @@ bool IsChoosableLabel(std::string_view label) {
   });
 }
 
-// The reply line a published map stands in, as the library would write it.
-Reply TopicReply(std::string_view channel, std::string_view lineCp932) {
+}  // namespace
+
+Reply OwnTopicReply(std::string_view channel, std::string_view lineCp932) {
   std::string channelCp932 = "*";
   try {
     channelCp932 = Utf8ToCp932(channel);
@@ -64,8 +65,6 @@ Reply TopicReply(std::string_view channel, std::string_view lineCp932) {
   }
   return ReadReply("TOPIC " + channelCp932 + " " + std::string(lineCp932));
 }
-
-}  // namespace
 
 OwnCommands::OwnCommands(const CommandRoundTrip& roundTrip, TableHistory& history)
     : roundTrip_(roundTrip), history_(history) {}
@@ -105,7 +104,7 @@ CommandResult OwnCommands::Undo(const OwnCommand& command) {
   result.kind = CommandResult::Kind::Publish;
   result.action = Action::Undo;
   result.command = CommandExport::Set;
-  result.reply = TopicReply(command.channel, decision.restoreCp932);
+  result.reply = OwnTopicReply(command.channel, decision.restoreCp932);
   result.priorLineCp932 = currentMap;
   const std::string currentUtf8 = Cp932ToUtf8(result.priorLineCp932);
   const std::string topicNow = command.table != nullptr && command.table->newest
@@ -117,6 +116,17 @@ CommandResult OwnCommands::Undo(const OwnCommand& command) {
     result.topic = TopicWithMapInFront(restored, topicNow);
   } else {
     result.topic = ComposeTopic({restored, ReadTopic(topicNow, currentUtf8).rest});
+  }
+  const HistoryEntry& undone = decision.undone;
+  if (undone.orderBefore != undone.orderAfter) {
+    // The order comes back as it was before the change, exactly.
+    const std::optional<TurnOrder> order = OrderFromText(undone.orderBefore);
+    const std::string text = TextAfterOrder(ReadTopic(topicNow, currentUtf8));
+    result.topic = ComposeTopic(WithOrder({restored, text}, order));
+    TurnChange change{undone.orderAfter, undone.orderBefore};
+    change.passed = order && TurnPasses(OrderFromText(undone.orderAfter), order);
+    change.players = PlayersOfActing(command.channel, order);
+    result.turn = std::move(change);
   }
   result.historyEntry = std::move(decision.record);
   return result;
@@ -131,7 +141,8 @@ CommandResult OwnCommands::History(const OwnCommand& command) {
   for (const HistoryListingLine& change : changes) {
     lines.push_back(HistoryLineText(change.nick, AgeText(change.ageSeconds, command.language),
                                     change.kind == HistoryEntry::Kind::Topic, change.command,
-                                    Cp932ToUtf8(change.mapCp932), command.language));
+                                    ComposeTopic({Cp932ToUtf8(change.mapCp932), change.order}),
+                                    command.language));
   }
   return Answered(Action::History, std::move(lines));
 }
@@ -178,9 +189,19 @@ void OwnCommands::Published(std::string_view nick, std::string_view channel,
     history_.Record(channel, *result.historyEntry);
     return;
   }
-  history_.Record(channel, {HistoryEntry::Kind::Command, now, std::string(nick),
-                            std::string(typedWord), result.priorLineCp932,
-                            std::string(result.reply.TextCp932())});
+  HistoryEntry entry{HistoryEntry::Kind::Command, now, std::string(nick),
+                     std::string(typedWord), result.priorLineCp932,
+                     std::string(result.reply.TextCp932())};
+  if (result.turn) {
+    entry.orderBefore = result.turn->before;
+    entry.orderAfter = result.turn->after;
+  }
+  history_.Record(channel, std::move(entry));
+}
+
+void OwnCommands::NameTurnPlayers(std::string_view channel, CommandResult& result) const {
+  if (!result.turn || !result.turn->passed || !result.turn->players.empty()) return;
+  result.turn->players = PlayersOfActing(channel, OrderFromText(result.turn->after));
 }
 
 void OwnCommands::TopicSetByHand(std::string_view channel, std::string_view setter,

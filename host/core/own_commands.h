@@ -18,6 +18,8 @@
 #include "host/core/language.h"
 #include "host/core/table_history.h"
 #include "host/core/table_state.h"
+#include "host/core/topic.h"
+#include "host/core/turn_order.h"
 
 namespace distline {
 
@@ -33,6 +35,10 @@ struct OwnCommand {
   Language language = Language::English;
   SameNick same = SameNickIgnoringAsciiCase;
 };
+
+// The reply line a line the host publishes itself stands in, as the
+// library would write it ("" for a topic without a map).
+Reply OwnTopicReply(std::string_view channel, std::string_view lineCp932);
 
 class OwnCommands {
  public:
@@ -56,6 +62,12 @@ class OwnCommands {
   CommandResult Undo(const OwnCommand& command);
   CommandResult History(const OwnCommand& command);
   CommandResult Iam(const OwnCommand& command);
+  // !order, !next, !prev, !turn, !delay and !end (turn_commands.cpp).
+  CommandResult Turn(const OwnCommand& command);
+
+  // The nicks that play the acting label of `order` in `channel` (by !iam),
+  // whom the notice of a pass names: filled into a result's turn change.
+  void NameTurnPlayers(std::string_view channel, CommandResult& result) const;
 
   // The front end published `result` (a Publish the store kept) for the
   // message `typedWord` of `nick`: the change is recorded.
@@ -71,6 +83,12 @@ class OwnCommands {
   TableHistory& history() { return history_; }
 
  private:
+  // The channel's whole turn order: the topic's, or the history's when the
+  // topic shows it cut short.
+  std::optional<TurnOrder> OrderOf(std::string_view channel, const Topic& topic) const;
+  std::vector<std::string> PlayersOfActing(std::string_view channel,
+                                           const std::optional<TurnOrder>& order) const;
+
   const CommandRoundTrip& roundTrip_;
   TableHistory& history_;
 };

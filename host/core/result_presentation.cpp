@@ -3,6 +3,8 @@
 #include "host/core/help_text.h"
 #include "host/core/query_answer.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/text_catalogue_turns.h"
+#include "host/core/topic.h"
 
 namespace distline {
 namespace {
@@ -109,6 +111,39 @@ std::string UnmappableText(const CommandResult& result, const PresentationContex
                                            : UnmappableInputNotice(language, detail);
 }
 
+TurnWords WordsOf(const TriggerTable& triggers, Language language, std::string& order,
+                  std::string& next) {
+  order = WordFor(triggers, Action::Order, language);
+  next = WordFor(triggers, Action::Next, language);
+  return {order, next};
+}
+
+// What the channel and the player are told of a change of the turn order.
+void PresentTurnChange(const TurnChange& change, const TriggerTable& triggers,
+                       Language language, Outputs& outputs) {
+  if (change.ended) {
+    outputs.Add(OutputKind::ChannelNotice, OutputRole::TurnNotice,
+                FightEndedText(change.endedRound, WordFor(triggers, Action::Undo, language),
+                               language));
+  } else if (const auto order = OrderFromText(change.after); order && change.passed) {
+    outputs.Add(OutputKind::ChannelNotice, OutputRole::TurnNotice,
+                TurnPassNotice(order->round, order->ActingLabel(), change.players, language));
+  }
+  if (!change.addedOutside.empty()) {
+    outputs.Player(OutputRole::Told,
+                   AddedOutsideOrderText(change.addedOutside,
+                                         WordFor(triggers, Action::Order, language), language));
+  }
+}
+
+std::string TurnAwareRefusalText(const Refusal& refusal, const TriggerTable& triggers,
+                                 Language language) {
+  if (!refusal.turn) return RefusalText(refusal, language);
+  std::string order;
+  std::string next;
+  return TurnRefusalText(*refusal.turn, WordsOf(triggers, language, order, next), language);
+}
+
 }  // namespace
 
 std::vector<Output> PresentResult(const CommandResult& result, const TriggerTable& triggers,
@@ -136,8 +171,8 @@ std::vector<Output> PresentResult(const CommandResult& result, const TriggerTabl
       for (const std::string& line : result.answer) outputs.Player(OutputRole::Told, line);
       break;
     case CommandResult::Kind::Refused:
-      outputs.NotRun(OutputRole::NotRun, RefusalText(*result.refusal, language),
-                     RefusalText(*result.refusal, Language::English));
+      outputs.NotRun(OutputRole::NotRun, TurnAwareRefusalText(*result.refusal, triggers, language),
+                     TurnAwareRefusalText(*result.refusal, triggers, Language::English));
       break;
     case CommandResult::Kind::Unmappable:
       outputs.NotRun(OutputRole::NotRun, UnmappableText(result, context, language),
@@ -156,6 +191,7 @@ std::vector<Output> PresentResult(const CommandResult& result, const TriggerTabl
     case CommandResult::Kind::Publish:
       outputs.LogRan(result.command);
       outputs.Add(OutputKind::Topic, OutputRole::NewMap, result.topic);
+      if (result.turn) PresentTurnChange(*result.turn, triggers, language, outputs);
       break;
     case CommandResult::Kind::Replied:
       PresentReply(result, context, outputs);

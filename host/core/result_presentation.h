@@ -7,6 +7,7 @@
 // here knows a wire: outputs are UTF-8 text, cut to no line length.
 //
 //   Publish   -> Log "... -> Move"          + Topic (the new topic)
+//                [+ ChannelNotice when the turn passed or the fight ended]
 //   Replied   -> Log "... -> Dist"          + ChannelNotice (a query's answer)
 //   Refused   -> Log "... refused: why"     + PlayerNotice (why it did not run)
 //   Answered  -> PlayerNotice per line (!history)
@@ -37,6 +38,8 @@ enum class OutputRole {
   NewMap,         // Topic: the whole new topic, the text after the map kept
   Answer,         // ChannelNotice: a query's answer; chatter that gives way to moves
   LibraryNotice,  // ChannelNotice: a notice of the library's that answers no query
+  TurnNotice,     // ChannelNotice: whose turn it is now, or that the fight is over;
+                  // after the Topic of the change that made it
   Map,            // ChannelNotice: the channel's map in normal form ("" for none),
                   // which the host draws to the room it has (map_lines.h)
   Help,           // PlayerNotice: one item of the help, the first its heading; a

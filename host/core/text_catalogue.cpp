@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "distance.h"
+#include "host/core/text_catalogue_turns.h"
 #include "host/core/text_catalogue_typing.h"
 #include "host/core/text_catalogue_words.h"
 #include "host/core/trigger_table.h"
@@ -88,6 +89,8 @@ std::string RefusalText(const Refusal& refusal, Language language) {
     case Refusal::Reason::NotInMelee:
     case Refusal::Reason::MeleeWithItself:
       return start + TypingMistakeText(refusal, language);
+    case Refusal::Reason::TurnStep:
+      return TurnRefusalText(*refusal.turn, {}, language);
     case Refusal::Reason::DefaultLabelNotOnMap:
       break;
   }

@@ -4,6 +4,7 @@
 
 #include "host/core/ascii.h"
 #include "host/core/charset.h"
+#include "host/core/line_text_reader.h"
 
 namespace distline {
 namespace {
@@ -116,6 +117,67 @@ Topic TopicWithTypedText(std::string_view line, std::string_view typed, const To
     topic.rest = topic.rest.empty() ? old.rest : topic.rest + std::string(kTopicBar) + old.rest;
   }
   return topic;
+}
+
+namespace {
+
+bool AllOnMap(const TurnOrder& order, std::string_view map) {
+  const std::vector<std::string> labels = ReadLineLabels(map);
+  return std::ranges::all_of(order.labels, [&](const std::string& label) {
+    return std::ranges::find(labels, label) != labels.end();
+  });
+}
+
+}  // namespace
+
+std::optional<SegmentAndRest> TurnSegmentOf(const Topic& topic) {
+  if (topic.map.empty()) return std::nullopt;
+  auto read = ReadTurnSegment(topic.rest);
+  if (!read || !AllOnMap(read->segment.shown, topic.map)) return std::nullopt;
+  return read;
+}
+
+std::string TextAfterOrder(const Topic& topic) {
+  const auto read = TurnSegmentOf(topic);
+  return read ? read->rest : topic.rest;
+}
+
+Topic WithOrder(const Topic& topic, const std::optional<TurnOrder>& order) {
+  const std::string text = TextAfterOrder(topic);
+  if (!order || topic.map.empty()) return {topic.map, text};
+  // Text that was typed without the bar follows the segment after one.
+  const std::string_view kept = Trim(text);
+  return {topic.map, ComposeTurnSegment({*order, 0}, kept)};
+}
+
+std::optional<TurnOrder> WholeOrderOf(const Topic& topic) {
+  const auto read = TurnSegmentOf(topic);
+  if (!read || read->segment.leftOut != 0) return std::nullopt;
+  return read->segment.shown;
+}
+
+std::optional<TurnOrder> OrderOnNewMap(const Topic& old, std::string_view newMap) {
+  std::optional<TurnOrder> order = WholeOrderOf(old);
+  if (!order) return std::nullopt;
+  const std::vector<std::string> labels = ReadLineLabels(newMap);
+  const std::vector<std::string> before = order->labels;
+  for (const std::string& label : before) {
+    if (std::ranges::find(labels, label) == labels.end()) {
+      order = RemoveFromOrder(order, label).order;
+    }
+  }
+  return order;
+}
+
+std::string OrderText(const std::optional<TurnOrder>& order) {
+  return order ? ComposeTurnSegment({*order, 0}, "") : std::string();
+}
+
+std::optional<TurnOrder> OrderFromText(std::string_view text) {
+  const auto read = ReadTurnSegment(text);
+  if (!read || read->segment.leftOut != 0 || !read->rest.empty()) return std::nullopt;
+  if (!IsWellFormed(read->segment.shown)) return std::nullopt;
+  return read->segment.shown;
 }
 
 }  // namespace distline

@@ -26,8 +26,11 @@
 // it, set apart by " | ".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/core/turn_segment.h"
 
 namespace distline {
 
@@ -80,5 +83,38 @@ Topic TopicWithTypedText(std::string_view line, std::string_view typed, const To
 //          ReadsAsMap("Sci-fi")     -> false
 //          ReadsAsMap("24/7")       -> false
 bool ReadsAsMap(std::string_view word);
+
+// The turn order's segment at the start of a topic's rest (turn_segment.h),
+// read only behind a map and only when every label it shows stands on
+// that map: text the players typed that happens to look like a segment
+// ("R2 >me") belongs to the players. Nothing for a topic without one.
+// Example: TurnSegmentOf({"Orc-5m-Bob", "R1 >Orc Bob | notes"})
+//            -> {{R1 >Orc Bob, 0}, "notes"}
+std::optional<SegmentAndRest> TurnSegmentOf(const Topic& topic);
+
+// The players' text of a topic's rest: the rest without the segment.
+std::string TextAfterOrder(const Topic& topic);
+
+// `topic` with its segment replaced by `order` (none: taken out), in full,
+// the players' text kept behind it. For a topic whose labels are cut to fit
+// a budget, see ComposeTurnSegmentToFit.
+// Example: WithOrder({"Orc-5m-Bob", "notes"}, R1 >Orc Bob)
+//            -> {"Orc-5m-Bob", "R1 >Orc Bob | notes"}
+Topic WithOrder(const Topic& topic, const std::optional<TurnOrder>& order);
+
+// The order of a topic's segment when it shows the whole order; nothing
+// for a topic without one or with labels left out (the history then holds
+// the whole order).
+std::optional<TurnOrder> WholeOrderOf(const Topic& topic);
+
+// The order a new map keeps of the old topic's: the labels no longer on
+// `newMap` leave it (RemoveFromOrder, so that the turn passes on when the
+// acting one left). Nothing when the old topic had none.
+std::optional<TurnOrder> OrderOnNewMap(const Topic& old, std::string_view newMap);
+
+// The segment's text for an order in full, as the history keeps it
+// ("R2 Orc >Bob Ann"), "" for none; and the order such a text holds.
+std::string OrderText(const std::optional<TurnOrder>& order);
+std::optional<TurnOrder> OrderFromText(std::string_view text);
 
 }  // namespace distline

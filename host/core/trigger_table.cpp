@@ -171,6 +171,66 @@ const std::vector<ActionInfo>& AllActions() {
           .summary = "play a label: commands without a label act on it",
           .summaryJapanese = "ラベルを演じる。ラベルを省いたコマンドはそのラベルに効く",
       },
+      {
+          .action = Action::Order,
+          .name = "order",
+          .own = &OwnCommands::Turn,
+          .shape = {.fieldCount = 2},
+          .editsMap = true,
+          .arguments = "[,label,…]",
+          .argumentsJapanese = "[,ラベル,…]",
+          .example = ",Orc,Bob,Ann",
+          .summary = "set the turn order (round 1); alone: show it; ,+label[,after]: add one",
+          .summaryJapanese = "手番の順番を決める (第1ラウンド)。単独で表示、,+ラベル[,後] で追加",
+      },
+      {
+          .action = Action::Next,
+          .name = "next",
+          .own = &OwnCommands::Turn,
+          .editsMap = true,
+          .summary = "pass the turn on; after the last, the next round starts",
+          .summaryJapanese = "手番を次へ渡す。最後の次は次のラウンド",
+      },
+      {
+          .action = Action::Prev,
+          .name = "prev",
+          .own = &OwnCommands::Turn,
+          .editsMap = true,
+          .summary = "step back one turn",
+          .summaryJapanese = "手番を一つ戻す",
+      },
+      {
+          .action = Action::Turn,
+          .name = "turn",
+          .own = &OwnCommands::Turn,
+          .shape = {.fieldCount = 2},
+          .editsMap = true,
+          .arguments = ",label",
+          .argumentsJapanese = ",ラベル",
+          .example = ",Bob",
+          .summary = "give the turn to a label",
+          .summaryJapanese = "ラベルに手番を渡す",
+      },
+      {
+          .action = Action::Delay,
+          .name = "delay",
+          .own = &OwnCommands::Turn,
+          .shape = {.fieldCount = 2},
+          .editsMap = true,
+          .arguments = "[,after]",
+          .argumentsJapanese = "[,後]",
+          .example = ",Ann",
+          .summary = "the acting label waits (after a label, or to the end) and the turn passes",
+          .summaryJapanese = "手番のラベルが待機する (ラベルの後か最後へ)。手番は次へ",
+      },
+      {
+          .action = Action::End,
+          .name = "end",
+          .own = &OwnCommands::Turn,
+          .editsMap = true,
+          .summary = "end the fight: the map and the order leave the topic",
+          .summaryJapanese = "戦闘を終える。距離線と順番がトピックから外れる",
+      },
   };
   return actions;
 }
@@ -245,6 +305,12 @@ TriggerTable TriggerTable::Defaults() {
       {"!undo", Action::Undo},   {"#取消", Action::Undo},
       {"!history", Action::History}, {"#履歴", Action::History},
       {"!iam", Action::Iam},     {"#自分", Action::Iam},
+      {"!order", Action::Order}, {"#順番", Action::Order},
+      {"!next", Action::Next},   {"#次", Action::Next},
+      {"!prev", Action::Prev},   {"#前", Action::Prev},
+      {"!turn", Action::Turn},   {"#手番", Action::Turn},
+      {"!delay", Action::Delay}, {"#待機", Action::Delay},
+      {"!end", Action::End},     {"#終了", Action::End},
   };
   for (const auto& [word, action] : words) table.Bind(word, action);
   return table;
@@ -302,7 +368,11 @@ std::string_view FirstField(std::string_view argumentWord) {
 }
 
 std::string SetWordFor(const TriggerTable& triggers, Language language) {
-  const auto words = triggers.WordsFor(Action::Set);
+  return WordFor(triggers, Action::Set, language);
+}
+
+std::string WordFor(const TriggerTable& triggers, Action action, Language language) {
+  const auto words = triggers.WordsFor(action);
   const auto inLanguage = std::ranges::find_if(words, [&](const std::string& word) {
     const bool ascii = std::ranges::all_of(
         word, [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -17,10 +17,11 @@
 namespace distline {
 
 // What a trigger does. Left and Right both call Move; Map, Help, Undo,
-// History and Iam are the host's own and call no export: Map shows the
-// channel's newest map as a picture.
+// History, Iam and the turn order's words (Order to End) are the host's
+// own and call no export: Map shows the channel's newest map as a picture.
 enum class Action {
-  Set, Left, Right, Add, Delete, Dist, Range, Melee, Release, Map, Help, Undo, History, Iam
+  Set, Left, Right, Add, Delete, Dist, Range, Melee, Release, Map, Help, Undo, History, Iam,
+  Order, Next, Prev, Turn, Delay, End
 };
 
 // Which fields of an action's argument word hold what. Field 0 is the
@@ -97,8 +98,9 @@ class TriggerTable {
   TriggerTable() = default;
 
   // The shipped words: !set !left !right !add !del !dist !range !melee
-  // !release !map !help !undo !history !iam, and the Japanese #設定 #左 #右
-  // #追加 #削除 #距離 #範囲 #接敵 #離脱 #地図 #ヘルプ #取消 #履歴 #自分.
+  // !release !map !help !undo !history !iam !order !next !prev !turn !delay
+  // !end, and the Japanese #設定 #左 #右 #追加 #削除 #距離 #範囲 #接敵 #離脱
+  // #地図 #ヘルプ #取消 #履歴 #自分 #順番 #次 #前 #手番 #待機 #終了.
   static TriggerTable Defaults();
 
   // Applies the [triggers] section of a settings file to this table, one
@@ -152,6 +154,8 @@ std::optional<SessionAction> FindSessionWord(std::string_view word);
 // The word that starts a map, in the language of the answer when the
 // table has one: #設定 for Japanese, !set for English; "" when none.
 std::string SetWordFor(const TriggerTable& triggers, Language language);
+// The same for any action: its word in the language of the answer.
+std::string WordFor(const TriggerTable& triggers, Action action, Language language);
 
 // Field 0 of an argument word: everything before its first comma.
 std::string_view FirstField(std::string_view argumentWord);

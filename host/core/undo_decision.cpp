@@ -31,7 +31,8 @@ UndoDecision DecideUndo(const ChannelHistory* history, const UndoRequest& reques
   decision.inFrontOfTopic = newest.kind == HistoryEntry::Kind::Topic && newest.after.empty();
   decision.record = HistoryEntry{HistoryEntry::Kind::Undo, request.now,
                                  std::string(request.nick), std::string(request.command),
-                                 newest.after, newest.before};
+                                 newest.after, newest.before, newest.orderAfter,
+                                 newest.orderBefore};
   return decision;
 }
 

@@ -48,6 +48,10 @@ class BotOwnCommands {
   // The label `nick` (UTF-8) chose in the channel, "" for none.
   std::string ChosenLabel(const ChannelNames& channel, std::string_view nick,
                           const ServerState& server) const;
+  // Names the players of the label a pass gave the turn to (OwnCommands).
+  void NameTurnPlayers(const ChannelNames& channel, CommandResult& result) const {
+    commands_.NameTurnPlayers(channel.name, result);
+  }
 
   // Runs a HostOwn result's action for `nick` (UTF-8).
   CommandResult Run(std::string_view nick, const ChannelNames& channel, std::string_view typedWord,

@@ -219,6 +219,7 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
     result = ownCommands_.Run(nick, channel, argumentWord, result.action,
                                   publisher_.Table(channel), language, server);
   }
+  ownCommands_.NameTurnPlayers(channel, result);
   Deliver(player, channel, result, argumentWord, server);
 }
 

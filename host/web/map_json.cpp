@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "host/core/map_layout.h"
+#include "host/core/topic.h"
 #include "host/web/escape.h"
 
 namespace distline::web {
@@ -59,6 +60,24 @@ std::string IsoTime(std::chrono::system_clock::time_point when) {
   return text;
 }
 
+namespace {
+
+// The turn order the topic shows after the map, or null: the round, the
+// labels shown (a topic cut short leaves some out) and the acting one.
+std::string TurnJson(const TableSnapshot& channel) {
+  const auto read = TurnSegmentOf(Topic{channel.line, channel.rest});
+  if (!read) return "null";
+  const TurnOrder& order = read->segment.shown;
+  std::string labels = "[";
+  for (std::size_t i = 0; i < order.labels.size(); ++i) {
+    labels += (i ? "," : "") + JsonString(order.labels[i]);
+  }
+  return "{\"round\":" + std::to_string(order.round) + ",\"order\":" + labels +
+         "],\"acting\":" + JsonString(order.ActingLabel()) + "}";
+}
+
+}  // namespace
+
 std::string MapJson(const TableSnapshot& channel) {
   // Only the order and the compression matter here, not the x of a place.
   const ScaledMap map = LayOutToScale(ReadLinePlaces(channel.line), {}, 1000);
@@ -66,7 +85,8 @@ std::string MapJson(const TableSnapshot& channel) {
          ",\"rest\":" + JsonString(channel.rest) +
          ",\"changedAt\":" + JsonString(IsoTime(channel.changedAt)) +
          ",\"changedBy\":" + JsonString(channel.changedBy) + ",\"places\":" + PlacesJson(map) +
-         ",\"gaps\":" + GapsJson(map) + ",\"history\":" + HistoryJson(channel) + "}\n";
+         ",\"gaps\":" + GapsJson(map) + ",\"turn\":" + TurnJson(channel) +
+         ",\"history\":" + HistoryJson(channel) + "}\n";
 }
 
 }  // namespace distline::web

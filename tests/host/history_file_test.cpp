@@ -34,6 +34,14 @@ HistoryBook SampleBook() {
   book.Record("#room", {HistoryEntry::Kind::Undo, 1765767960, "ann", "!undo", "", "A-5m-B"});
   book.Record("#日本", {HistoryEntry::Kind::Command, -5, "太郎", "#左，３",
                         "\x95\x5C-3m-B", "\x95\x5C/B"});
+  HistoryEntry pass{HistoryEntry::Kind::Command, 1765768000, "ann", "!next", "A-5m-B",
+                    "A-5m-B"};
+  pass.orderBefore = "R1 >A B";
+  pass.orderAfter = "R1 A >B";
+  book.Record("#room", pass);
+  HistoryEntry ended{HistoryEntry::Kind::Command, 1765768100, "太郎", "#終了", "\x95\x5C/B", ""};
+  ended.orderBefore = "R3 表 >B";
+  book.Record("#日本", ended);
   book.ChooseLabel("#room", "ann", "Ann the Bold");
   book.ChooseLabel("#日本", "太郎", "表");
   return book;
@@ -60,6 +68,24 @@ TEST(HistoryFormat, WhatIsWrittenReadsBackTheSame) {
   EXPECT_NE(text.find("entry\t-5\tcommand\t太郎\t#左，３\t\\x95\\\\-3m-B\t\\x95\\\\/B\n"),
             std::string::npos);
   EXPECT_NE(text.find("Break,\\tback in 10\\r\\nminutes \\\\o/"), std::string::npos);
+  // The turn orders follow the maps, only on entries that have one.
+  EXPECT_NE(text.find("\tA-5m-B\tA-5m-B\tR1 >A B\tR1 A >B\n"), std::string::npos);
+  EXPECT_NE(text.find("\t\tR3 表 >B\t\n"), std::string::npos);
+}
+
+TEST(HistoryFormat, AnEntryWithoutOrdersReadsAsOneWithNone) {
+  const HistoryBook book = ReadHistoryText(
+      "distline-history\t1\nchannel\t#room\n"
+      "entry\t1\tcommand\tann\t!set,A-5m-B\t\tA-5m-B\n"
+      "entry\t2\tcommand\tann\t!next\tA-5m-B\tA-5m-B\tR1 >A B\tR1 A >B\n");
+  const auto& entries = book.Find("#room")->entries;
+  ASSERT_EQ(entries.size(), 2U);
+  EXPECT_EQ(entries[0].orderAfter, "");
+  EXPECT_EQ(entries[1].orderBefore, "R1 >A B");
+  EXPECT_EQ(entries[1].orderAfter, "R1 A >B");
+  EXPECT_THROW(ReadHistoryText("distline-history\t1\nchannel\t#room\n"
+                               "entry\t2\tcommand\tann\t!next\tA\tB\tR1 >A B\n"),
+               HistoryFormatError);
 }
 
 TEST(HistoryFormat, EscapesRoundTrip) {

@@ -142,5 +142,49 @@ TEST(Topic, TextTypedAfterSetFollowsTheNewMap) {
   }
 }
 
+// The order's segment belongs to the map in front of it: it is read only
+// when every label it shows is on that map, and a new map keeps the order
+// of the labels still on it.
+TEST(Topic, TheTurnOrderFollowsTheMap) {
+  const struct {
+    const char* topic;
+    const char* newMap;
+    const char* newTopic;  // the new map's topic, the order kept
+    const char* text;      // the players' text after the order
+  } rows[] = {
+      {"Orc-5m-Bob-3m-Ann | R2 Orc >Bob Ann | notes", "Orc-2m-Bob-3m-Ann",
+       "Orc-2m-Bob-3m-Ann | R2 Orc >Bob Ann | notes", "notes"},
+      // the acting label leaves: the turn passes to the next one
+      {"Orc-5m-Bob-3m-Ann | R2 Orc >Bob Ann", "Orc-8m-Ann", "Orc-8m-Ann | R2 Orc >Ann", ""},
+      // the last acting one leaves: the next round starts
+      {"Orc-5m-Bob-3m-Ann | R2 Orc Bob >Ann", "Orc-5m-Bob", "Orc-5m-Bob | R3 >Orc Bob", ""},
+      // the last label of the order leaves: the order ends
+      {"Orc-5m-Bob | R1 >Bob | x", "Orc-5m-Eve", "Orc-5m-Eve | x", "x"},
+      // labels in CP932 characters
+      {"オーク-5m-ボブ | R1 >オーク ボブ", "オーク/ボブ", "オーク/ボブ | R1 >オーク ボブ", ""},
+      // text that looks like a segment but names no label of the map
+      {"Orc-5m-Bob | R2 >me", "Orc-1m-Bob", "Orc-1m-Bob | R2 >me", "R2 >me"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.topic);
+    const Topic old = ReadTopic(row.topic);
+    EXPECT_EQ(TextAfterOrder(old), row.text);
+    const Topic next{row.newMap, TextAfterOrder(old)};
+    EXPECT_EQ(ComposeTopic(WithOrder(next, OrderOnNewMap(old, row.newMap))), row.newTopic);
+  }
+}
+
+TEST(Topic, AnOrderCutShortIsNoWholeOrder) {
+  const Topic topic = ReadTopic("Orc-5m-Bob-3m-Ann | R2 >Bob …+2 | notes");
+  ASSERT_TRUE(TurnSegmentOf(topic).has_value());
+  EXPECT_EQ(TurnSegmentOf(topic)->segment.leftOut, 2U);
+  EXPECT_FALSE(WholeOrderOf(topic).has_value());
+  EXPECT_EQ(TextAfterOrder(topic), "notes");
+  EXPECT_EQ(OrderText(OrderFromText("R2 Orc >Bob Ann")), "R2 Orc >Bob Ann");
+  EXPECT_FALSE(OrderFromText("R2 >Bob …+2").has_value());
+  EXPECT_FALSE(OrderFromText("R2 Orc >Bob | notes").has_value());
+  EXPECT_EQ(OrderText(std::nullopt), "");
+}
+
 }  // namespace
 }  // namespace distline

@@ -133,7 +133,8 @@ TEST(TriggerTable, SettingsFileErrorsNameFileAndLine) {
   } rows[] = {
       {"[triggers]\n!x = jump\n",
        "t.ini:2: unknown action \"jump\" (set, left, right, add, delete, dist, "
-       "range, melee, release, map, help, undo, history, iam or none)"},
+       "range, melee, release, map, help, undo, history, iam, order, next, prev, turn, delay, "
+       "end or none)"},
       {"[triggers]\n!a,b = left\n", "t.ini:2: the trigger word \"!a,b\" may hold no comma or blank"},
       {"[triggers]\n!a b = left\n", "t.ini:2: the trigger word \"!a b\" may hold no comma or blank"},
       {"[triggers]\n!x left\n", "t.ini:2: expected key = value"},

@@ -97,9 +97,24 @@ TEST(MapJson, DescribesTheMapAndItsHistory) {
             "{\"position\":5,\"labels\":[\"B\",\"C\"],\"groups\":[[0,1]]},"
             "{\"position\":2147483652,\"labels\":[\"\\u003cx\\u003e\"],\"groups\":[]}],"
             "\"gaps\":[{\"metres\":5,\"compressed\":false},"
-            "{\"metres\":2147483647,\"compressed\":true}],"
+            "{\"metres\":2147483647,\"compressed\":true}],\"turn\":null,"
             "\"history\":[{\"when\":\"2025-12-15T03:00:00Z\",\"who\":\"al\\\"ice\","
             "\"what\":\"!set,A-5m-[B/C]\",\"line\":\"A-5m-[B/C]\"}]}\n");
+}
+
+TEST(MapJson, CarriesTheTurnOrderTheTopicShows) {
+  TableSnapshot channel;
+  channel.name = "#room";
+  channel.line = "Orc-5m-Bob-3m-Ann";
+  channel.rest = "R2 Orc >Bob Ann | notes";
+  const std::string json = MapJson(channel);
+  EXPECT_NE(json.find(",\"turn\":{\"round\":2,\"order\":[\"Orc\",\"Bob\",\"Ann\"],"
+                      "\"acting\":\"Bob\"},"),
+            std::string::npos)
+      << json;
+  // Text after a map that names none of its labels is the players' own.
+  channel.rest = "R2 >Eve";
+  EXPECT_NE(MapJson(channel).find(",\"turn\":null,"), std::string::npos);
 }
 
 TEST(Escape, KeepsOutsideTextText) {

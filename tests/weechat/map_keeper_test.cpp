@@ -167,7 +167,8 @@ TEST_F(MapKeeperTest, TheLogLineOfACommandGoesToTheCoreBuffer) {
 TEST_F(MapKeeperTest, TheHelpComesInFewNoticesEachNamingTheChannel) {
   keeper.Heard(room, "alice", "!help", false);
   ASSERT_FALSE(client.sent.empty());
-  EXPECT_LT(client.sent.size(), 5u);
+  // Twenty commands, the turn order's among them, in a handful of notices.
+  EXPECT_LT(client.sent.size(), 7u);
   for (const std::string& line : client.sent) {
     EXPECT_TRUE(line.starts_with("NOTICE alice :[#room] ")) << line;
     EXPECT_LE(line.size(), 400u) << line;

@@ -275,7 +275,8 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
                                            "2m-Eve: set the whole line (also #設定)"))
       << answer.Param(1);
   std::string help(answer.Param(1));
-  while (help.find("!iam,Alice: ") == std::string::npos) {
+  // The help ends with the turn order's last word.
+  while (help.find("!end: ") == std::string::npos) {
     const auto next = player_->NextFrom(kBot, "tester");
     ASSERT_TRUE(next && next->command == "NOTICE") << help;
     help += " | " + std::string(next->Param(1));
@@ -285,6 +286,9 @@ TEST_F(IrcEndToEnd, HelpListsTheCommands) {
       << help;
   EXPECT_NE(help.find("!undo: take back the last change of the map; again to redo it (also "
                       "#取消)"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("!next: pass the turn on; after the last, the next round starts (also #次)"),
             std::string::npos)
       << help;
   answer = Command("#room", "#ヘルプ");
@@ -1125,6 +1129,39 @@ TEST_F(IrcEndToEnd, UndoAndIamInJapanese) {
   EXPECT_TRUE(line.Param(1).starts_with("tester (")) << line.Param(1);
   EXPECT_TRUE(line.Param(1).ends_with("前): #設定,オーク-5m-アリス → オーク-5m-アリス"))
       << line.Param(1);
+}
+
+// The turn order stands in the topic after the map; every pass is one
+// NOTICE to the channel; !undo takes a pass back and !end clears the topic.
+TEST_F(IrcEndToEnd, TheTurnOrderPassesInTheTopic) {
+  StartServer();
+  PlayIn("#battle");
+  EXPECT_EQ(Command("#battle", "!set,Orc-5m-Bob-3m-Ann").Param(1), "Orc-5m-Bob-3m-Ann");
+  EXPECT_EQ(Command("#battle", "!order,Orc,Bob,Ann").Param(1),
+            "Orc-5m-Bob-3m-Ann | R1 >Orc Bob Ann");
+  auto told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "Round 1: Orc acts");
+  EXPECT_EQ(Command("#battle", "!iam,Bob").command, "NOTICE");
+  EXPECT_EQ(Command("#battle", "!next").Param(1), "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann");
+  told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "Round 1: Bob (tester) acts");
+  EXPECT_EQ(Command("#battle", "!left,2,Bob").Param(1), "Orc-3m-Bob-5m-Ann | R1 Orc >Bob Ann");
+  EXPECT_EQ(Command("#battle", "!del,Bob").Param(1), "Orc-8m-Ann | R1 Orc >Ann");
+  told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "Round 1: Ann acts");
+  EXPECT_EQ(Command("#battle", "!next").Param(1), "Orc-8m-Ann | R2 >Orc Ann");
+  player_->NextFrom(kBot, "#battle");
+  EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-8m-Ann | R1 Orc >Ann");
+  player_->NextFrom(kBot, "#battle");
+  EXPECT_EQ(ShownTopic(*player_, "#battle"), "Orc-8m-Ann | R1 Orc >Ann");
+  EXPECT_EQ(Command("#battle", "!end").Param(1), "");
+  told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->Param(1), "The fight is over, in round 1; !undo brings the map back");
+  EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-8m-Ann | R1 Orc >Ann");
 }
 
 // A map of one label is not kept by the store: the bot says so, and the
