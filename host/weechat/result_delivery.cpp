@@ -74,7 +74,9 @@ void MapKeeper::Deliver(const Asker& asker, const CommandResult& result) {
                                  : UnusableWordText(result.problem, language_),
                              language_));
     case Kind::Withheld:
-      return TellAsker(asker, WithheldText(result.withheld, result.reply.TextUtf8(), language_));
+      return TellAsker(asker, WithheldText(result.withheld, result.reply.TextUtf8(),
+                                           SetWordFor(roundTrip_.triggers(), language_),
+                                           language_));
     case Kind::Publish:
       return Publish(asker, result);
     case Kind::Replied:

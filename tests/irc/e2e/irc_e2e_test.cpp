@@ -296,7 +296,7 @@ TEST_F(IrcEndToEnd, MapShowsThePicture) {
   PlayIn("#room");
   const Message none = Command("#room", "!map");
   EXPECT_EQ(none.command, "NOTICE");
-  EXPECT_EQ(none.Param(1), "no map yet; start one with !set,Goblin-10m-Bob");
+  EXPECT_EQ(none.Param(1), "No map here: start one with !set,A-5m-B");
   EXPECT_EQ(Command("#room", "!set,Orc-5m-[Bob/Ann]-2m-Eve").command, "TOPIC");
   const Message names = Command("#room", "!map");
   EXPECT_EQ(names.command, "NOTICE");
@@ -313,7 +313,7 @@ TEST_F(IrcEndToEnd, MapInJapanese) {
   StartServer();
   PlayIn("#room", "language = ja");
   EXPECT_EQ(Command("#room", "#地図").Param(1),
-            "まだ距離線がありません。#設定,Goblin-10m-Bob で始められます");
+            "このチャンネルには距離線がありません。#設定,A-5m-B のように始めてください");
   EXPECT_EQ(Command("#room", "#設定,ゴブリン-10m-[太郎/花子]").command, "TOPIC");
   EXPECT_EQ(Command("#room", "＃地図").Param(1),
             "ゴブリン                                         [太郎/花子]");
