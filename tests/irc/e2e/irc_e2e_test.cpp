@@ -137,10 +137,11 @@ class IrcEndToEnd : public testing::Test {
 
   // Says `text` in `channel` and returns what the bot answers: in the
   // channel (a new map, the answer to a query) or to the player alone (a
-  // refusal, the help).
+  // refusal, the help). An answer to the player alone begins with the
+  // channel in brackets, which is checked and taken off.
   Message Command(const std::string& channel, const std::string& text) {
     player_->Send("PRIVMSG " + channel + " :" + text);
-    const auto answer = player_->WaitFor([&channel](const Message& message) {
+    auto answer = player_->WaitFor([&channel](const Message& message) {
       return (message.command == "TOPIC" || message.command == "NOTICE") &&
              PrefixNick(message.prefix) == kBot &&
              (message.Param(0) == channel || !message.Param(0).starts_with('#'));
@@ -148,6 +149,11 @@ class IrcEndToEnd : public testing::Test {
     if (!answer) {
       ADD_FAILURE() << "no answer to " << text;
       return {};
+    }
+    if (!answer->Param(0).starts_with('#') && answer->params.size() > 1) {
+      const std::string prefix = "[" + channel + "] ";
+      EXPECT_TRUE(answer->params[1].starts_with(prefix)) << answer->params[1];
+      if (answer->params[1].starts_with(prefix)) answer->params[1].erase(0, prefix.size());
     }
     return *answer;
   }
@@ -309,6 +315,50 @@ TEST_F(IrcEndToEnd, MapShowsThePicture) {
   const auto positions = player_->NextFrom(kBot, "#room");
   ASSERT_TRUE(positions);
   EXPECT_EQ(positions->Param(1), "0                                        5               7");
+}
+
+// After a burst of answers, the picture of !map still arrives as three
+// consecutive lines, however much chat the channel has meanwhile.
+TEST_F(IrcEndToEnd, MapAfterABurstArrivesInOnePiece) {
+  flood_.clear();  // the default pacing
+  StartServer();
+  PlayIn("#room");
+  ScriptedClient chatter(server_->port(), "chatter");
+  chatter.Join("#room");
+  EXPECT_EQ(Command("#room", "!set,Orc-5m-Bob").command, "TOPIC");
+  for (int i = 0; i < 4; ++i) player_->Send("PRIVMSG #room :!dist,Orc,Bob");
+  player_->Send("PRIVMSG #room :!map");
+  std::vector<std::string> heard;  // the bot's picture lines and the chat, as they came
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  // Chat every 200 ms, as a lively table has it.
+  int chat = 0;
+  auto nextChat = std::chrono::steady_clock::now();
+  while (std::count_if(heard.begin(), heard.end(),
+                       [](const std::string& line) { return line.starts_with("map "); }) < 3 &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (std::chrono::steady_clock::now() >= nextChat) {
+      chatter.Send("PRIVMSG #room :chat " + std::to_string(chat++));
+      nextChat += 200ms;
+    }
+    const auto line = player_->WaitFor(
+        [](const Message& message) {
+          return message.command == "PRIVMSG" ||
+                 (message.command == "NOTICE" && PrefixNick(message.prefix) == kBot);
+        },
+        50ms);
+    if (!line) continue;
+    const bool picture = line->command == "NOTICE" &&
+                         line->Param(1).find("↔") == std::string_view::npos;
+    heard.push_back((picture ? "map " : "other ") + std::string(line->Param(1)));
+  }
+  const auto first = std::find_if(heard.begin(), heard.end(), [](const std::string& line) {
+    return line.starts_with("map ");
+  });
+  ASSERT_LE(std::distance(first, heard.end()), 3) << testing::PrintToString(heard);
+  ASSERT_EQ(std::distance(first, heard.end()), 3) << testing::PrintToString(heard);
+  for (auto line = first; line != heard.end(); ++line) {
+    EXPECT_TRUE(line->starts_with("map ")) << testing::PrintToString(heard);
+  }
 }
 
 TEST_F(IrcEndToEnd, MapInJapanese) {
@@ -714,7 +764,7 @@ TEST_F(IrcEndToEnd, ServerRestartWithAPlayerBackFirstKeepsTheMap) {
   EXPECT_TRUE(StoreBecomes("#room", std::nullopt));
 }
 
-// Two players at the default flood settings (4 lines at once, then one per
+// Two players at the default flood settings (3 lines at once, then one per
 // 2 s): every move builds on the one before, whatever waits in the queue.
 TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
   flood_.clear();
