@@ -479,7 +479,9 @@ TEST_F(IrcEndToEnd, AnswersForOnePlayerReachOnlyThem) {
     player_->Send(asked);
     const auto help = player_->NextFrom(kBot, "tester");
     ASSERT_TRUE(help);
-    EXPECT_TRUE(help->Param(1).starts_with("Commands (a label left out")) << help->Param(1);
+    const std::string channel = std::string(asked).starts_with("PRIVMSG #") ? "[#room] " : "";
+    EXPECT_TRUE(help->Param(1).starts_with(channel + "Commands (a label left out"))
+        << help->Param(1);
     while (player_->NextFrom(kBot, "tester", std::chrono::milliseconds(300))) {
     }
   }
@@ -845,7 +847,7 @@ TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
     const auto answer = other.NextFrom(kBot, "other");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->command, "NOTICE");
-    EXPECT_EQ(answer->Param(1), "No map here: start one with !set,A-5m-B");
+    EXPECT_EQ(answer->Param(1), "[#battle] No map here: start one with !set,A-5m-B");
   }
   EXPECT_EQ(ShownTopic(other, "#battle"), "Welcome to the battle");
   EXPECT_EQ(Stored("#battle"), std::nullopt);
@@ -856,7 +858,7 @@ TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
   other.Send("PRIVMSG #battle :!right,0,Alice");
   const auto unchanged = other.NextFrom(kBot, "other");
   ASSERT_TRUE(unchanged);
-  EXPECT_EQ(unchanged->Param(1), "Nothing changed: the map stays as it is");
+  EXPECT_EQ(unchanged->Param(1), "[#battle] Nothing changed: the map stays as it is");
 }
 
 // Topics whose first word holds "-" or "/" but is no map: no command
@@ -920,7 +922,7 @@ TEST_F(IrcEndToEnd, UndoByTheAuthorAndAgainRedoes) {
     ASSERT_TRUE(line && line->command == "NOTICE");
     lines.emplace_back(line->Param(1));
   }
-  EXPECT_TRUE(lines[0].starts_with("tester, ")) << lines[0];
+  EXPECT_TRUE(lines[0].starts_with("[#battle] tester, ")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(": !set,Orc-5m-Bob → Orc-5m-Bob")) << lines[0];
   EXPECT_TRUE(lines[2].ends_with(": !undo → Orc-5m-Bob")) << lines[2];
   EXPECT_TRUE(lines[3].ends_with(": #取消 → Orc-2m-Bob")) << lines[3];
@@ -966,7 +968,8 @@ TEST_F(IrcEndToEnd, UndoByAnOperatorAndRefusedForSomebodyElse) {
   Message refused = say(carol, "!undo");
   EXPECT_EQ(refused.command, "NOTICE");
   EXPECT_EQ(refused.Param(1),
-            "Not run: only bob (who made that change) or a channel operator may undo it");
+            "[#battle] Not run: only bob (who made that change) or a channel operator may undo "
+            "it");
   EXPECT_EQ(Stored("#battle"), "Orc-2m-Bob");
 
   // tester made the channel, so the names list showed @tester.
@@ -976,14 +979,16 @@ TEST_F(IrcEndToEnd, UndoByAnOperatorAndRefusedForSomebodyElse) {
   // The undo is tester's change now: bob may not take it back, an
   // operator made by MODE may.
   EXPECT_EQ(say(bob, "!undo").Param(1),
-            "Not run: only tester (who made that change) or a channel operator may undo it");
+            "[#battle] Not run: only tester (who made that change) or a channel operator may "
+            "undo it");
   player_->Send("MODE #battle +o carol");
   ASSERT_TRUE(carol.WaitFor(Is("MODE", "tester", "#battle")));
   EXPECT_EQ(say(carol, "!undo").Param(1), "Orc-2m-Bob");
   player_->Send("MODE #battle -o carol");
   ASSERT_TRUE(carol.WaitFor(Is("MODE", "tester", "#battle")));
   EXPECT_EQ(say(bob, "!undo").Param(1),
-            "Not run: only carol (who made that change) or a channel operator may undo it");
+            "[#battle] Not run: only carol (who made that change) or a channel operator may "
+            "undo it");
 }
 
 // A map pushed out by a topic set by hand comes back in front of it.
