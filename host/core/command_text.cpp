@@ -1,5 +1,7 @@
 #include "host/core/command_text.h"
 
+#include <algorithm>
+
 #include "distance.h"
 #include "host/core/ascii.h"
 #include "host/core/charset.h"
@@ -68,6 +70,13 @@ std::string MakeSaveText(std::string_view setter, std::string_view channel,
   CheckWord(channel, "channel");
   return Utf8ToCp932(std::string(setter) + " " + std::string(channel) + " ") +
          std::string(topicCp932);
+}
+
+std::string SetterWord(std::string_view nick) {
+  const bool plain = !nick.empty() && std::all_of(nick.begin(), nick.end(), [](char byte) {
+    return byte > 0x20 && byte < 0x7F;
+  });
+  return plain ? std::string(nick) : "*";
 }
 
 }  // namespace distline
