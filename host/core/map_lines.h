@@ -64,7 +64,7 @@ MapPicture DrawMapLines(std::string_view lineText, const PictureRoom& room);
 // without a map, the line that says so and how to start one; when not even
 // the first place fits the room, the map as text, for the sender to cut.
 // Example: MapAnswerLines("", room, triggers, English)
-//          -> {"no map yet; start one with !set,Goblin-10m-Bob"}
+//          -> {"No map here: start one with !set,A-5m-B"}
 std::vector<std::string> MapAnswerLines(std::string_view map, const PictureRoom& room,
                                         const TriggerTable& triggers, Language language);
 

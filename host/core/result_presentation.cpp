@@ -184,8 +184,11 @@ std::vector<Output> PresentResult(const CommandResult& result, const TriggerTabl
       break;
     case CommandResult::Kind::Withheld: {
       const std::string_view line = result.reply.TextUtf8();
-      outputs.NotRun(OutputRole::Withheld, WithheldText(result.withheld, line, language),
-                     WithheldText(result.withheld, line, Language::English));
+      outputs.NotRun(
+          OutputRole::Withheld,
+          WithheldText(result.withheld, line, SetWordFor(triggers, language), language),
+          WithheldText(result.withheld, line, SetWordFor(triggers, Language::English),
+                       Language::English));
       break;
     }
     case CommandResult::Kind::Publish:

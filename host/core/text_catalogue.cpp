@@ -101,16 +101,17 @@ std::string RefusalText(const Refusal& refusal, Language language) {
                    " were used, and they are not on the map; name a label (e.g. " + example + ")");
 }
 
-std::string WithheldText(Withheld why, std::string_view lineUtf8, Language language) {
+std::string WithheldText(Withheld why, std::string_view lineUtf8, std::string_view setWord,
+                         Language language) {
   const bool ja = InJapanese(language);
+  const std::string example = std::string(setWord) + ",A-5m-B";
   switch (why) {
     case Withheld::NoMap:
-      return ja ? "このチャンネルには距離線がありません。!set,A-5m-B のように始めてください"
-                : "No map here: start one with !set,A-5m-B";
+      return NoMapYetText(setWord, language);
     case Withheld::EmptyMap:
-      return ja ? "距離線が空になるため、トピックはそのままにします。新しく始めるには !set,A-5m-B"
-                : "That would leave the map empty, so the topic stays: start a new one with "
-                  "!set,A-5m-B";
+      return ja ? "距離線が空になるため、トピックはそのままにします。新しく始めるには " + example
+                : "That would leave the map empty, so the topic stays: start a new one with " +
+                      example;
     case Withheld::Unchanged:
       return ja ? "距離線は変わりません" : "Nothing changed: the map stays as it is";
     case Withheld::OneLabel:
@@ -118,11 +119,11 @@ std::string WithheldText(Withheld why, std::string_view lineUtf8, Language langu
   }
   const std::string line(lineUtf8);
   return ja ? "ラベルが一つだけの距離線 (" + line +
-                  ") は次のコマンドに引き継がれないため、トピックはそのままにします。"
-                  "!set,A-5m-B のように二つ以上で始めてください"
+                  ") は次のコマンドに引き継がれないため、トピックはそのままにします。" + example +
+                  " のように二つ以上で始めてください"
             : "A map of one label (" + line +
                   ") is not kept for the next command, so the topic stays: start a map of "
-                  "two, e.g. !set,A-5m-B";
+                  "two, e.g. " + example;
 }
 
 std::string NotStoredText(std::string_view cause, Language language) {

@@ -26,10 +26,15 @@ namespace distline {
 // Example: "Not run: \"Nobody\" is not on the map"
 std::string RefusalText(const Refusal& refusal, Language language);
 
-// Why a line the command made is not published; `lineUtf8` is that line.
-// Example: WithheldText(Withheld::Unchanged, "A-5m-B", English)
+// Why a line the command made is not published; `lineUtf8` is that line,
+// `setWord` the table's set word in the player's language (SetWordFor),
+// which starts a map in the examples.
+// Example: WithheldText(Withheld::Unchanged, "A-5m-B", "!set", English)
 //          -> "Nothing changed: the map stays as it is"
-std::string WithheldText(Withheld why, std::string_view lineUtf8, Language language);
+//          WithheldText(Withheld::NoMap, "", "#設定", Japanese)
+//          -> "このチャンネルには距離線がありません。#設定,A-5m-B のように始めてください"
+std::string WithheldText(Withheld why, std::string_view lineUtf8, std::string_view setWord,
+                         Language language);
 
 // The store did not keep a line the command made, so it is not published;
 // `cause` is why, in English, "" when unknown.
@@ -106,7 +111,11 @@ std::string PlaysNobodyText(std::string_view channel, std::string_view iamWord,
 
 // ---- The IRC bot's notices ---------------------------------------------
 
-// The map would come back cut from the server, so it is not published.
+// The map would come back cut from the server, so it is not published; the
+// notice says how much to cut and how.
+// Example: TopicTooLongNotice(English, 481, 466)
+//          -> "The map is too long for the topic, so it is not published (481/466 bytes): cut
+//              15 bytes with shorter labels, fewer characters or less text after the map"
 std::string TopicTooLongNotice(Language language, std::size_t bytes, std::size_t limit);
 
 // The server refused our TOPIC (482).
@@ -177,10 +186,10 @@ std::string NoCommandText(std::string_view field, std::string_view helpWord, Lan
 // The line is empty; `setWord` starts one ("" when the table has no set word).
 std::string EmptyLineText(std::string_view setWord, Language language);
 
-// The answer to a map word in a channel that has no map yet; `setWord`
-// starts one ("" when the table has no set word).
+// A channel has no map yet, whatever the player asked of it (a map word, a
+// move); `setWord` starts one ("" when the table has no set word).
 // Example: NoMapYetText("!set", English)
-//          -> "no map yet; start one with !set,Goblin-10m-Bob"
+//          -> "No map here: start one with !set,A-5m-B"
 std::string NoMapYetText(std::string_view setWord, Language language);
 
 // The terminal is narrower than the narrowest picture.

@@ -8,10 +8,14 @@ namespace distline {
 
 std::string TopicTooLongNotice(Language language, std::size_t bytes, std::size_t limit) {
   const std::string sizes = std::to_string(bytes) + "/" + std::to_string(limit);
+  const std::string over = std::to_string(bytes > limit ? bytes - limit : 0);
   if (InJapanese(language)) {
-    return "距離線が長すぎてトピックに収まらないため、公開しません (" + sizes + " バイト)";
+    return "距離線が長すぎてトピックに収まらないため、公開しません (" + sizes + " バイト): " +
+           over + " バイト減らしてください。ラベルを短くする、キャラクターを減らす、"
+           "距離線の後の文を短くする、のどれかで";
   }
-  return "The map is too long for the topic, so it is not published (" + sizes + " bytes)";
+  return "The map is too long for the topic, so it is not published (" + sizes + " bytes): cut " +
+         over + " bytes with shorter labels, fewer characters or less text after the map";
 }
 
 std::string NeedsOpsNotice(Language language) {

@@ -50,10 +50,10 @@ std::string EmptyLineText(std::string_view setWord, Language language) {
 
 std::string NoMapYetText(std::string_view setWord, Language language) {
   const bool ja = InJapanese(language);
-  std::string text = ja ? "まだ距離線がありません" : "no map yet";
-  if (setWord.empty()) return text;
-  return text + (ja ? "。" + std::string(setWord) + ",Goblin-10m-Bob で始められます"
-                    : "; start one with " + std::string(setWord) + ",Goblin-10m-Bob");
+  if (setWord.empty()) return ja ? "このチャンネルには距離線がありません" : "No map here";
+  const std::string example = std::string(setWord) + ",A-5m-B";
+  return ja ? "このチャンネルには距離線がありません。" + example + " のように始めてください"
+            : "No map here: start one with " + example;
 }
 
 std::string TooNarrowText(int columns, int narrowest, Language language) {

@@ -5,6 +5,7 @@
 
 #include "host/core/ascii.h"
 #include "host/core/blanks_for_commas.h"
+#include "host/core/channel_prefix.h"
 #include "host/core/charset.h"
 #include "host/core/dropped_moves.h"
 #include "host/core/forgiving_input.h"
@@ -115,7 +116,7 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   const std::string text = StripFormatting(message.Param(1));
   const std::string_view wireWord = FirstWord(text);
   if (wireWord.empty()) return;
-  PlayerNames player{std::string(), std::string(PrefixNick(message.prefix))};
+  PlayerNames player{std::string(), std::string(PrefixNick(message.prefix)), channel->wire};
   std::string word;
   try {
     player.nick = output_.codec().Decode(player.wire);
@@ -287,7 +288,8 @@ void ChannelBot::SendHelp(const PlayerNames& player, const std::vector<std::stri
                           Language language, const ServerState& server) {
   const LineTag help{LineTag::Kind::Help, player.wire};
   if (output_.paced().Holds(help)) return;
-  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", player.wire);
+  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", player.wire) -
+                           ChannelPrefix(player.channel).size();
   std::vector<std::string> notices;
   for (const std::string& line : JoinToFit(items, kHelpItemSeparator, room, output_.codec())) {
     std::ranges::move(output_.PlayerLines(player, line, language, server),

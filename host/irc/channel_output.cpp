@@ -1,6 +1,7 @@
 #include "host/irc/channel_output.h"
 
 #include "host/core/ascii.h"
+#include "host/core/channel_prefix.h"
 #include "host/core/text_catalogue.h"
 #include "host/irc/line_budget.h"
 
@@ -10,15 +11,17 @@ ChannelOutput::ChannelOutput(Language language, const WireCodec& codec, FloodQue
                              std::function<void(bool)> queued)
     : language_(language), codec_(codec), paced_(paced), queued_(std::move(queued)) {}
 
-bool ChannelOutput::Queue(std::string line, LineTag tag) {
-  const bool accepted = paced_.Push(std::move(line), std::move(tag));
+bool ChannelOutput::Queue(std::string line, LineTag tag, bool continuesPiece) {
+  const bool accepted = paced_.Push(std::move(line), std::move(tag), continuesPiece);
   queued_(accepted);
   return accepted;
 }
 
 void ChannelOutput::QueueAll(std::vector<std::string> lines, const LineTag& tag) {
+  bool first = true;
   for (std::string& line : lines) {
-    if (!Queue(std::move(line), tag)) return;
+    if (!Queue(std::move(line), tag, !first)) return;
+    first = false;
   }
 }
 
@@ -35,15 +38,21 @@ std::vector<std::string> ChannelOutput::NoticeLines(const ChannelNames& channel,
 
 std::vector<std::string> ChannelOutput::NoticesTo(std::string_view target,
                                                   std::string_view utf8Text, Language language,
-                                                  const ServerState& server) const {
-  const std::size_t room = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", target);
+                                                  const ServerState& server,
+                                                  std::string_view wirePrefix) const {
+  const std::size_t whole = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", target);
+  // A prefix that leaves no room for text is left out rather than sent alone.
+  if (wirePrefix.size() >= whole / 2) wirePrefix = {};
+  const std::size_t room = whole - wirePrefix.size();
   std::vector<std::string> pieces;
   try {
     pieces = SplitToFit(utf8Text, room, codec_);
   } catch (const EncodingError&) {
     pieces = SplitToFit(UnsendableReplyNotice(language, NameOf(codec_.encoding())), room, codec_);
   }
-  for (std::string& piece : pieces) piece.insert(0, "NOTICE " + std::string(target) + " :");
+  for (std::string& piece : pieces) {
+    piece.insert(0, "NOTICE " + std::string(target) + " :" + std::string(wirePrefix));
+  }
   return pieces;
 }
 
@@ -56,7 +65,7 @@ bool ChannelOutput::TellPlayer(const PlayerNames& player, std::string_view utf8T
 std::vector<std::string> ChannelOutput::PlayerLines(const PlayerNames& player,
                                                     std::string_view utf8Text, Language language,
                                                     const ServerState& server) const {
-  return NoticesTo(player.wire, utf8Text, language, server);
+  return NoticesTo(player.wire, utf8Text, language, server, ChannelPrefix(player.channel));
 }
 
 bool ChannelOutput::QueueForPlayer(const PlayerNames& player, std::vector<std::string> lines,
@@ -67,7 +76,7 @@ bool ChannelOutput::QueueForPlayer(const PlayerNames& player, std::vector<std::s
   bool queued = false;
   for (std::string& line : lines) {
     if (paced_.CountFor(player.wire) >= kMaxLinesPerPlayer) break;
-    if (!Queue(std::move(line), {kind, player.wire})) break;
+    if (!Queue(std::move(line), {kind, player.wire}, queued)) break;
     queued = true;
   }
   return queued;

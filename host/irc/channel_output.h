@@ -30,6 +30,10 @@ struct ChannelNames {
 struct PlayerNames {
   std::string nick;  // UTF-8, for the log
   std::string wire;  // as the server shows it, the NOTICE's target
+  // The channel the answer concerns, as sent to the server ("" for a
+  // message to the bot alone): every line begins with it in brackets
+  // (host/core/channel_prefix.h), so the player's client shows it there.
+  std::string channel = {};
 };
 
 class ChannelOutput {
@@ -39,10 +43,11 @@ class ChannelOutput {
   ChannelOutput(Language language, const WireCodec& codec, FloodQueue& paced,
                 std::function<void(bool accepted)> queued);
 
-  // Queues one line; false when the queue is full.
-  bool Queue(std::string line, LineTag tag = {});
+  // Queues one line; false when the queue is full. `continuesPiece`: it
+  // leaves together with the line queued before it (FloodQueue).
+  bool Queue(std::string line, LineTag tag = {}, bool continuesPiece = false);
 
-  // Queues lines in order until the queue is full.
+  // Queues lines in order, as one piece, until the queue is full.
   void QueueAll(std::vector<std::string> lines, const LineTag& tag = {});
 
   // `utf8Text` to the channel as NOTICEs, cut to fit; `kind` Answer for
@@ -59,8 +64,9 @@ class ChannelOutput {
   // command cannot fill the queue the moves of the whole table need.
   static constexpr std::size_t kMaxLinesPerPlayer = 8;
 
-  // `utf8Text` (in `language`) to one player as NOTICEs to their nick, cut
-  // to what such a NOTICE carries. A line that already waits for the player
+  // `utf8Text` (in `language`) to one player as NOTICEs to their nick, each
+  // line after the player's channel in brackets, cut to what such a NOTICE
+  // carries. A line that already waits for the player
   // is not queued again, and none beyond kMaxLinesPerPlayer waiting for
   // them; false when nothing was queued.
   bool TellPlayer(const PlayerNames& player, std::string_view utf8Text, Language language,
@@ -88,10 +94,12 @@ class ChannelOutput {
   FloodQueue& paced() { return paced_; }
 
  private:
-  // The NOTICE lines that carry `utf8Text` to `target`, cut to fit; text
-  // the network cannot carry is said so in `language`.
+  // The NOTICE lines that carry `utf8Text` to `target`, cut to fit, each
+  // text after `wirePrefix`; text the network cannot carry is said so in
+  // `language`.
   std::vector<std::string> NoticesTo(std::string_view target, std::string_view utf8Text,
-                                     Language language, const ServerState& server) const;
+                                     Language language, const ServerState& server,
+                                     std::string_view wirePrefix = {}) const;
 
   Language language_;
   const WireCodec& codec_;

@@ -22,25 +22,48 @@ bool IsChatter(const LineTag& tag) {
          tag.kind == LineTag::Kind::Map;
 }
 
+// The end of the piece that begins at `first`: the lines that continue it.
+template <typename Iterator>
+Iterator PieceEnd(Iterator first, Iterator last) {
+  if (first == last) return last;
+  return std::find_if(std::next(first), last,
+                      [](const auto& queued) { return !queued.continuesPiece; });
+}
+
 }  // namespace
 
-bool FloodQueue::Push(std::string line, LineTag tag) {
+bool FloodQueue::Push(std::string line, LineTag tag, bool continuesPiece) {
+  // Only chatter that follows its piece's line continues it.
+  continuesPiece = continuesPiece && IsChatter(tag) && !lines_.empty() &&
+                   lines_.back().tag == tag && tag.kind != LineTag::Kind::Topic;
   if (lines_.size() >= settings_.capacity) {
-    if (IsChatter(tag)) return false;
-    const auto chatter = std::find_if(lines_.rbegin(), lines_.rend(),
-                                      [](const Queued& queued) { return IsChatter(queued.tag); });
-    if (chatter == lines_.rend()) return false;
-    lines_.erase(std::next(chatter).base());
-    ++droppedChatter_;
+    if (IsChatter(tag) || !DropNewestChatter()) return false;
   }
   if (tag.kind == LineTag::Kind::Topic) {
-    // A move goes out before the chatter that waits.
-    const auto chatter = std::find_if(lines_.begin(), lines_.end(),
-                                      [](const Queued& queued) { return IsChatter(queued.tag); });
+    // A move goes out before the chatter that waits, but never into the
+    // middle of a piece that has begun to leave.
+    auto chatter = std::find_if(
+        std::next(lines_.begin(),
+                  static_cast<std::ptrdiff_t>(std::min(pieceLeft_, lines_.size()))),
+        lines_.end(), [](const Queued& queued) { return IsChatter(queued.tag); });
     lines_.insert(chatter, {std::move(line), std::move(tag)});
     return true;
   }
-  lines_.push_back({std::move(line), std::move(tag)});
+  lines_.push_back({std::move(line), std::move(tag), continuesPiece});
+  return true;
+}
+
+bool FloodQueue::DropNewestChatter() {
+  // The newest piece of chatter goes whole: half a picture tells nobody
+  // anything. Lines of a piece that has begun to leave stay.
+  std::size_t last = lines_.size();
+  while (last > pieceLeft_ && !IsChatter(lines_[last - 1].tag)) --last;
+  if (last == pieceLeft_) return false;
+  std::size_t first = last - 1;
+  while (first > pieceLeft_ && lines_[first].continuesPiece) --first;
+  const auto begin = std::next(lines_.begin(), static_cast<std::ptrdiff_t>(first));
+  lines_.erase(begin, std::next(lines_.begin(), static_cast<std::ptrdiff_t>(last)));
+  droppedChatter_ += last - first;
   return true;
 }
 
@@ -53,7 +76,10 @@ FloodQueue::Placed FloodQueue::Replace(const LineTag& tag, std::string line) {
 }
 
 std::size_t FloodQueue::Withdraw(const LineTag& tag) {
-  return std::erase_if(lines_, [&tag](const Queued& queued) { return queued.tag == tag; });
+  const std::size_t taken =
+      std::erase_if(lines_, [&tag](const Queued& queued) { return queued.tag == tag; });
+  if (taken > 0) pieceLeft_ = 0;
+  return taken;
 }
 
 bool FloodQueue::Holds(const LineTag& tag) const {
@@ -78,6 +104,7 @@ std::size_t FloodQueue::CountFor(std::string_view target) const {
 }
 
 void FloodQueue::PutFirst(LineTag::Kind kind) {
+  pieceLeft_ = 0;
   std::stable_partition(lines_.begin(), lines_.end(),
                         [kind](const Queued& queued) { return queued.tag.kind == kind; });
 }
@@ -100,10 +127,22 @@ void FloodQueue::Refill(TimePoint now) {
   }
 }
 
+std::size_t FloodQueue::TokensNeeded() const {
+  if (pieceLeft_ > 0) return 1;
+  const auto size = static_cast<std::size_t>(std::distance(
+      lines_.begin(), PieceEnd(lines_.begin(), lines_.end())));
+  return std::clamp<std::size_t>(size, 1, settings_.burst);
+}
+
 std::optional<std::string> FloodQueue::PopReady() {
   if (lines_.empty()) return std::nullopt;
   Refill(now_());
-  if (tokens_ == 0) return std::nullopt;
+  if (tokens_ == 0 || tokens_ < TokensNeeded()) return std::nullopt;
+  if (pieceLeft_ == 0) {
+    pieceLeft_ = static_cast<std::size_t>(
+        std::distance(lines_.begin(), PieceEnd(lines_.begin(), lines_.end())));
+  }
+  --pieceLeft_;
   --tokens_;
   Queued departing = std::move(lines_.front());
   lines_.pop_front();
@@ -115,8 +154,9 @@ std::optional<FloodQueue::TimePoint> FloodQueue::NextReadyTime() {
   if (lines_.empty()) return std::nullopt;
   const TimePoint now = now_();
   Refill(now);
-  if (tokens_ > 0) return now;
-  return lastRefill_ + settings_.interval;
+  const std::size_t needed = TokensNeeded();
+  if (tokens_ >= needed) return now;
+  return lastRefill_ + static_cast<long long>(needed - tokens_) * settings_.interval;
 }
 
 }  // namespace distline::irc

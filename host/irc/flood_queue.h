@@ -16,7 +16,7 @@
 namespace distline::irc {
 
 struct FloodSettings {
-  std::size_t burst = 4;                     // lines that may go at once
+  std::size_t burst = 3;                     // lines that may go at once
   std::chrono::milliseconds interval{2000};  // then one line per interval
   std::size_t capacity = 64;                 // lines waiting at most
 };
@@ -27,6 +27,12 @@ struct FloodSettings {
 // pictures are chatter: when the queue is full they make room for the rest
 // (a move's TOPIC, the notice that a move was lost or refused), and are the
 // first to go.
+//
+// Lines of chatter queued as one piece (the three lines of a map's picture,
+// the five of a history: Push with `continuesPiece`): they
+// stay adjacent, leave together as one burst once the bucket holds tokens
+// for all of them (or is full), and give way to a move as a whole, so chat
+// in the channel never falls between them.
 struct LineTag {
   enum class Kind { Other, Topic, Help, Answer, Map };
   Kind kind = Kind::Other;
@@ -46,7 +52,9 @@ class FloodQueue {
   // Queues a line; false (and the line dropped) when the queue is full.
   // A full queue makes room for a line that is no chatter by dropping the
   // newest chatter it holds; a TOPIC goes in front of the chatter.
-  bool Push(std::string line, LineTag tag = {});
+  // `continuesPiece`: the line belongs to the piece of the line pushed just
+  // before it (with the same tag).
+  bool Push(std::string line, LineTag tag = {}, bool continuesPiece = false);
 
   // How many lines of chatter were dropped to make room since last asked.
   std::size_t TakeDroppedChatter() { return std::exchange(droppedChatter_, 0); }
@@ -90,28 +98,39 @@ class FloodQueue {
                                   std::chrono::milliseconds(1));
   }
 
-  // The oldest queued line if the bucket allows one now.
+  // The oldest queued line if the bucket allows one now: a line that begins
+  // a piece waits until the bucket holds tokens for the whole piece.
   std::optional<std::string> PopReady();
 
   // When the oldest queued line may go, or nothing when the queue is empty.
   std::optional<TimePoint> NextReadyTime();
 
   // Forgets queued lines (a lost connection); the bucket keeps its state.
-  void Clear() { lines_.clear(); }
+  void Clear() {
+    lines_.clear();
+    pieceLeft_ = 0;
+  }
 
  private:
   void Refill(TimePoint now);
+  // Drops the newest piece of chatter to make room; false when there is none.
+  bool DropNewestChatter();
+  // Tokens the front line needs before it may go: the lines of its piece
+  // (at most a full bucket), or one.
+  std::size_t TokensNeeded() const;
 
   FloodSettings settings_;
   Clock now_;
   struct Queued {
     std::string line;
     LineTag tag;
+    bool continuesPiece = false;
   };
   std::deque<Queued> lines_;
   std::function<void(std::string_view, const LineTag&)> departures_;
   std::size_t tokens_;
   std::size_t droppedChatter_ = 0;
+  std::size_t pieceLeft_ = 0;  // lines of the piece now leaving still to go
   TimePoint lastRefill_;  // the moment the bucket last gained a token
 };
 

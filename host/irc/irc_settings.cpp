@@ -159,7 +159,7 @@ const std::vector<Setting>& Settings() {
          if (!language) Reject(v, "en or ja");
          s.language = *language;
        }},
-      {{"flood-burst", "LINES", "lines the bot may send at once (default 4)"},
+      {{"flood-burst", "LINES", "lines the bot may send at once (default 3)"},
        [](IrcSettings& s, std::string_view v) { s.flood.burst = ParseWhole(v, 1, 100); }},
       {{"flood-interval", "SECONDS", "then one line per this many seconds (default 2)"},
        [](IrcSettings& s, std::string_view v) {

@@ -32,7 +32,7 @@ void SendMapPicture(ChannelOutput& output, const ChannelNames& channel, std::str
                     const TriggerTable& triggers, const ServerState& server) {
   std::vector<std::string> notices;
   for (const auto& row : MapAnswerLines(map, NoticeRoom(output, channel, server), triggers,
-                                        output.language())) {
+                                        output.LanguageOf(channel))) {
     std::ranges::move(output.NoticeLines(channel, row, server), std::back_inserter(notices));
   }
   const LineTag tag{LineTag::Kind::Map, channel.name};

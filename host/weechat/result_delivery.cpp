@@ -3,6 +3,7 @@
 // goes out through WeeChat: the new map as a TOPIC, the channel's notices,
 // a notice to the one player who asked, the log line in the core buffer.
 #include "host/core/ascii.h"
+#include "host/core/channel_prefix.h"
 #include "host/core/command_text.h"
 #include "host/core/help_text.h"
 #include "host/core/map_lines.h"
@@ -92,7 +93,8 @@ void MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
 void MapKeeper::TellAsker(const Asker& asker, std::string_view text) {
   if (asker.own) return client_.ShowInBuffer(asker.where, text);
   if (!chatter_.Allow("player " + AsciiLower(asker.nick), ChatterBudget::Clock::now())) return;
-  client_.NoticePlayer(asker.where, asker.nick, "[" + asker.where.channel + "] " + std::string(text));
+  client_.NoticePlayer(asker.where, asker.nick,
+                       ChannelPrefix(asker.where.channel) + std::string(text));
 }
 
 void MapKeeper::TellChannel(const PlayedChannel& where, std::string_view text) {

@@ -94,9 +94,9 @@ TEST(MapLines, AnswersWithoutAPicture) {
     Language language;
     std::vector<std::string> answer;
   } rows[] = {
-      {"no map", "", 60, Language::English, {"no map yet; start one with !set,Goblin-10m-Bob"}},
+      {"no map", "", 60, Language::English, {"No map here: start one with !set,A-5m-B"}},
       {"no map, in the channel's words", "", 60, Language::Japanese,
-       {"まだ距離線がありません。#設定,Goblin-10m-Bob で始められます"}},
+       {"このチャンネルには距離線がありません。#設定,A-5m-B のように始めてください"}},
       {"too narrow: the map as text", "[Bob/Ann]-5m-Eve", 3, Language::English,
        {"[Bob/Ann]-5m-Eve"}},
       {"a picture", "A-5m-B", 8, Language::English, {"A      B", "|--5m--|", "0      5"}},

@@ -117,7 +117,8 @@ class TypingTest : public TemporaryFolderTest {
       case CommandResult::Kind::Refused:
         return RefusalText(*result.refusal, language);
       case CommandResult::Kind::Withheld:
-        return WithheldText(result.withheld, result.reply.TextUtf8(), language);
+        return WithheldText(result.withheld, result.reply.TextUtf8(),
+                            SetWordFor(TriggerTable::Defaults(), language), language);
       case CommandResult::Kind::Answered:
         return result.answer.empty() ? "" : result.answer.front();
       default:

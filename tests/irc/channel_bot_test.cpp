@@ -214,11 +214,11 @@ TEST_F(ChannelBotTest, RepliesGoOutAsTopicOrNotice) {
   const std::vector<Row> rows = {
       {"topic", "TOPIC #room A/B-3m-C", "TOPIC #room :A/B-3m-C"},
       {"an emptied map leaves the topic alone", "TOPIC #room ",
-       "NOTICE alice :That would leave the map empty, so the topic stays: start a new one with "
+       "NOTICE alice :[#room] That would leave the map empty, so the topic stays: start a new one with "
        "!set,A-5m-B"},
       {"Shift-JIS notice becomes UTF-8", "NOTICE #room " + kDistanceCp932 + ":15m",
        "NOTICE #room :距離:15m"},
-      {"empty reply", "", "NOTICE alice :No result: the library gave no answer"},
+      {"empty reply", "", "NOTICE alice :[#room] No result: the library gave no answer"},
   };
   Join();
   for (const Row& row : rows) {
@@ -270,7 +270,8 @@ TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
   Receive(":alice!a@h PRIVMSG #room :!set,x");
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0], "NOTICE #room :The map is too long for the topic, so it is not published "
-                      "(101/100 bytes)");
+                      "(101/100 bytes): cut 1 bytes with shorter labels, fewer characters or "
+                      "less text after the map");
 }
 
 TEST_F(ChannelBotTest, EveryTopicGoesToSave) {
@@ -509,7 +510,7 @@ TEST_F(ChannelBotTest, ACommandThatCannotBeSentIsToldToThePlayer) {
   Receive(":alice!a@h PRIVMSG #a=b :!left,2,A");
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(sent_, std::vector<std::string>{
-                       "NOTICE alice :not sent: the map of #a=b cannot be stored: it holds \"=\""});
+                       "NOTICE alice :[#a=b] not sent: the map of #a=b cannot be stored: it holds \"=\""});
   EXPECT_NE(logText_.str().find("alice in #a=b: !left,2,A refused: not sent: the map of #a=b"),
             std::string::npos)
       << logText_.str();
@@ -523,7 +524,7 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
     std::string reply;  // the library's answer
     std::string sent;
   };
-  const std::string noMap = "NOTICE alice :No map here: start one with !set,A-5m-B";
+  const std::string noMap = "NOTICE alice :[#room] No map here: start one with !set,A-5m-B";
   const std::vector<Row> rows = {
       {"a move on an ordinary topic", "Welcome to the battle", "!left,2,Alice", "TOPIC #room ",
        noMap},
@@ -548,9 +549,9 @@ TEST_F(ChannelBotTest, CommandsNeverRemoveTextTheyDidNotMake) {
       {"text typed after a move is not read", "Orc-4m-Bob | round 1", "!right,1,Orc and so on",
        "TOPIC #room Orc-3m-Bob", "TOPIC #room :Orc-3m-Bob | round 1"},
       {"nothing changed", "A-5m-B", "!right,0,A", "TOPIC #room A-5m-B",
-       "NOTICE alice :Nothing changed: the map stays as it is"},
+       "NOTICE alice :[#room] Nothing changed: the map stays as it is"},
       {"a map of one label", "A-5m-B", "!del,B", "TOPIC #room A",
-       "NOTICE alice :A map of one label (A) is not kept for the next command, so the topic "
+       "NOTICE alice :[#room] A map of one label (A) is not kept for the next command, so the topic "
        "stays: start a map of two, e.g. !set,A-5m-B"},
   };
   for (const Row& row : rows) {
@@ -790,7 +791,7 @@ TEST_F(ChannelBotTest, ControlCharactersInACommandGetANoticeAndNoCall) {
     EXPECT_TRUE(calls_.empty());
     const std::vector<std::string> expected =
         row.shown.empty() ? std::vector<std::string>{}
-                          : std::vector<std::string>{"NOTICE alice :Not run, the command holds a "
+                          : std::vector<std::string>{"NOTICE alice :[#room] Not run, the command holds a "
                                                      "control character (" + row.shown + ")"};
     EXPECT_EQ(sent_, expected);
   }
@@ -961,7 +962,7 @@ TEST_F(ChannelBotTest, UnmappableTextGetsANoticeAndNoCall) {
   Receive(":alice!a@h PRIVMSG #room :!set,A-5m-😀");
   EXPECT_TRUE(calls_.empty());
   ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :Not run, the map cannot hold this text: "))
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :[#room] Not run, the map cannot hold this text: "))
       << sent_[0];
   EXPECT_NE(sent_[0].find("U+1F600"), std::string::npos) << sent_[0];
 }
@@ -975,15 +976,15 @@ TEST_F(ChannelBotTest, JapaneseNoticesThroughout) {
     std::string sent;
   } rows[] = {
       {"unmappable text", ":alice!a@h PRIVMSG #room :!set,A-5m-😀", "",
-       "NOTICE alice :Shift-JIS で書けない文字があるため、実行しません: \"😀\" (U+1F600) は CP932 "
+       "NOTICE alice :[#room] Shift-JIS で書けない文字があるため、実行しません: \"😀\" (U+1F600) は CP932 "
        "で書けない文字です"},
       {"undecodable trigger", ":alice!a@h PRIVMSG #room :!set,A-\xFF", "",
-       "NOTICE alice :Shift-JIS で書けない文字があるため、実行しません: バイト 0xFF は UTF-8 "
+       "NOTICE alice :[#room] Shift-JIS で書けない文字があるため、実行しません: バイト 0xFF は UTF-8 "
        "として正しくありません"},
       {"label not on the map", ":alice!a@h PRIVMSG #room :!del,Nobody", "",
-       "NOTICE alice :実行しません: \"Nobody\" は距離線にいません"},
+       "NOTICE alice :[#room] 実行しません: \"Nobody\" は距離線にいません"},
       {"empty reply", ":alice!a@h PRIVMSG #room :!dist,A,B", "",
-       "NOTICE alice :結果がありません: ライブラリが何も答えませんでした"},
+       "NOTICE alice :[#room] 結果がありません: ライブラリが何も答えませんでした"},
       {"a query answered in the channel", ":alice!a@h PRIVMSG #room :#距離,A,B",
        "NOTICE #room " + kDistanceCp932 + ":5m", "NOTICE #room :距離 A–B: 5m"},
       {"no operator status", ":irc.test 482 distbot #room :You are not channel operator", "",
@@ -1007,8 +1008,8 @@ TEST_F(ChannelBotTest, RefusalsGoOutAsNoticesWithoutACall) {
   Receive(":alice!a@h PRIVMSG #room :!add,abc,Z");
   EXPECT_TRUE(calls_.empty());
   EXPECT_EQ(sent_, (std::vector<std::string>{
-                       "NOTICE alice :Not run: \"Nobody\" is not on the map",
-                       "NOTICE alice :Not run: \"abc\" is not a whole number of metres (e.g. "
+                       "NOTICE alice :[#room] Not run: \"Nobody\" is not on the map",
+                       "NOTICE alice :[#room] Not run: \"abc\" is not a whole number of metres (e.g. "
                        "!add,10,Orc)"}));
 }
 
@@ -1027,7 +1028,7 @@ TEST_F(ChannelBotTest, AnswersGoWhereTheyBelong) {
       {"a move", ":alice!a@h PRIVMSG #room :!left,2,B", "TOPIC #room A-3m-B",
        "TOPIC #room :A-3m-B", "TOPIC #room :"},
       {"a refusal", ":alice!a@h PRIVMSG #room :!del,Nobody", "",
-       "NOTICE alice :Not run: \"Nobody\" is not on the map", "NOTICE alice :"},
+       "NOTICE alice :[#room] Not run: \"Nobody\" is not on the map", "NOTICE alice :[#room] "},
       {"a distance", ":alice!a@h PRIVMSG #room :!dist,A,B", "NOTICE #room " + kDistanceCp932 + ":5m",
        "NOTICE #room :A ↔ B: 5 m", "NOTICE #room :"},
       {"a range", ":alice!a@h PRIVMSG #room :!range,5,A", "NOTICE #room \x94\xCD\x88\xCD:A,B",
@@ -1036,7 +1037,7 @@ TEST_F(ChannelBotTest, AnswersGoWhereTheyBelong) {
        "NOTICE #room \x94\xCD\x88\xCD:A", "NOTICE #room :Within 0 m of A: nobody",
        "NOTICE #room :"},
       {"help in the channel", ":alice!a@h PRIVMSG #room :!help", "",
-       "NOTICE alice :" + HelpHeading(Language::English), "NOTICE alice :"},
+       "NOTICE alice :[#room] " + HelpHeading(Language::English), "NOTICE alice :[#room] "},
       {"help asked of the bot", ":alice!a@h PRIVMSG distbot :!help", "",
        "NOTICE alice :" + HelpHeading(Language::English), "NOTICE alice :"},
       {"a command sent to the bot", ":alice!a@h PRIVMSG DistBot :!left,3", "",
@@ -1074,7 +1075,7 @@ TEST_F(ChannelBotTest, EachChannelSpeaksItsOwnLanguage) {
     std::string sent;
   } rows[] = {
       {":alice!a@h PRIVMSG #heya :!del,Nobody", "",
-       "NOTICE alice :実行しません: \"Nobody\" は距離線にいません"},
+       "NOTICE alice :[#heya] 実行しません: \"Nobody\" は距離線にいません"},
       {":alice!a@h PRIVMSG #heya :!dist,A,B", "NOTICE #heya " + kDistanceCp932 + ":5m",
        "NOTICE #heya :距離 A–B: 5m"},
       {":alice!a@h PRIVMSG #heya :!range,5,B", "NOTICE #heya \x94\xCD\x88\xCD:A,B",
@@ -1084,7 +1085,7 @@ TEST_F(ChannelBotTest, EachChannelSpeaksItsOwnLanguage) {
       {":alice!a@h PRIVMSG #room :!dist,A,B", "NOTICE #room " + kDistanceCp932 + ":5m",
        "NOTICE #room :A ↔ B: 5 m"},
       {":alice!a@h PRIVMSG #room :!del,Nobody", "",
-       "NOTICE alice :Not run: \"Nobody\" is not on the map"},
+       "NOTICE alice :[#room] Not run: \"Nobody\" is not on the map"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.line);
@@ -1096,7 +1097,7 @@ TEST_F(ChannelBotTest, EachChannelSpeaksItsOwnLanguage) {
   Clear();
   Receive(":alice!a@h PRIVMSG #heya :#ヘルプ");
   ASSERT_FALSE(sent_.empty());
-  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :" + HelpHeading(Language::Japanese)));
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :[#heya] " + HelpHeading(Language::Japanese)));
 }
 
 // One player who repeats wrong commands cannot fill the queue: the same
@@ -1118,14 +1119,14 @@ TEST_F(ChannelBotTest, WhatWaitsForOnePlayerIsBounded) {
   Receive(":bob!b@h PRIVMSG #room :!del,Nobody");
   SendQueued();
   EXPECT_NE(std::find(sent_.begin(), sent_.end(), "TOPIC #room :A-10m-B"), sent_.end());
-  EXPECT_EQ(sent_.back(), "NOTICE bob :Not run: \"Nobody\" is not on the map");
+  EXPECT_EQ(sent_.back(), "NOTICE bob :[#room] Not run: \"Nobody\" is not on the map");
   EXPECT_EQ(sent_.size(), ChannelOutput::kMaxLinesPerPlayer + 2);
 
   // Once told, a player is told again.
   Clear();
   Receive(":alice!a@h PRIVMSG #room :!del,Nobody");
   SendQueued();
-  EXPECT_EQ(sent_, std::vector<std::string>{"NOTICE alice :Not run: \"Nobody\" is not on the map"});
+  EXPECT_EQ(sent_, std::vector<std::string>{"NOTICE alice :[#room] Not run: \"Nobody\" is not on the map"});
 }
 
 // The help comes from the table, in lines that fit, cut between items.
@@ -1138,9 +1139,9 @@ TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
   ASSERT_GE(sent_.size(), 2u);
   std::string all = " | ";
   for (const std::string& line : sent_) {
-    ASSERT_TRUE(line.starts_with("NOTICE alice :")) << line;
+    ASSERT_TRUE(line.starts_with("NOTICE alice :[#room] ")) << line;
     EXPECT_LE(line.size() + 28, 510u);
-    all += line.substr(14) + " | ";
+    all += line.substr(std::string("NOTICE alice :[#room] ").size()) + " | ";
   }
   for (const std::string& item : HelpItems(triggers_, Language::English)) {
     EXPECT_NE(all.find(" | " + item + " | "), std::string::npos) << item;
@@ -1156,7 +1157,7 @@ TEST_F(ChannelBotTest, HelpListsTheTablesWordsInWholeItems) {
   Clear();
   Receive(":alice!a@h PRIVMSG #room :#ヘルプ");
   ASSERT_FALSE(sent_.empty());
-  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :" + HelpHeading(Language::Japanese)));
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :[#room] " + HelpHeading(Language::Japanese)));
 }
 
 // Eighty !dist from one player fill the queue with answers: a move still
@@ -1174,7 +1175,7 @@ TEST_F(ChannelBotTest, MovesBeforeChatterInAFullQueue) {
   SendQueued();
   ASSERT_EQ(sent_.size(), 64u);
   EXPECT_EQ(sent_.front(), "TOPIC #room :A-10m-B");
-  EXPECT_TRUE(sent_.back().starts_with("NOTICE bob :Not run: \"Nobody\""))
+  EXPECT_TRUE(sent_.back().starts_with("NOTICE bob :[#room] Not run: \"Nobody\""))
       << testing::PrintToString(sent_);
   EXPECT_EQ(std::count(sent_.begin(), sent_.end(), sent_[1]), 62);
 }
@@ -1206,7 +1207,7 @@ TEST_F(ChannelBotTest, UndecodableTriggerGetsANoticeAndNoCall) {
   Receive(":alice!a@h PRIVMSG #room :\xFF\xFE chat in another encoding");
   EXPECT_TRUE(calls_.empty());
   ASSERT_EQ(sent_.size(), 1u);
-  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :Not run")) << sent_[0];
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE alice :[#room] Not run")) << sent_[0];
 }
 
 TEST_F(ChannelBotTest, Iso2022JpChannel) {
@@ -1265,9 +1266,9 @@ TEST_F(ChannelBotTest, LongNoticeToAPlayerIsSplitIntoLinesThatFit) {
   ASSERT_GE(sent_.size(), 2u);
   std::string joined;
   for (const std::string& line : sent_) {
-    ASSERT_TRUE(line.starts_with("NOTICE " + nick + " :")) << line;
+    ASSERT_TRUE(line.starts_with("NOTICE " + nick + " :[#room] ")) << line;
     EXPECT_LE(line.size() + 28, 510u);
-    joined += line.substr(std::string("NOTICE " + nick + " :").size());
+    joined += line.substr(std::string("NOTICE " + nick + " :[#room] ").size());
   }
   EXPECT_EQ(joined, "Not run: \"" + label + "\" is not on the map");
 }
@@ -1305,7 +1306,41 @@ TEST_F(ChannelBotTest, MapOfAChannelWithoutOneSaysHowToStart) {
   Clear();
   Receive(":alice!a@h PRIVMSG #room :!map");
   EXPECT_EQ(sent_, std::vector<std::string>{
-                       "NOTICE #room :no map yet; start one with !set,Goblin-10m-Bob"});
+                       "NOTICE #room :No map here: start one with !set,A-5m-B"});
+}
+
+// On a Japanese channel, the answers that say there is no map yet are
+// Japanese, the same for a map word and a move, with the table's own set
+// word; every answer to a player begins with the channel in brackets.
+TEST_F(ChannelBotTest, NoMapYetInTheChannelsLanguage) {
+  bot_ = std::make_unique<ChannelBot>(std::vector<std::string>{"#room", "#heya"}, language_,
+                                      roundTrip_, *codec_, log_, paced_, [](bool) {},
+                                      [this] { return now_; });
+  bot_->SetChannelLanguages({{"#heya", Language::Japanese}});
+  Join();
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#heya");
+  Receive(":irc.test 331 distbot #heya :No topic is set");
+  reply_.clear();
+  Receive(":carol!c@h TOPIC #heya :");
+  const std::string noMap = "このチャンネルには距離線がありません。#設定,A-5m-B のように始めてください";
+  const struct {
+    std::string line;
+    std::string reply;
+    std::string sent;
+  } rows[] = {
+      {":alice!a@h PRIVMSG #heya :#地図", "", "NOTICE #heya :" + noMap},
+      {":alice!a@h PRIVMSG #heya :#追加,5,Orc", "TOPIC #heya Orc",
+       "NOTICE alice :[#heya] " + noMap},
+      {":alice!a@h PRIVMSG #heya :!add,5,Orc", "TOPIC #heya Orc",
+       "NOTICE alice :[#heya] " + noMap},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    Clear();
+    reply_ = row.reply;
+    Receive(row.line);
+    EXPECT_EQ(sent_, std::vector<std::string>{row.sent});
+  }
 }
 
 // A player who repeats !map while the picture still waits adds nothing; a

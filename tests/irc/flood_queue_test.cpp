@@ -25,6 +25,10 @@ class FloodQueueTest : public testing::Test {
 
   void Advance(std::chrono::milliseconds step) { now_ += step; }
 
+  static void PushPiece(FloodQueue& queue, std::vector<std::string> lines, const LineTag& tag) {
+    for (std::size_t i = 0; i < lines.size(); ++i) queue.Push(lines[i], tag, i > 0);
+  }
+
   FloodQueue::TimePoint now_{};
 };
 
@@ -95,6 +99,50 @@ TEST_F(FloodQueueTest, FullQueueDropsChatterFirst) {
                                             "NOTICE #a :that move was lost"}));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(queue.Push("NOTICE #a :" + std::to_string(i)));
   EXPECT_FALSE(queue.Push("NOTICE #a :no chatter to drop")) << "other lines are refused when full";
+}
+
+// The lines of one picture leave together: after a burst they wait until
+// the bucket holds a token for each, then go as one burst, and a move
+// queued meanwhile goes in front of them but never between them.
+TEST_F(FloodQueueTest, PictureAfterABurstLeavesInOnePiece) {
+  const LineTag picture{LineTag::Kind::Map, "#a"};
+  FloodQueue queue = MakeQueue(3, 2000ms);
+  for (const char* line : {"chat 1", "chat 2", "chat 3"}) queue.Push(line);
+  PushPiece(queue, {"labels", "ruler", "positions"}, picture);
+  queue.Push("answer", {LineTag::Kind::Answer, "#a"});
+  EXPECT_EQ(PopAllReady(queue).size(), 3u);
+  EXPECT_EQ(queue.NextReadyTime(), now_ + 6000ms) << "three tokens for three lines";
+  Advance(4000ms);
+  EXPECT_TRUE(PopAllReady(queue).empty()) << "two tokens do not start a piece of three";
+  Advance(2000ms);
+  EXPECT_EQ(PopAllReady(queue), (std::vector<std::string>{"labels", "ruler", "positions"}));
+  Advance(2000ms);
+  EXPECT_EQ(PopAllReady(queue), std::vector<std::string>{"answer"});
+}
+
+TEST_F(FloodQueueTest, MoveNeverSplitsAPieceThatBeganToLeave) {
+  const LineTag history{LineTag::Kind::Answer, "alice"};
+  FloodQueue queue = MakeQueue(2, 1000ms);
+  PushPiece(queue, {"h1", "h2", "h3", "h4"}, history);
+  EXPECT_EQ(PopAllReady(queue), (std::vector<std::string>{"h1", "h2"}));
+  queue.Push("TOPIC #a :A-1m-B", {LineTag::Kind::Topic, "#a"});
+  std::vector<std::string> sent;
+  for (int step = 0; step < 4; ++step, Advance(1000ms)) {
+    for (std::string& line : PopAllReady(queue)) sent.push_back(std::move(line));
+  }
+  EXPECT_EQ(sent, (std::vector<std::string>{"h3", "h4", "TOPIC #a :A-1m-B"}));
+}
+
+TEST_F(FloodQueueTest, FullQueueDropsTheNewestPieceWhole) {
+  const LineTag picture{LineTag::Kind::Map, "#a"};
+  FloodQueue queue = MakeQueue(1, 1000ms, 5);
+  queue.Push("answer", {LineTag::Kind::Map, "#a"});
+  PushPiece(queue, {"labels", "ruler", "positions"}, picture);
+  queue.Push("NOTICE #a :a move was lost");
+  EXPECT_TRUE(queue.Push("NOTICE #a :another"));
+  EXPECT_EQ(queue.TakeDroppedChatter(), 3u);
+  EXPECT_FALSE(queue.HoldsLine("labels")) << "no half picture stays behind";
+  EXPECT_TRUE(queue.HoldsLine("answer"));
 }
 
 TEST_F(FloodQueueTest, ClearKeepsTheBucketSpent) {

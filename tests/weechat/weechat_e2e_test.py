@@ -227,6 +227,31 @@ class StoreSetting(PluginTest):
         self.assertEqual(os.readlink("/proc/%d/cwd" % self.net.weechat.pid), self.net.cwd)
 
 
+class BotAnswers(PluginTest):
+    def test_a_refusal_of_the_bot_shows_in_the_players_channel_window(self):
+        """A WeeChat player (the plugin playing nowhere) types a command the
+        bot refuses: the bot's NOTICE to the nick begins with the channel in
+        brackets, and WeeChat shows it in that channel's window."""
+        channel = "#room"
+        self.play([channel])
+        folder = os.path.join(self.net.path, "bot")
+        os.makedirs(folder)
+        bot = subprocess.Popen([DISTLINE, "irc", "--server", "127.0.0.1", "--port",
+                                str(self.net.port), "--channels", channel, "--nick", "distbot",
+                                "--store", folder],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.net.processes.append(bot)
+        wait_until(lambda: "distbot" in self.net.buffer_log(channel), 20, "the bot's join")
+        self.net.say(channel, "/mode %s -t" % channel)
+        self.net.say(channel, "!set,Alice-5m-Carol")
+        wait_until(lambda: "Alice-5m-Carol" in self.net.buffer_log(channel), 20, "the new map")
+        self.net.say(channel, "!left,3,Nobody")
+        wait_until(lambda: 'Not run: "Nobody" is not on the map' in self.net.buffer_log(channel),
+                   20, "the refusal in the channel's window")
+        bot.terminate()
+        bot.wait(20)
+
+
 class TwoKeepers(PluginTest):
     def test_turning_play_on_warns_of_a_map_another_nick_keeps(self):
         channel = "#shared"

@@ -307,7 +307,7 @@ const std::vector<HostileRow>& Rows() {
        [](const Observed& seen) {
          EXPECT_EQ(seen.HeardCount("TOPIC #room :A-5m-B"), 1u) << "formatting codes stay in the way";
          EXPECT_EQ(seen.HeardCount("TOPIC"), 1u);
-         EXPECT_EQ(seen.HeardCount("NOTICE alice :Not run, the command holds a control character"),
+         EXPECT_EQ(seen.HeardCount("NOTICE alice :[#room] Not run, the command holds a control character"),
                    2u);
          EXPECT_EQ(seen.log.find_first_of(std::string("\x1B\x07\r\0", 4)), std::string::npos)
              << seen.log;

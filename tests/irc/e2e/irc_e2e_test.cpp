@@ -137,10 +137,11 @@ class IrcEndToEnd : public testing::Test {
 
   // Says `text` in `channel` and returns what the bot answers: in the
   // channel (a new map, the answer to a query) or to the player alone (a
-  // refusal, the help).
+  // refusal, the help). An answer to the player alone begins with the
+  // channel in brackets, which is checked and taken off.
   Message Command(const std::string& channel, const std::string& text) {
     player_->Send("PRIVMSG " + channel + " :" + text);
-    const auto answer = player_->WaitFor([&channel](const Message& message) {
+    auto answer = player_->WaitFor([&channel](const Message& message) {
       return (message.command == "TOPIC" || message.command == "NOTICE") &&
              PrefixNick(message.prefix) == kBot &&
              (message.Param(0) == channel || !message.Param(0).starts_with('#'));
@@ -148,6 +149,11 @@ class IrcEndToEnd : public testing::Test {
     if (!answer) {
       ADD_FAILURE() << "no answer to " << text;
       return {};
+    }
+    if (!answer->Param(0).starts_with('#') && answer->params.size() > 1) {
+      const std::string prefix = "[" + channel + "] ";
+      EXPECT_TRUE(answer->params[1].starts_with(prefix)) << answer->params[1];
+      if (answer->params[1].starts_with(prefix)) answer->params[1].erase(0, prefix.size());
     }
     return *answer;
   }
@@ -302,7 +308,7 @@ TEST_F(IrcEndToEnd, MapShowsThePicture) {
   PlayIn("#room");
   const Message none = Command("#room", "!map");
   EXPECT_EQ(none.command, "NOTICE");
-  EXPECT_EQ(none.Param(1), "no map yet; start one with !set,Goblin-10m-Bob");
+  EXPECT_EQ(none.Param(1), "No map here: start one with !set,A-5m-B");
   EXPECT_EQ(Command("#room", "!set,Orc-5m-[Bob/Ann]-2m-Eve").command, "TOPIC");
   const Message names = Command("#room", "!map");
   EXPECT_EQ(names.command, "NOTICE");
@@ -315,11 +321,55 @@ TEST_F(IrcEndToEnd, MapShowsThePicture) {
   EXPECT_EQ(positions->Param(1), "0                                        5               7");
 }
 
+// After a burst of answers, the picture of !map still arrives as three
+// consecutive lines, however much chat the channel has meanwhile.
+TEST_F(IrcEndToEnd, MapAfterABurstArrivesInOnePiece) {
+  flood_.clear();  // the default pacing
+  StartServer();
+  PlayIn("#room");
+  ScriptedClient chatter(server_->port(), "chatter");
+  chatter.Join("#room");
+  EXPECT_EQ(Command("#room", "!set,Orc-5m-Bob").command, "TOPIC");
+  for (int i = 0; i < 4; ++i) player_->Send("PRIVMSG #room :!dist,Orc,Bob");
+  player_->Send("PRIVMSG #room :!map");
+  std::vector<std::string> heard;  // the bot's picture lines and the chat, as they came
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  // Chat every 200 ms, as a lively table has it.
+  int chat = 0;
+  auto nextChat = std::chrono::steady_clock::now();
+  while (std::count_if(heard.begin(), heard.end(),
+                       [](const std::string& line) { return line.starts_with("map "); }) < 3 &&
+         std::chrono::steady_clock::now() < deadline) {
+    if (std::chrono::steady_clock::now() >= nextChat) {
+      chatter.Send("PRIVMSG #room :chat " + std::to_string(chat++));
+      nextChat += 200ms;
+    }
+    const auto line = player_->WaitFor(
+        [](const Message& message) {
+          return message.command == "PRIVMSG" ||
+                 (message.command == "NOTICE" && PrefixNick(message.prefix) == kBot);
+        },
+        50ms);
+    if (!line) continue;
+    const bool picture = line->command == "NOTICE" &&
+                         line->Param(1).find("↔") == std::string_view::npos;
+    heard.push_back((picture ? "map " : "other ") + std::string(line->Param(1)));
+  }
+  const auto first = std::find_if(heard.begin(), heard.end(), [](const std::string& line) {
+    return line.starts_with("map ");
+  });
+  ASSERT_LE(std::distance(first, heard.end()), 3) << testing::PrintToString(heard);
+  ASSERT_EQ(std::distance(first, heard.end()), 3) << testing::PrintToString(heard);
+  for (auto line = first; line != heard.end(); ++line) {
+    EXPECT_TRUE(line->starts_with("map ")) << testing::PrintToString(heard);
+  }
+}
+
 TEST_F(IrcEndToEnd, MapInJapanese) {
   StartServer();
   PlayIn("#room", "language = ja");
   EXPECT_EQ(Command("#room", "#地図").Param(1),
-            "まだ距離線がありません。#設定,Goblin-10m-Bob で始められます");
+            "このチャンネルには距離線がありません。#設定,A-5m-B のように始めてください");
   EXPECT_EQ(Command("#room", "#設定,ゴブリン-10m-[太郎/花子]").command, "TOPIC");
   EXPECT_EQ(Command("#room", "＃地図").Param(1),
             "ゴブリン                                         [太郎/花子]");
@@ -433,7 +483,9 @@ TEST_F(IrcEndToEnd, AnswersForOnePlayerReachOnlyThem) {
     player_->Send(asked);
     const auto help = player_->NextFrom(kBot, "tester");
     ASSERT_TRUE(help);
-    EXPECT_TRUE(help->Param(1).starts_with("Commands (a label left out")) << help->Param(1);
+    const std::string channel = std::string(asked).starts_with("PRIVMSG #") ? "[#room] " : "";
+    EXPECT_TRUE(help->Param(1).starts_with(channel + "Commands (a label left out"))
+        << help->Param(1);
     while (player_->NextFrom(kBot, "tester", std::chrono::milliseconds(300))) {
     }
   }
@@ -846,7 +898,7 @@ TEST_F(IrcEndToEnd, ManyMapsComeBackThroughAFullQueue) {
   EXPECT_TRUE(LogShows("waits for room")) << "the queue was never full: the row shows nothing";
 }
 
-// Two players at the default flood settings (4 lines at once, then one per
+// Two players at the default flood settings (3 lines at once, then one per
 // 2 s): every move builds on the one before, whatever waits in the queue.
 TEST_F(IrcEndToEnd, BurstFromTwoPlayersKeepsEveryMove) {
   flood_.clear();
@@ -935,7 +987,7 @@ TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
     const auto answer = other.NextFrom(kBot, "other");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->command, "NOTICE");
-    EXPECT_EQ(answer->Param(1), "No map here: start one with !set,A-5m-B");
+    EXPECT_EQ(answer->Param(1), "[#battle] No map here: start one with !set,A-5m-B");
   }
   EXPECT_EQ(ShownTopic(other, "#battle"), "Welcome to the battle");
   EXPECT_EQ(Stored("#battle"), std::nullopt);
@@ -946,7 +998,7 @@ TEST_F(IrcEndToEnd, OrdinaryTopicIsNeverEmptied) {
   other.Send("PRIVMSG #battle :!right,0,Alice");
   const auto unchanged = other.NextFrom(kBot, "other");
   ASSERT_TRUE(unchanged);
-  EXPECT_EQ(unchanged->Param(1), "Nothing changed: the map stays as it is");
+  EXPECT_EQ(unchanged->Param(1), "[#battle] Nothing changed: the map stays as it is");
 }
 
 // Topics whose first word holds "-" or "/" but is no map: no command
@@ -1010,7 +1062,7 @@ TEST_F(IrcEndToEnd, UndoByTheAuthorAndAgainRedoes) {
     ASSERT_TRUE(line && line->command == "NOTICE");
     lines.emplace_back(line->Param(1));
   }
-  EXPECT_TRUE(lines[0].starts_with("tester, ")) << lines[0];
+  EXPECT_TRUE(lines[0].starts_with("[#battle] tester, ")) << lines[0];
   EXPECT_TRUE(lines[0].ends_with(": !set,Orc-5m-Bob → Orc-5m-Bob")) << lines[0];
   EXPECT_TRUE(lines[2].ends_with(": !undo → Orc-5m-Bob")) << lines[2];
   EXPECT_TRUE(lines[3].ends_with(": #取消 → Orc-2m-Bob")) << lines[3];
@@ -1056,7 +1108,8 @@ TEST_F(IrcEndToEnd, UndoByAnOperatorAndRefusedForSomebodyElse) {
   Message refused = say(carol, "!undo");
   EXPECT_EQ(refused.command, "NOTICE");
   EXPECT_EQ(refused.Param(1),
-            "Not run: only bob (who made that change) or a channel operator may undo it");
+            "[#battle] Not run: only bob (who made that change) or a channel operator may undo "
+            "it");
   EXPECT_EQ(Stored("#battle"), "Orc-2m-Bob");
 
   // tester made the channel, so the names list showed @tester.
@@ -1066,14 +1119,16 @@ TEST_F(IrcEndToEnd, UndoByAnOperatorAndRefusedForSomebodyElse) {
   // The undo is tester's change now: bob may not take it back, an
   // operator made by MODE may.
   EXPECT_EQ(say(bob, "!undo").Param(1),
-            "Not run: only tester (who made that change) or a channel operator may undo it");
+            "[#battle] Not run: only tester (who made that change) or a channel operator may "
+            "undo it");
   player_->Send("MODE #battle +o carol");
   ASSERT_TRUE(carol.WaitFor(Is("MODE", "tester", "#battle")));
   EXPECT_EQ(say(carol, "!undo").Param(1), "Orc-2m-Bob");
   player_->Send("MODE #battle -o carol");
   ASSERT_TRUE(carol.WaitFor(Is("MODE", "tester", "#battle")));
   EXPECT_EQ(say(bob, "!undo").Param(1),
-            "Not run: only carol (who made that change) or a channel operator may undo it");
+            "[#battle] Not run: only carol (who made that change) or a channel operator may "
+            "undo it");
 }
 
 // A map pushed out by a topic set by hand comes back in front of it.
