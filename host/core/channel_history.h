@@ -118,6 +118,12 @@ class HistoryBook {
   bool RenameNick(std::string_view from, std::string_view to,
                   const SameNick& same = SameNickIgnoringAsciiCase);
 
+  // Drops the channel's entries and labels.
+  void Forget(std::string_view channel);
+  // How often the bounds of the whole book took entries or channels from
+  // the book's other channels: a change can touch more than its channel.
+  std::size_t Evictions() const { return evictions_; }
+
   const ChannelHistory* Find(std::string_view channel) const;
   const Channels& channels() const { return channels_; }
   // The bytes the book takes in the history file, at most, without the
@@ -135,6 +141,7 @@ class HistoryBook {
 
   Channels channels_;
   std::size_t cost_ = 0;
+  std::size_t evictions_ = 0;
 };
 
 // What a piece of the book takes in the history file at most: every byte
