@@ -77,4 +77,11 @@ std::string MakeSaveText(std::string_view setter, std::string_view channel,
          std::string(topicCp932);
 }
 
+std::string SetterWord(std::string_view nick) {
+  const bool plain = !nick.empty() && std::all_of(nick.begin(), nick.end(), [](char byte) {
+    return byte > 0x20 && byte < 0x7F;
+  });
+  return plain ? std::string(nick) : "*";
+}
+
 }  // namespace distline

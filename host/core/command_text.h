@@ -54,4 +54,10 @@ std::optional<CommandRequest> MakeRequest(const TriggerTable& triggers,
 std::string MakeSaveText(std::string_view setter, std::string_view channel,
                          std::string_view topicCp932);
 
+// The nick that set a topic as Save's first word, which Save never reads:
+// a nick of plain ASCII as it is, anything else as "*" ("somebody"), so
+// that no nick can split the text or fail to encode.
+// Example: SetterWord("alice") -> "alice", SetterWord("アリス") -> "*"
+std::string SetterWord(std::string_view nick);
+
 }  // namespace distline

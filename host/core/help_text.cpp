@@ -83,4 +83,24 @@ std::vector<std::string> HelpItems(const TriggerTable& triggers, Language langua
   return items;
 }
 
+std::vector<std::string> JoinToFit(const std::vector<std::string>& items,
+                                   std::string_view separator, std::size_t maxBytes,
+                                   const SentSize& size) {
+  const auto sizeOf = [&size](const std::string& text) {
+    return size ? size(text) : text.size();
+  };
+  std::vector<std::string> lines;
+  std::string line;
+  for (const std::string& item : items) {
+    std::string joined = line.empty() ? item : line + std::string(separator) + item;
+    if (!line.empty() && sizeOf(joined) > maxBytes) {
+      lines.push_back(std::move(line));
+      joined = item;
+    }
+    line = std::move(joined);
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 }  // namespace distline

@@ -4,6 +4,8 @@
 // whole items.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,19 @@ std::string HelpLines(const TriggerTable& triggers, Language language);
 std::vector<std::string> HelpItems(const TriggerTable& triggers, Language language);
 // What sets the items apart where several share one line.
 inline constexpr std::string_view kHelpItemSeparator = " | ";
+
+// The bytes a text takes where it is sent (its encoding on a network);
+// SIZE_MAX for a text that cannot be sent there.
+using SentSize = std::function<std::size_t(const std::string& utf8)>;
+
+// Joins UTF-8 items with `separator` into as few lines as fit `maxBytes`
+// by `size` (the UTF-8 length when none is given), cutting only between
+// items, so that a chat host sends the help in few notices. An item too
+// long for a line alone stands on its own line.
+// Example: JoinToFit({"aa", "bb", "cc"}, " | ", 7) -> {"aa | bb", "cc"}
+std::vector<std::string> JoinToFit(const std::vector<std::string>& items,
+                                   std::string_view separator, std::size_t maxBytes,
+                                   const SentSize& size = {});
 
 // One line per session word of the console, lined up like HelpLines.
 // Example: "  nick NAME                 play as another nick\n"

@@ -38,20 +38,22 @@ Host::Host(const SetupOptions& options)
       triggers_(MakeTriggers(options.settings)),
       roundTrip_(library_, triggers_) {}
 
-std::string Host::NameStoreFolder() const {
+std::string Host::NameStoreFolder() const { return distline::NameStoreFolder(store_); }
+
+std::string NameStoreFolder(const std::string& store) {
   std::error_code error;
   std::filesystem::path folder;
-  if (store_.empty()) {
+  if (store.empty()) {
     folder = std::filesystem::current_path(error);
   } else {
-    std::filesystem::create_directories(store_, error);
+    std::filesystem::create_directories(store, error);
     // Resolved once, links and all, as entering it would have: the folder
     // stays the same whatever later becomes of the name or of the current
     // directory.
-    if (!error) folder = std::filesystem::canonical(store_, error);
+    if (!error) folder = std::filesystem::canonical(store, error);
   }
   if (error) {
-    throw std::runtime_error("cannot keep the line in " + (store_.empty() ? "the current folder" : store_) + ": " + error.message());
+    throw std::runtime_error("cannot keep the line in " + (store.empty() ? "the current folder" : store) + ": " + error.message());
   }
   // A store that takes no writes would turn every accepted move into one
   // that is lost on the next command; better to say so before play starts.

@@ -28,6 +28,15 @@ struct SetupOptions {
   std::vector<ConfigEntry> settings;  // the settings file; its [triggers] apply
 };
 
+// Names the store folder `store` (created when missing; the current one
+// for "") to the library as an absolute path, resolved once, and returns
+// the path of distance.ini there. The current directory stays as it was.
+// Call it before threads start: it sets an environment variable. Throws
+// std::runtime_error when the folder cannot be used or the store there
+// takes no writes (a read-only folder, a distance.ini that is no regular
+// file); the folder named before stays named then.
+std::string NameStoreFolder(const std::string& store);
+
 // The lines of a settings file; none for "". Throws ConfigError.
 std::vector<ConfigEntry> ReadSettingsFile(const std::string& path);
 
@@ -43,13 +52,7 @@ class Host {
 
   const CommandRoundTrip& roundTrip() const { return roundTrip_; }
 
-  // Names the store folder (created when missing; the current one when
-  // none was given) to the library as an absolute path, resolved once, and
-  // returns the path of distance.ini there. The current directory stays as
-  // it was. Call it before threads start: it sets an environment variable.
-  // Throws std::runtime_error when the folder cannot be used or the store
-  // there takes no writes (a read-only folder, a distance.ini that is no
-  // regular file).
+  // NameStoreFolder(the store option) below.
   std::string NameStoreFolder() const;
 
  private:

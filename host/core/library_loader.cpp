@@ -15,14 +15,12 @@ constexpr std::array<std::string_view, kCommandExportCount> kExportNames = {
 
 constexpr std::string_view kSaveName = "Save";
 
-// The folder that holds the running executable, or "" when unknown.
-std::string ExecutableFolder() {
+// The running executable's file, or "" when unknown.
+std::string ExecutableFile() {
   char path[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
   if (length <= 0) return "";
-  const std::string executable(path, static_cast<std::size_t>(length));
-  const auto slash = executable.rfind('/');
-  return slash == std::string::npos ? "" : executable.substr(0, slash);
+  return std::string(path, static_cast<std::size_t>(length));
 }
 
 // A NUL-terminated, writable copy of the text: the library cuts it in place.
@@ -77,12 +75,16 @@ DistanceLibrary::~DistanceLibrary() {
 }
 
 std::string DistanceLibrary::DefaultPath() {
-  const std::string folder = ExecutableFolder();
-  if (!folder.empty()) {
-    for (const std::string& candidate :
-         {folder + "/" DISTLINE_LIBRARY_FILE,
-          folder + "/" DISTLINE_BIN_TO_LIBDIR "/" DISTLINE_LIBRARY_FILE}) {
-      if (access(candidate.c_str(), F_OK) == 0) return candidate;
+  return PathFor(ExecutableFile(), DISTLINE_BIN_TO_LIBDIR);
+}
+
+std::string DistanceLibrary::PathFor(const std::filesystem::path& module,
+                                     std::string_view moduleToLibdir) {
+  const std::filesystem::path folder = module.parent_path();
+  if (!module.empty() && !folder.empty()) {
+    for (const std::filesystem::path& candidate :
+         {folder / DISTLINE_LIBRARY_FILE, folder / moduleToLibdir / DISTLINE_LIBRARY_FILE}) {
+      if (access(candidate.c_str(), F_OK) == 0) return candidate.lexically_normal().string();
     }
   }
   return DISTLINE_LIBRARY_FILE;

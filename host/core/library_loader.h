@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@ class DistanceLibrary final : public DistanceCalls {
   // bin folder is built in, so a staged or moved installation loads its own
   // copy); else the bare name, for the dynamic loader's search.
   static std::string DefaultPath();
+
+  // The same search for any loaded file of ours: the library beside
+  // `module` (the file's own path, links followed), else `moduleToLibdir`
+  // from its folder ("../.." for a plugin in LIBDIR/weechat/plugins), else
+  // the bare name. A plugin finds its own installation's library this way.
+  static std::string PathFor(const std::filesystem::path& module,
+                             std::string_view moduleToLibdir);
 
   // Calls the export with a writable copy of `commandText` ("nick channel
   // argument-word", in CP932) and a reply buffer of DISTANCE_REPLY_SIZE

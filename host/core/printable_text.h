@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,10 @@ std::string Printable(std::string_view text);
 // control or DEL, 2 for a C1 control in UTF-8 (U+0080 to U+009F), 0 for
 // anything else.
 std::size_t ControlCharacterLength(std::string_view text, std::size_t at);
+
+// The first control character of UTF-8 text as Printable shows it ("\x1B",
+// "\u009B"); nothing when there is none. A chat host refuses a command that
+// holds one, so that it never reaches a topic or a log.
+std::optional<std::string> FirstControlCharacter(std::string_view utf8);
 
 }  // namespace distline

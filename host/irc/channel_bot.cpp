@@ -8,6 +8,7 @@
 #include "host/core/charset.h"
 #include "host/core/forgiving_input.h"
 #include "host/core/help_text.h"
+#include "host/core/printable_text.h"
 #include "host/core/result_presentation.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"

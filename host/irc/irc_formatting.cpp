@@ -69,13 +69,4 @@ std::string StripFormatting(std::string_view text) {
   return plain;
 }
 
-std::optional<std::string> FirstControlCharacter(std::string_view utf8) {
-  for (std::size_t at = 0; at < utf8.size(); ++at) {
-    if (const std::size_t length = ControlCharacterLength(utf8, at)) {
-      return Printable(utf8.substr(at, length));
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace distline::irc

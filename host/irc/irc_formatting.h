@@ -19,9 +19,6 @@ namespace distline::irc {
 // Example: StripFormatting("\x02!left,3,A\x02 \x03" "4,1red") -> "!left,3,A red"
 std::string StripFormatting(std::string_view text);
 
-// The first control character of UTF-8 text (C0, DEL, or C1 from U+0080 to
-// U+009F), as the text Printable shows for it ("\x1B", "\u009B"); nothing
-// when there is none.
-std::optional<std::string> FirstControlCharacter(std::string_view utf8);
+// FirstControlCharacter (host/core/printable_text.h) finds what is refused.
 
 }  // namespace distline::irc

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "host/core/charset.h"
+#include "host/core/help_text.h"
 #include "host/core/utf8.h"
 #include "host/irc/line_framer.h"
 
@@ -75,25 +76,13 @@ std::vector<std::string> JoinToFit(const std::vector<std::string>& items,
                                    std::string_view separator, std::size_t maxBytes,
                                    const WireCodec& codec) {
   // Text the codec cannot carry fits nowhere; SendNotice says so in its place.
-  const auto encodedSize = [&](const std::string& text) {
+  return distline::JoinToFit(items, separator, maxBytes, [&codec](const std::string& text) {
     try {
       return codec.Encode(text).size();
     } catch (const EncodingError&) {
       return std::numeric_limits<std::size_t>::max();
     }
-  };
-  std::vector<std::string> lines;
-  std::string line;
-  for (const std::string& item : items) {
-    std::string joined = line.empty() ? item : line + std::string(separator) + item;
-    if (!line.empty() && encodedSize(joined) > maxBytes) {
-      lines.push_back(std::move(line));
-      joined = item;
-    }
-    line = std::move(joined);
-  }
-  if (!line.empty()) lines.push_back(std::move(line));
-  return lines;
+  });
 }
 
 }  // namespace distline::irc

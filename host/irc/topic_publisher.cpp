@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/core/charset.h"
+#include "host/core/command_text.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"
 #include "host/irc/join_topic.h"
@@ -10,13 +11,6 @@
 #include "host/irc/topic_lines.h"
 
 namespace distline::irc {
-
-std::string SetterWord(std::string_view nick) {
-  const bool plain = !nick.empty() && std::all_of(nick.begin(), nick.end(), [](char byte) {
-    return byte > 0x20 && byte < 0x7F;
-  });
-  return plain ? std::string(nick) : "*";
-}
 
 TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput& output,
                                const Log& log, FloodQueue::Clock now)

@@ -166,8 +166,4 @@ class TopicPublisher {
   std::optional<std::time_t> contactBeforeAway_;
 };
 
-// A setter nick goes into Save as an unused first word; anything but a
-// plain ASCII word stands in as "*".
-std::string SetterWord(std::string_view nick);
-
 }  // namespace distline::irc

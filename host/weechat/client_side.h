@@ -1,6 +1,7 @@
 // What the map keeper asks of the IRC client it lives in: send a topic
 // or a notice through the client's own send queue, show a line in the
-// channel's buffer, and tell who is a channel operator. WeeChat provides it
+// channel's buffer, and tell who is a channel operator and which language
+// a channel speaks. WeeChat provides it
 // (weechat_client.h); a test can provide a recording fake.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "host/core/language.h"
 #include "host/weechat/channel_list.h"
 
 namespace distline::weechat {
@@ -31,6 +33,8 @@ class ClientSide {
   virtual std::optional<std::size_t> TopicLimit(const PlayedChannel& where) const = 0;
   // A line for the user about the plugin itself (the core buffer).
   virtual void Log(std::string_view text) = 0;
+  // The language the channel's players are answered in, as set now.
+  virtual Language LanguageOf(const PlayedChannel& where) const = 0;
 };
 
 }  // namespace distline::weechat

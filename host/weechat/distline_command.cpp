@@ -107,11 +107,10 @@ void Plugin::TurnOff(t_gui_buffer* buffer, std::string_view target) {
 void Plugin::ShowStatus(t_gui_buffer* buffer) const {
   Say(buffer, std::string("distline ") + DISTLINE_VERSION + ", library " + libraryPath_);
   Say(buffer, "store: " + store_.string());
-  Say(buffer, "language: " +
-                  std::string(keeper_->language() == Language::Japanese ? "ja" : "en"));
   if (channels_.empty()) return Say(buffer, "playing in no channel (/distline on)");
   for (const PlayedChannel& channel : channels_) {
-    Say(buffer, "playing in " + channel.server + "." + channel.channel);
+    Say(buffer, "playing in " + channel.server + "." + channel.channel + ", in " +
+                    (ChannelLanguage(channel) == Language::Japanese ? "Japanese" : "English"));
   }
 }
 
@@ -134,7 +133,8 @@ void Plugin::ShowHelp(t_gui_buffer* buffer) const {
            "/distline off [SERVER.#channel]  stop playing there (the map stays stored)",
            "/distline status                 channels, store folder and library",
            "/distline map [#channel]         draw the channel's map here (not sent)",
-           "settings: plugins.var.distline.channels, .store, .language (en|ja)",
+           "settings: plugins.var.distline.channels, .store, .language (en|ja),",
+           "          .language.SERVER.#channel (one channel's own language)",
        }) {
     Say(buffer, line);
   }

@@ -1,14 +1,14 @@
 #include "host/weechat/map_keeper.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <ctime>
 
 #include "host/core/ascii.h"
 #include "host/core/charset.h"
+#include "host/core/command_text.h"
 #include "host/core/forgiving_input.h"
 #include "host/core/map_lines.h"
+#include "host/core/printable_text.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"
 #include "host/core/utf8.h"
@@ -17,33 +17,8 @@ namespace distline::weechat {
 
 std::int64_t UnixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
-std::string SetterWord(std::string_view nick) {
-  const bool plain = !nick.empty() && std::ranges::all_of(nick, [](char byte) {
-    return byte > 0x20 && byte < 0x7F;
-  });
-  return plain ? std::string(nick) : "*";
-}
-
-std::optional<std::string> FirstControlCharacter(std::string_view text) {
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    unsigned code = 0x100;
-    if (byte < 0x20 || byte == 0x7F) {
-      code = byte;
-    } else if (byte == 0xC2 && at + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[at + 1]);
-      if (next >= 0x80 && next <= 0x9F) code = next;
-    }
-    if (code == 0x100) continue;
-    char shown[8];
-    std::snprintf(shown, sizeof shown, "\\x%02X", code);
-    return std::string(shown);
-  }
-  return std::nullopt;
-}
-
-MapKeeper::MapKeeper(const CommandRoundTrip& roundTrip, ClientSide& client, Language language)
-    : roundTrip_(roundTrip), client_(client), language_(language) {}
+MapKeeper::MapKeeper(const CommandRoundTrip& roundTrip, ClientSide& client)
+    : roundTrip_(roundTrip), client_(client) {}
 
 std::optional<std::string> MapKeeper::UseHistoryFile(const std::filesystem::path& folder) {
   return history_.UseFile(folder, UnixNow());
@@ -68,7 +43,8 @@ void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::st
     // Chat may hold what it likes; a command with a control character
     // would carry it into the topic.
     if (IsTrigger(typed.word)) {
-      TellAsker({where, nick, own, typed.word}, ControlCharacterNotice(language_, *control));
+      TellAsker({where, nick, own, typed.word},
+                ControlCharacterNotice(LanguageOf(where), *control));
     }
     return;
   }
@@ -86,7 +62,7 @@ void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::st
   }
   if (result.kind == CommandResult::Kind::HostOwn) {
     result = commands_.Run({result.action, nick, channel, typed.word, table,
-                            client_.IsOperator(where, nick), UnixNow(), language_});
+                            client_.IsOperator(where, nick), UnixNow(), LanguageOf(where)});
   }
   Deliver({where, nick, own, typed.word}, result);
 }
@@ -97,8 +73,15 @@ void MapKeeper::TopicSet(const PlayedChannel& where, std::string_view setter,
                          std::string_view topic, bool bySelf) {
   const std::string& channel = where.channel;
   lineBeforeJoin_.erase(channel);
+  if (bySelf && LandedAfterHandSet(where)) return;
   if (bySelf && tables_.EchoedBack(channel, topic, topic) == OwnEcho::Awaited) return;
   const std::string before = MapNow(where);
+  if (!bySelf) {
+    const TableState* table = tables_.Table(channel);
+    if (table != nullptr && !table->awaited.empty()) {
+      NoteHandSet(where, setter, topic, table->awaited.size());
+    }
+  }
   tables_.SetByOther(channel, topic);
   SaveTopic(where, setter, topic, before);
   // A topic set by hand that pushed the map out is a change !undo takes back.
@@ -131,24 +114,80 @@ void MapKeeper::TopicSetterShown(const PlayedChannel& where, bool bySelf) {
   }
   client_.Log("the topic of " + where.channel +
               " shows an older map of yours; publishing the newer stored one");
-  tables_.Published(where.channel, topic, topic, TableStates::TimePoint::clock::now(),
-                    /*replacesWaiting=*/false);
+  PublishOwn(where, topic);
   if (TableState* table = tables_.Table(where.channel)) table->lineCp932 = before;
+}
+
+// A topic the keeper publishes of its own (not for a player's command).
+void MapKeeper::PublishOwn(const PlayedChannel& where, const std::string& topic) {
+  tables_.Published(where.channel, topic, topic, Clock::now(), /*replacesWaiting=*/false);
   client_.PublishTopic(where, topic);
+}
+
+void MapKeeper::NoteHandSet(const PlayedChannel& where, std::string_view setter,
+                            std::string_view topic, std::size_t ours) {
+  const Language language = LanguageOf(where);
+  client_.Log(std::string(setter) + " set the topic of " + where.channel +
+              "; the maps still waiting to be published are dropped");
+  client_.NoticeChannel(where, OverriddenNotice(language, setter));
+  HandSet& handSet = handSet_[where.channel];
+  handSet.topic = std::string(topic);
+  handSet.oursToLand += ours;
+  handSet.since = Clock::now();
+}
+
+bool MapKeeper::LandedAfterHandSet(const PlayedChannel& where) {
+  const auto found = handSet_.find(where.channel);
+  if (found == handSet_.end()) return false;
+  if (--found->second.oursToLand > 0) return true;
+  const std::string topic = std::move(found->second.topic);
+  handSet_.erase(found);
+  // The store holds the hand-set topic's map already; the channel shows ours.
+  client_.Log("an older map reached " + where.channel +
+              " after the topic set by hand; putting that topic back");
+  PublishOwn(where, topic);
+  return true;
+}
+
+void MapKeeper::TopicDeparted(const PlayedChannel& where, Clock::time_point now) {
+  tables_.StillWaiting(where.channel, now);
+}
+
+void MapKeeper::CheckEchoes(const std::vector<PlayedChannel>& channels, Clock::time_point now) {
+  for (const std::string& name : tables_.Overdue(now, kEchoTimeLimit)) {
+    const auto played = std::ranges::find_if(
+        channels, [&name](const PlayedChannel& each) { return SameChannel(each.channel, name); });
+    if (played == channels.end()) continue;
+    client_.Log("the server did not show the topic of " + name + " within " +
+                std::to_string(kEchoTimeLimit.count()) + " s");
+    const std::string before = MapNow(*played);
+    const std::optional<std::string> shown = tables_.RollBack(name);
+    if (!shown) continue;
+    SaveTopic(*played, "*", *shown, before);
+    client_.NoticeChannel(*played,
+                          UnechoedTopicNotice(LanguageOf(*played), ReadTopic(*shown).map));
+  }
+  // Ours never landed after a hand-set topic: that topic stands.
+  std::erase_if(handSet_, [now](const auto& entry) {
+    return now - entry.second.since > kEchoTimeLimit;
+  });
 }
 
 // :irc.example.net 482 gm #room :You're not channel operator
 void MapKeeper::TopicRefused(const PlayedChannel& where) {
   const std::string before = MapNow(where);
+  handSet_.erase(where.channel);  // ours are refused: the hand-set topic stands
   const std::optional<std::string> shown = tables_.RollBack(where.channel);
   if (!shown) return;
   SaveTopic(where, "*", *shown, before);
   const std::string map = ReadTopic(*shown).map;
-  client_.NoticeChannel(where, RefusedTopicNotice(language_, map));
-  client_.ShowInBuffer(where, NeedsOpsNotice(language_));
+  const Language language = LanguageOf(where);
+  client_.NoticeChannel(where, RefusedTopicNotice(language, map));
+  client_.ShowInBuffer(where, NeedsOpsNotice(language));
 }
 
 void MapKeeper::Left(const PlayedChannel& where) {
+  handSet_.erase(where.channel);
   const std::string before = MapNow(where);
   if (const auto shown = tables_.RollBack(where.channel)) SaveTopic(where, "*", *shown, before);
 }
@@ -162,7 +201,8 @@ std::vector<std::string> MapKeeper::Picture(const PlayedChannel& where) {
       roundTrip_.NewestLine("*", where.channel, tables_.Table(where.channel));
   PictureRoom room;
   room.columns = 100;
-  return MapAnswerLines(Cp932ToUtf8(line.value_or("")), room, roundTrip_.triggers(), language_);
+  return MapAnswerLines(Cp932ToUtf8(line.value_or("")), room, roundTrip_.triggers(),
+                        LanguageOf(where));
 }
 
 void MapKeeper::SaveTopic(const PlayedChannel& where, std::string_view setter,

@@ -15,6 +15,7 @@
 // Nothing here knows WeeChat (client_side.h is the seam).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -42,10 +43,16 @@ struct Asker {
   std::string_view typedWord;  // the argument word as read ("!left,3,Bob")
 };
 
+// How long a TOPIC of the keeper's may take to come back once it left
+// WeeChat's queue, as the bot waits for its own.
+inline constexpr std::chrono::seconds kEchoTimeLimit{30};
+
 class MapKeeper {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Both must outlive the keeper.
-  MapKeeper(const CommandRoundTrip& roundTrip, ClientSide& client, Language language);
+  MapKeeper(const CommandRoundTrip& roundTrip, ClientSide& client);
   MapKeeper(const MapKeeper&) = delete;
   MapKeeper& operator=(const MapKeeper&) = delete;
 
@@ -76,24 +83,38 @@ class MapKeeper {
   // The user left the channel (PART, KICK, the connection closed): no TOPIC
   // sent there will come back.
   void Left(const PlayedChannel& where);
+  // A TOPIC left WeeChat's queue for the server at `now`: its time for
+  // coming back starts then.
+  void TopicDeparted(const PlayedChannel& where, Clock::time_point now);
+  // Of `channels`, those whose TOPIC did not come back within
+  // kEchoTimeLimit: the store goes back to the map the channel shows, and
+  // the channel is told that the last moves are lost.
+  void CheckEchoes(const std::vector<PlayedChannel>& channels, Clock::time_point now);
   // A nick change: the labels players chose and their changes follow it.
   void NickChanged(std::string_view from, std::string_view to);
 
   // The picture of the channel's newest map, for the user's eyes.
   std::vector<std::string> Picture(const PlayedChannel& where);
 
-  Language language() const { return language_; }
-
  private:
-  // Presents one result: what goes where. The one place that does.
+  // Delivers the outputs of one result (host/core/result_presentation.h).
   void Deliver(const Asker& asker, const CommandResult& result);
   void Publish(const Asker& asker, const CommandResult& result);
-  void Answer(const Asker& asker, const CommandResult& result);
   void TellAsker(const Asker& asker, std::string_view text);
   // A NOTICE to the channel, within its chatter budget.
   void TellChannel(const PlayedChannel& where, std::string_view text);
-  void SendHelp(const Asker& asker);
+  void SendPicture(const PlayedChannel& where, std::string_view map);
+  void SendHelp(const Asker& asker, const std::vector<std::string>& items);
   bool IsTrigger(std::string_view word) const;
+  Language LanguageOf(const PlayedChannel& where) const { return client_.LanguageOf(where); }
+  // Somebody else set the topic while TOPICs of ours were on their way:
+  // they still go out (WeeChat's queue gives nothing back), so the
+  // hand-set topic is put back once the last of them has landed.
+  void NoteHandSet(const PlayedChannel& where, std::string_view setter, std::string_view topic,
+                   std::size_t ours);
+  // Our own TOPIC came back after a hand-set topic; true when it was one.
+  bool LandedAfterHandSet(const PlayedChannel& where);
+  void PublishOwn(const PlayedChannel& where, const std::string& topic);
 
   // Hands the map word of a topic to Save (an ordinary topic removes the
   // line) and notes what the store then holds. `ownLineCp932` is the map
@@ -105,7 +126,6 @@ class MapKeeper {
 
   const CommandRoundTrip& roundTrip_;
   ClientSide& client_;
-  Language language_;
   TableStates tables_;
   TableHistory history_;
   OwnCommands commands_{roundTrip_, history_};
@@ -113,15 +133,15 @@ class MapKeeper {
   // Per channel, the store's map before the topic shown on joining took
   // its place, until the topic's setter is known.
   std::map<std::string, std::string, std::less<>> lineBeforeJoin_;
+  // Per channel, a topic set by hand while TOPICs of ours were on their
+  // way, and how many of ours are still to land after it.
+  struct HandSet {
+    std::string topic;
+    std::size_t oursToLand = 0;
+    Clock::time_point since;
+  };
+  std::map<std::string, HandSet, std::less<>> handSet_;
 };
-
-// The nick as the store's command text takes it: a nick of plain ASCII
-// bytes as it is, anything else as "*", which Save reads as "somebody".
-std::string SetterWord(std::string_view nick);
-
-// The first control character of `text` (UTF-8) shown as "\x1B", or
-// nothing: C0 controls, DEL and the C1 controls U+0080..U+009F.
-std::optional<std::string> FirstControlCharacter(std::string_view text);
 
 // The seconds since 1970 now, for the history.
 std::int64_t UnixNow();

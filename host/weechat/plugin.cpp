@@ -1,7 +1,10 @@
 #include "host/weechat/plugin.h"
 
+#include <system_error>
+
 #include "host/core/ascii.h"
 #include "host/core/history_file.h"
+#include "host/core/host_setup.h"
 #include "host/weechat/plugin_paths.h"
 #include "host/weechat/weechat_api.h"
 
@@ -9,13 +12,8 @@ namespace distline::weechat {
 
 namespace {
 
-std::string Setting(const char* name) {
-  const char* value = weechat_config_get_plugin(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
-Language ConfiguredLanguage() {
-  return LanguageNamed(Trim(Setting(kLanguageSetting))).value_or(Language::English);
+std::filesystem::path ConfiguredStore() {
+  return StoreFolder(Trim(Setting(kStoreSetting)), Info("weechat_data_dir", "").value_or("."));
 }
 
 std::string SetterKey(std::string_view server, std::string_view channel) {
@@ -24,22 +22,52 @@ std::string SetterKey(std::string_view server, std::string_view channel) {
 
 }  // namespace
 
-Plugin::Plugin()
-    : store_(StoreFolder(Trim(Setting(kStoreSetting)),
-                         Info("weechat_data_dir", "").value_or("."))),
-      triggers_(TriggerTable::Defaults()) {
-  UseStoreFolder(store_);
-  // One keeper per folder: a bot or a second client there would overwrite
-  // this one's lines.
-  lock_ = std::make_unique<StoreFolderLock>(store_.string());
+Plugin::Plugin() : triggers_(TriggerTable::Defaults()) {
+  TakeStore(ConfiguredStore());
   libraryPath_ = LibraryPath();
   library_ = std::make_unique<DistanceLibrary>(libraryPath_);
   roundTrip_ = std::make_unique<CommandRoundTrip>(*library_, triggers_);
-  keeper_ = std::make_unique<MapKeeper>(*roundTrip_, client_, ConfiguredLanguage());
+  StartKeeper();
+  ReadChannels();
+}
+
+void Plugin::TakeStore(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);  // NameStoreFolder says why not
+  // One keeper per folder: a bot or a second client there would overwrite
+  // this one's lines. The lock comes first, so that a folder held by
+  // another is never named to the library.
+  auto lock = std::make_unique<StoreFolderLock>(folder.string());
+  const std::filesystem::path file = NameStoreFolder(folder.string());
+  lock_ = std::move(lock);
+  store_ = file.parent_path();
+}
+
+void Plugin::StartKeeper() {
+  keeper_ = std::make_unique<MapKeeper>(*roundTrip_, client_);
   if (const auto problem = keeper_->UseHistoryFile(store_)) {
     client_.Log("the history file could not be read: " + *problem);
   }
-  ReadChannels();
+}
+
+void Plugin::ReadStore() {
+  const std::filesystem::path folder = ConfiguredStore();
+  std::error_code error;
+  if (std::filesystem::equivalent(folder, store_, error)) return;
+  const std::filesystem::path before = store_;
+  // The old folder's history is written whole while its lock is held.
+  if (const auto problem = keeper_->WriteHistory(/*force=*/true)) {
+    client_.Log("the history could not be written: " + *problem);
+  }
+  try {
+    TakeStore(folder);
+  } catch (const std::exception& problem) {
+    return client_.Log("the store stays in " + before.string() + ": " + problem.what());
+  }
+  // The new folder's maps and history are read as on loading.
+  StartKeeper();
+  for (const PlayedChannel& channel : channels_) StartPlaying(channel);
+  client_.Log("the store is now " + store_.string() + " (it was " + before.string() + ")");
 }
 
 Plugin::~Plugin() {
@@ -66,9 +94,19 @@ void Plugin::StartPlaying(const PlayedChannel& channel) {
   if (const auto topic = WeechatClient::ShownTopic(channel)) keeper_->TopicShown(channel, *topic);
 }
 
-void Plugin::WriteHistoryIfChanged() {
+void Plugin::Tick() {
   if (const auto problem = keeper_->WriteHistory(/*force=*/false)) {
     client_.Log("the history could not be written: " + *problem);
+  }
+  keeper_->CheckEchoes(channels_, MapKeeper::Clock::now());
+}
+
+// TOPIC #room :A-5m-B   (on its way to the server now)
+void Plugin::Departed(std::string_view server, const std::string& raw) {
+  const IrcLine line = ReadIrcLine(std::string(server), raw);
+  if (line.command != "TOPIC") return;
+  if (const PlayedChannel* played = Played(server, line.Param(0))) {
+    keeper_->TopicDeparted(*played, MapKeeper::Clock::now());
   }
 }
 

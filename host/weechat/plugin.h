@@ -19,16 +19,12 @@
 #include "host/weechat/channel_list.h"
 #include "host/weechat/irc_line.h"
 #include "host/weechat/map_keeper.h"
+#include "host/weechat/plugin_settings.h"
 #include "host/weechat/weechat_client.h"
 
 struct t_gui_buffer;
 
 namespace distline::weechat {
-
-// The plugin's settings, below plugins.var.distline.
-inline constexpr const char* kChannelsSetting = "channels";
-inline constexpr const char* kStoreSetting = "store";
-inline constexpr const char* kLanguageSetting = "language";
 
 class Plugin {
  public:
@@ -43,12 +39,19 @@ class Plugin {
   // An IRC line `raw` received on `server` (irc_in2_*), or sent by the
   // user (irc_out1_*, `own`).
   void Received(std::string_view server, const std::string& raw, bool own);
+  // An IRC line `raw` left WeeChat's queue for `server` (irc_out_*).
+  void Departed(std::string_view server, const std::string& raw);
   // The connection to `server` is gone.
   void Disconnected(std::string_view server);
   // The channels setting changed.
   void ReadChannels();
-  // The history is written when it changed, off the commands' path.
-  void WriteHistoryIfChanged();
+  // The store setting changed: the store moves to the folder it names, with
+  // the history and the lock; when that folder cannot be used, the store
+  // stays where it is and the core buffer says why.
+  void ReadStore();
+  // Once a second: the history is written when it changed, off the
+  // commands' path, and TOPICs that never came back are given up.
+  void Tick();
 
   // /distline ARGUMENTS typed in `buffer`.
   void RunCommand(t_gui_buffer* buffer, std::string_view arguments);
@@ -70,6 +73,11 @@ class Plugin {
   // "SERVER.#channel" from the argument, or from the buffer it was typed in.
   std::optional<PlayedChannel> Target(t_gui_buffer* buffer, std::string_view argument) const;
   void StartPlaying(const PlayedChannel& channel);
+  // Takes the lock of `folder` and names it to the library; throws with the
+  // reason, leaving the store in use as it was.
+  void TakeStore(const std::filesystem::path& folder);
+  // A keeper for the store in use, its history read.
+  void StartKeeper();
 
   std::filesystem::path store_;
   std::unique_ptr<StoreFolderLock> lock_;

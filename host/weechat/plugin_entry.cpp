@@ -39,6 +39,9 @@ constexpr const char* kReceived[] = {
     "*,irc_in2_kick",    "*,irc_in2_nick",  "*,irc_in2_quit", "*,irc_in2_mode",
 };
 constexpr const char* kSent = "*,irc_out1_privmsg";
+// A TOPIC leaving WeeChat's queue for the server, which starts the wait
+// for its echo.
+constexpr const char* kDeparted = "*,irc_out_topic";
 
 template <typename Work>
 int Guarded(Work work) {
@@ -63,20 +66,29 @@ int OnSent(const void*, void*, const char* signal, const char*, void* data) {
   });
 }
 
+int OnDeparted(const void*, void*, const char* signal, const char*, void* data) {
+  return Guarded([&](Plugin& plugin) {
+    plugin.Departed(SignalServer(signal), static_cast<const char*>(data));
+  });
+}
+
 int OnDisconnected(const void*, void*, const char*, const char*, void* data) {
   return Guarded([&](Plugin& plugin) { plugin.Disconnected(static_cast<const char*>(data)); });
 }
 
 int OnSetting(const void*, void*, const char* option, const char*) {
   return Guarded([&](Plugin& plugin) {
+    // plugins.var.distline.NAME; the language is read where it is needed.
     const std::string name(option);
-    if (name.ends_with(std::string(".") + kChannelsSetting)) return plugin.ReadChannels();
-    weechat_printf(nullptr, "distline: %s takes effect on /plugin reload distline", option);
+    const std::string prefix = "plugins.var.distline.";
+    const std::string setting = name.starts_with(prefix) ? name.substr(prefix.size()) : name;
+    if (setting == kChannelsSetting) return plugin.ReadChannels();
+    if (setting == kStoreSetting) return plugin.ReadStore();
   });
 }
 
 int OnTimer(const void*, void*, int) {
-  return Guarded([](Plugin& plugin) { plugin.WriteHistoryIfChanged(); });
+  return Guarded([](Plugin& plugin) { plugin.Tick(); });
 }
 
 int OnCommand(const void*, void*, t_gui_buffer* buffer, int, char**, char** argvEol) {
@@ -95,6 +107,7 @@ void HookEverything() {
     hooks.push_back(weechat_hook_signal(signal, &OnReceived, nullptr, nullptr));
   }
   hooks.push_back(weechat_hook_signal(kSent, &OnSent, nullptr, nullptr));
+  hooks.push_back(weechat_hook_signal(kDeparted, &OnDeparted, nullptr, nullptr));
   hooks.push_back(weechat_hook_signal("irc_server_disconnected", &OnDisconnected, nullptr,
                                       nullptr));
   hooks.push_back(weechat_hook_config("plugins.var.distline.*", &OnSetting, nullptr, nullptr));
@@ -126,7 +139,9 @@ int weechat_plugin_init(struct t_weechat_plugin* plugin, int, char*[]) {
   Describe(kChannelsSetting, "", "channels to play in: SERVER.#channel, comma-separated");
   Describe(kStoreSetting, "",
            "folder of distance.ini and the history (default: ${weechat_data_dir}/distline)");
-  Describe(kLanguageSetting, "en", "language of what the plugin says: en or ja");
+  Describe(kLanguageSetting, "en",
+           "language of what the plugin says: en or ja; language.SERVER.#channel sets one "
+           "channel's own");
   try {
     thePlugin = std::make_unique<Plugin>();
   } catch (const std::exception& error) {

@@ -3,24 +3,20 @@
 // The library: libdistance.so.1 beside the plugin's own file (the build
 // tree puts both in one folder), else in the library folder of the
 // installation the plugin belongs to (PREFIX/LIBDIR/weechat/plugins ->
-// PREFIX/LIBDIR), else the bare name for the dynamic loader's search.
+// PREFIX/LIBDIR), else the bare name for the dynamic loader's search
+// (DistanceLibrary::PathFor).
 //
 // The store: the folder the setting plugins.var.distline.store names, or
-// ${weechat_data_dir}/distline, made absolute and created when missing.
-// The library is told of it through DISTANCE_STORE_DIR; the plugin never
-// changes WeeChat's current directory.
+// ${weechat_data_dir}/distline, made absolute; host/core's NameStoreFolder
+// creates it and names it to the library. The plugin never changes
+// WeeChat's current directory.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "distance.h"
-
 namespace distline::weechat {
-
-// The environment variable the library reads its store folder from.
-inline constexpr const char* kStoreFolderVariable = DISTANCE_STORE_DIR_VARIABLE;
 
 // The path of libdistance to load.
 std::string LibraryPath();
@@ -30,9 +26,5 @@ std::string LibraryPath();
 // Example: StoreFolder("", "/home/gm/.local/share/weechat")
 //          -> "/home/gm/.local/share/weechat/distline"
 std::filesystem::path StoreFolder(std::string_view setting, const std::filesystem::path& dataDir);
-
-// Creates `folder` when missing and names it to the library. Throws
-// std::runtime_error when it cannot be made.
-void UseStoreFolder(const std::filesystem::path& folder);
 
 }  // namespace distline::weechat

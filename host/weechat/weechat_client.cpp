@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/weechat/plugin_settings.h"
 #include "host/weechat/weechat_api.h"
 
 namespace distline::weechat {
@@ -75,6 +76,10 @@ void WeechatClient::ShowWaitingNow() {
 
 void WeechatClient::Log(std::string_view text) {
   weechat_printf(nullptr, "distline: %s", Escaped(text).c_str());
+}
+
+Language WeechatClient::LanguageOf(const PlayedChannel& where) const {
+  return ChannelLanguage(where);
 }
 
 bool WeechatClient::IsOperator(const PlayedChannel& where, std::string_view nick) const {

@@ -34,6 +34,8 @@ class WeechatClient final : public ClientSide {
   bool IsOperator(const PlayedChannel& where, std::string_view nick) const override;
   std::optional<std::size_t> TopicLimit(const PlayedChannel& where) const override;
   void Log(std::string_view text) override;
+  // The channel's language setting as it is now (plugin_settings.h).
+  Language LanguageOf(const PlayedChannel& where) const override;
 
   // The user's nick on `server`; "" when not connected.
   static std::string OwnNick(std::string_view server);

@@ -83,5 +83,13 @@ TEST(CommandText, SaveTextCarriesTheTopicBytesUnchanged) {
   EXPECT_EQ(MakeSaveText("gm", "#room", ""), "gm #room ");
 }
 
+TEST(CommandText, ASetterNickIsAPlainWordOrSomebody) {
+  EXPECT_EQ(SetterWord("alice"), "alice");
+  EXPECT_EQ(SetterWord("al[i]ce_"), "al[i]ce_");
+  EXPECT_EQ(SetterWord("アリス"), "*");
+  EXPECT_EQ(SetterWord("a b"), "*");
+  EXPECT_EQ(SetterWord(""), "*");
+}
+
 }  // namespace
 }  // namespace distline

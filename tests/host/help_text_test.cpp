@@ -52,5 +52,18 @@ TEST(HelpText, ShowsTheWordsOfACustomTable) {
   EXPECT_TRUE(HelpItems(TriggerTable(), Language::English).empty());
 }
 
+TEST(HelpText, ItemsAreJoinedToFitALineCutOnlyBetweenThem) {
+  EXPECT_EQ(JoinToFit({"aa", "bb", "cc"}, " | ", 7), (std::vector<std::string>{"aa | bb", "cc"}));
+  EXPECT_EQ(JoinToFit({"aaaaaaaaaa", "b"}, " | ", 7),
+            (std::vector<std::string>{"aaaaaaaaaa", "b"}));
+  EXPECT_TRUE(JoinToFit({}, " | ", 7).empty());
+  // Measured as the network sends them: two bytes a character here.
+  const SentSize doubled = [](const std::string& text) { return text.size() * 2; };
+  EXPECT_EQ(JoinToFit({"aa", "bb"}, " | ", 14, doubled),
+            (std::vector<std::string>{"aa | bb"}));
+  EXPECT_EQ(JoinToFit({"aa", "bb"}, " | ", 13, doubled),
+            (std::vector<std::string>{"aa", "bb"}));
+}
+
 }  // namespace
 }  // namespace distline

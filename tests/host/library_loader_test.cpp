@@ -1,6 +1,10 @@
 #include "host/core/library_loader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace distline {
 namespace {
@@ -14,6 +18,21 @@ TEST(LibraryLoader, NamesEveryMissingExport) {
               std::string("the distance library ") + PARTIAL_LIBRARY_PATH +
                   " lacks the exports Move, Add, Delete, Dist, Range, Melee, Release");
   }
+}
+
+TEST(LibraryLoader, AModuleFindsTheLibraryBesideItOrInItsInstallation) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("distline-path-for-" + std::to_string(getpid()));
+  const fs::path plugins = root / "lib" / "weechat" / "plugins";
+  fs::create_directories(plugins);
+  const std::string name = fs::path(DistanceLibrary::PathFor({}, "..")).filename().string();
+  EXPECT_EQ(DistanceLibrary::PathFor(plugins / "distline.so", "../.."), name);
+  std::ofstream(root / "lib" / name) << "";
+  EXPECT_EQ(DistanceLibrary::PathFor(plugins / "distline.so", "../.."),
+            (root / "lib" / name).string());
+  std::ofstream(plugins / name) << "";
+  EXPECT_EQ(DistanceLibrary::PathFor(plugins / "distline.so", "../.."), (plugins / name).string());
+  fs::remove_all(root);
 }
 
 TEST(LibraryLoader, SaysWhyAFileCannotBeLoaded) {

@@ -5,12 +5,14 @@
 # scripts run in a sandbox (check_maintainer_scripts.sh), then all three
 # unpacked into a staging root, where the unpacked distline reports its
 # version and plays a session with the unpacked library, and
-# systemd-analyze verifies the unpacked service unit.
+# systemd-analyze verifies the unpacked service unit. With WEECHAT (the
+# WeeChat version the plugin was built against; "" when it was not built),
+# the fourth package, distline-weechat, is checked beside them.
 #
-# Usage: check_packages.sh BUILD WORK VERSION PREFIX LIBDIR UNITDIR CONFIGDIR
+# Usage: check_packages.sh BUILD WORK VERSION PREFIX LIBDIR UNITDIR CONFIGDIR [WEECHAT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$1 work=$2 version=$3 prefix=$4 libdir=$5 unitdir=$6 configdir=$7
+build=$1 work=$2 version=$3 prefix=$4 libdir=$5 unitdir=$6 configdir=$7 weechat=${8:-}
 soversion=${version%%.*}
 release=$version-1
 
@@ -50,7 +52,9 @@ expect_depends() {
     fail "$package depends on '$depends', which lacks $pattern"
 }
 
-for package in libdistance$soversion libdistance-dev distline; do
+packages=(libdistance$soversion libdistance-dev distline)
+[[ -z $weechat ]] || packages+=(distline-weechat)
+for package in "${packages[@]}"; do
   [[ -f $(deb_of "$package") ]] || { fail "cpack made no $(basename "$(deb_of "$package")")"; continue; }
   name=$(dpkg-deb --field "$(deb_of "$package")" Package)
   [[ $name == "$package" ]] || fail "$(deb_of "$package") names itself $name"
@@ -98,8 +102,23 @@ expect_entry distline ".$configdir/example.ini"
 conffiles=$(dpkg-deb --info "$(deb_of distline)" conffiles)
 [[ $conffiles == "$configdir/example.ini" ]] || fail "distline's conffiles read '$conffiles'"
 
+# distline-weechat: the plugin where Debian's WeeChat loads the plugins of
+# its packages, tied to the WeeChat release it was built against (WeeChat
+# refuses a plugin of another plugin API) and to the library it loads.
+if [[ -n $weechat ]]; then
+  expect_depends distline-weechat "$library \\(= $release\\)"
+  expect_depends distline-weechat "weechat-core \\(>= ${weechat//./\\.}\\)"
+  expect_depends distline-weechat "weechat-core \\(<< ${weechat//./\\.}\\+\\)"
+  expect_entry distline-weechat ".$libdir/weechat/plugins/distline.so"
+  expect_entry distline-weechat "./usr/share/doc/distline-weechat/weechat.md"
+  if grep -v "^\\.$libdir/weechat/plugins/distline\\.so$" <<<"$(contents distline-weechat)" |
+       grep -v "^\\./usr/share/doc/distline-weechat/" | grep -qv '/$'; then
+    fail "distline-weechat holds more than the plugin and its documentation"
+  fi
+fi
+
 # What every package carries: the copyright file and the Debian changelog.
-for package in $library libdistance-dev distline; do
+for package in "${packages[@]}"; do
   expect_entry "$package" "./usr/share/doc/$package/copyright"
   expect_entry "$package" "./usr/share/doc/$package/changelog.Debian.gz"
 done
@@ -135,9 +154,20 @@ fi
 
 # Unpacked together, as apt would install them, but into a staging root.
 root=$work/root
-for package in $library libdistance-dev distline; do
+for package in "${packages[@]}"; do
   dpkg-deb --extract "$(deb_of "$package")" "$root"
 done
+# The unpacked plugin names WeeChat's plugin API it was built for, and finds
+# the unpacked library two folders up from its own.
+if [[ -n $weechat ]]; then
+  plugin=$root$libdir/weechat/plugins/distline.so
+  header=$(pkg-config --variable=includedir weechat)/weechat/weechat-plugin.h
+  api=$(sed -n 's/^#define WEECHAT_PLUGIN_API_VERSION "\(.*\)"$/\1/p' "$header")
+  [[ -n $api ]] && grep -qaF "$api" "$plugin" ||
+    fail "distline.so names no plugin API of the WeeChat it was built against ($api)"
+  [[ -e $(dirname "$plugin")/../../libdistance.so.$soversion ]] ||
+    fail "the library is not two folders up from the unpacked plugin"
+fi
 reported=$("$root/usr/bin/distline" --version)
 [[ $reported == "distline $version" ]] || fail "the unpacked distline --version printed '$reported'"
 "$here/run_session.sh" "$root/usr/bin/distline" "$work/session"

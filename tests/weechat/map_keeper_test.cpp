@@ -31,6 +31,9 @@ class RecordingClient : public ClientSide {
   }
   std::optional<std::size_t> TopicLimit(const PlayedChannel&) const override { return limit; }
   void Log(std::string_view text) override { logged.emplace_back(text); }
+  Language LanguageOf(const PlayedChannel& where) const override {
+    return where.channel == "#部屋" ? Language::Japanese : Language::English;
+  }
 
   std::vector<std::string> sent;
   std::vector<std::string> shown;
@@ -50,7 +53,7 @@ class MapKeeperTest : public ::testing::Test {
   TriggerTable triggers = TriggerTable::Defaults();
   CommandRoundTrip roundTrip{library, triggers};
   RecordingClient client;
-  MapKeeper keeper{roundTrip, client, Language::English};
+  MapKeeper keeper{roundTrip, client};
   PlayedChannel room{"libera", "#room"};
 };
 
@@ -140,7 +143,7 @@ TEST_F(MapKeeperTest, AnOlderMapOfTheUsersOwnFoundOnJoiningGivesWayToTheStoredOn
   for (const bool bySelf : {true, false}) {
     SCOPED_TRACE(bySelf);
     client.sent.clear();
-    MapKeeper rejoined{roundTrip, client, Language::English};
+    MapKeeper rejoined{roundTrip, client};
     library.stored["#room"] = "A-2m-B";  // a TOPIC that never went out
     rejoined.TopicShown(room, "A-5m-B | round 1");
     rejoined.TopicSetterShown(room, bySelf);
@@ -154,11 +157,72 @@ TEST_F(MapKeeperTest, AnOlderMapOfTheUsersOwnFoundOnJoiningGivesWayToTheStoredOn
   }
 }
 
-TEST(FirstControlCharacter, NamesC0DelAndC1) {
-  EXPECT_EQ(FirstControlCharacter("plain ゴブリン"), std::nullopt);
-  EXPECT_EQ(FirstControlCharacter("a\tb"), "\\x09");
-  EXPECT_EQ(FirstControlCharacter("a\x7f"), "\\x7F");
-  EXPECT_EQ(FirstControlCharacter("a\xc2\x85"), "\\x85");
+TEST_F(MapKeeperTest, TheLogLineOfACommandGoesToTheCoreBuffer) {
+  keeper.Heard(room, "alice", "!left,3,Nobody", false);
+  EXPECT_EQ(client.logged, std::vector<std::string>{
+                               "alice in #room: !left,3,Nobody refused: Not run: \"Nobody\" is "
+                               "not on the map"});
+}
+
+TEST_F(MapKeeperTest, TheHelpComesInFewNoticesEachNamingTheChannel) {
+  keeper.Heard(room, "alice", "!help", false);
+  ASSERT_FALSE(client.sent.empty());
+  EXPECT_LT(client.sent.size(), 5u);
+  for (const std::string& line : client.sent) {
+    EXPECT_TRUE(line.starts_with("NOTICE alice :[#room] ")) << line;
+    EXPECT_LE(line.size(), 400u) << line;
+  }
+  EXPECT_NE(client.sent.front().find(" | "), std::string::npos);
+}
+
+TEST_F(MapKeeperTest, EachChannelIsAnsweredInItsOwnLanguage) {
+  const PlayedChannel japanese{"libera", "#部屋"};
+  library.stored["#部屋"] = "A-5m-B";
+  keeper.TopicShown(japanese, "A-5m-B");
+  for (const auto& [where, start] : {std::pair{room, "NOTICE alice :[#room] Not run"},
+                                     std::pair{japanese, "NOTICE alice :[#部屋] 実行しません"}}) {
+    SCOPED_TRACE(where.channel);
+    client.sent.clear();
+    keeper.Heard(where, "alice", "!left,3,Nobody", false);
+    ASSERT_EQ(client.sent.size(), 1u);
+    EXPECT_TRUE(client.sent.front().starts_with(start)) << client.sent.front();
+  }
+}
+
+TEST_F(MapKeeperTest, ATopicThatNeverComesBackIsGivenUpInTime) {
+  library.reply = "TOPIC #room A-2m-B";
+  keeper.Heard(room, "alice", "!left,3,B", false);
+  ASSERT_EQ(library.stored["#room"], "A-2m-B");
+  client.sent.clear();
+  const auto start = MapKeeper::Clock::now();
+  keeper.TopicDeparted(room, start);
+  keeper.CheckEchoes({room}, start + kEchoTimeLimit / 2);
+  EXPECT_TRUE(client.sent.empty());
+  EXPECT_EQ(library.stored["#room"], "A-2m-B");
+  keeper.CheckEchoes({room}, start + kEchoTimeLimit * 2);
+  EXPECT_EQ(library.stored["#room"], "A-5m-B");
+  ASSERT_EQ(client.sent.size(), 1u);
+  EXPECT_TRUE(client.sent.front().starts_with("NOTICE #room :The server did not show"))
+      << client.sent.front();
+}
+
+TEST_F(MapKeeperTest, ATopicSetByHandWhileOursWaitsWinsAndThePlayersAreTold) {
+  library.reply = "TOPIC #room A-2m-B";
+  keeper.Heard(room, "alice", "!left,3,B", false);
+  client.sent.clear();
+  keeper.TopicSet(room, "eve", "C-1m-D", /*bySelf=*/false);
+  EXPECT_EQ(library.stored["#room"], "C-1m-D");
+  ASSERT_EQ(client.sent.size(), 1u);
+  EXPECT_TRUE(client.sent.front().starts_with("NOTICE #room :eve set the topic, so the moves"))
+      << client.sent.front();
+  // Ours was in WeeChat's queue already and lands after it: eve's goes back.
+  client.sent.clear();
+  keeper.TopicSet(room, "gm", "A-2m-B | round 1", /*bySelf=*/true);
+  EXPECT_EQ(library.stored["#room"], "C-1m-D");
+  EXPECT_EQ(client.sent, std::vector<std::string>{"TOPIC #room :C-1m-D"});
+  // Its own echo is awaited and changes nothing.
+  keeper.TopicSet(room, "gm", "C-1m-D", /*bySelf=*/true);
+  EXPECT_EQ(library.stored["#room"], "C-1m-D");
 }
 
 }  // namespace

@@ -31,22 +31,5 @@ TEST(PluginPaths, TheStoreFolderIsAlwaysAbsolute) {
   }
 }
 
-TEST(PluginPaths, UsingTheStoreFolderMakesItAndNamesItToTheLibrary) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("distline-plugin-paths-" + std::to_string(getpid())) / "store";
-  UseStoreFolder(folder);
-  EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_STREQ(std::getenv(kStoreFolderVariable), folder.c_str());
-  std::filesystem::remove_all(folder.parent_path());
-  // A file where the folder should be.
-  const auto file = std::filesystem::temp_directory_path() /
-                    ("distline-plugin-paths-file-" + std::to_string(getpid()));
-  std::FILE* made = std::fopen(file.c_str(), "w");
-  ASSERT_NE(made, nullptr);
-  std::fclose(made);
-  EXPECT_THROW(UseStoreFolder(file), std::runtime_error);
-  std::filesystem::remove(file);
-}
-
 }  // namespace
 }  // namespace distline::weechat

@@ -173,12 +173,13 @@ class Unload(PluginTest):
 
 
 class Japanese(PluginTest):
-    def test_a_japanese_channel(self):
+    def test_a_japanese_channel_beside_an_english_one(self):
         channel = "#戦場"
-        self.play([channel], [("plugins.var.distline.channels", "test." + channel),
-                              ("plugins.var.distline.language", "ja")])
-        taro = self.net.player("taro", [channel])
-        taro.wait_for(lambda line: " 366 " in line, "taro's join")
+        self.play([channel, "#room"],
+                  [("plugins.var.distline.channels", "test.%s,test.#room" % channel),
+                   ("plugins.var.distline.language.test." + channel, "ja")])
+        taro = self.net.player("taro", [channel, "#room"])
+        taro.wait_for(lambda line: " 366 " in line and "#room" in line, "taro's join")
         self.gm_says(channel, "#設定,ゴブリン-6m-勇者", "ゴブリン-6m-勇者", taro)
         self.player_says(taro, channel, "＃右，２，ゴブリン", "ゴブリン-4m-勇者")
         since = taro.mark()
@@ -186,7 +187,44 @@ class Japanese(PluginTest):
         taro.send("PRIVMSG %s :#追加,3,竜😀" % channel)
         taro.wait_for(lambda line: " NOTICE taro :[#戦場] " in line and "CP932" in line,
                       "the refusal of the emoji", since)
+        taro.send("PRIVMSG %s :#距離,ゴブリン,勇者" % channel)
+        taro.wait_for(notice_from(GM, channel, "距離 ゴブリン–勇者: 4m"), "the distance", since)
         self.assertIn("ゴブリン-4m-勇者", self.net.stored())
+
+        # The other channel speaks the plugin's language, English, until its
+        # own setting changes; no reload is needed.
+        self.gm_says("#room", "!set,A-5m-B", "A-5m-B", taro)
+        since = taro.mark()
+        taro.send("PRIVMSG #room :!left,3,Nobody")
+        taro.wait_for(notice_from(GM, "taro", '[#room] Not run: "Nobody" is not on the map'),
+                      "the English refusal", since)
+        self.net.type("core.weechat", "/set plugins.var.distline.language.test.#room ja")
+        since = taro.mark()
+        taro.send("PRIVMSG #room :!left,3,Nobody")
+        taro.wait_for(lambda line: " NOTICE taro :[#room] 実行しません" in line,
+                      "the Japanese refusal", since)
+
+        with open(os.path.join(OUTPUT, "weechat-game-ja.txt"), "w", encoding="utf-8") as out:
+            out.write(self.net.buffer_log(channel))
+
+
+class StoreSetting(PluginTest):
+    def test_a_new_store_folder_takes_effect_at_once(self):
+        channel = "#room"
+        self.play([channel], [("plugins.var.distline.channels", "test." + channel)])
+        alice = self.net.player("alice", [channel])
+        alice.wait_for(lambda line: " 366 " in line, "alice's join")
+        self.gm_says(channel, "!set,A-5m-B", "A-5m-B", alice)
+        moved = os.path.join(os.path.dirname(self.net.store), "moved")
+        self.net.type("core.weechat", "/set plugins.var.distline.store " + moved)
+        wait_until(lambda: os.path.exists(os.path.join(moved, "distline-bot.lock")), 20,
+                   "the new folder's lock")
+        wait_until(lambda: not self.net.store_locked(), 20, "the old folder's lock let go")
+        # The map the channel shows is the new store's first line.
+        self.player_says(alice, channel, "!right,1,A", "A-4m-B")
+        with open(os.path.join(moved, "distance.ini"), encoding="cp932") as store:
+            self.assertIn("#room=A-4m-B", store.read())
+        self.assertEqual(os.readlink("/proc/%d/cwd" % self.net.weechat.pid), self.net.cwd)
 
 
 class TwoKeepers(PluginTest):
