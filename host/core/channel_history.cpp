@@ -164,6 +164,10 @@ const ChannelHistory* HistoryBook::Find(std::string_view channel) const {
   return found == channels_.end() ? nullptr : &found->second;
 }
 
+void HistoryBook::Forget(std::string_view channel) {
+  if (const auto found = channels_.find(channel); found != channels_.end()) DropChannel(found);
+}
+
 ChannelHistory* HistoryBook::Open(std::string_view channel) {
   if (const auto found = channels_.find(channel); found != channels_.end()) {
     return &found->second;
@@ -192,6 +196,7 @@ void HistoryBook::DropOldestEntry() {
     }
   }
   if (oldest == channels_.end()) return;
+  ++evictions_;
   cost_ -= CostOf(oldest->second.entries.front());
   oldest->second.entries.pop_front();
 }
@@ -211,7 +216,9 @@ void HistoryBook::DropLeastRecentChannelBut(std::string_view keep) {
       least = it;
     }
   }
-  if (least != channels_.end()) DropChannel(least);
+  if (least == channels_.end()) return;
+  ++evictions_;
+  DropChannel(least);
 }
 
 }  // namespace distline

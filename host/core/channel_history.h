@@ -129,6 +129,11 @@ class HistoryBook {
   // channel never came to show (its TOPIC refused, lost, or dropped for a
   // topic set by hand). Returns whether there was one.
   bool Withdraw(std::string_view channel, const HistoryEntry& entry);
+  // Drops the channel's entries and labels.
+  void Forget(std::string_view channel);
+  // How often the bounds of the whole book took entries or channels from
+  // the book's other channels: a change can touch more than its channel.
+  std::size_t Evictions() const { return evictions_; }
 
   const ChannelHistory* Find(std::string_view channel) const;
   const Channels& channels() const { return channels_; }
@@ -147,6 +152,7 @@ class HistoryBook {
 
   Channels channels_;
   std::size_t cost_ = 0;
+  std::size_t evictions_ = 0;
 };
 
 // What a piece of the book takes in the history file at most: every byte

@@ -29,12 +29,13 @@ void CheckWords(std::string_view nick, std::string_view channel,
   CheckWord(argumentWord, "command");
 }
 
-// Field 0 as Move reads it, in CP932.
-std::string DirectionWord(Action action, std::string_view word) {
+// Field 0 as Move reads it, in place of `word`, its field 0 as typed and
+// converted to CP932.
+std::string_view DirectionWord(Action action, std::string_view word) {
   if (action == Action::Left) return DISTANCE_LEFT_WORD;
-  std::string cp932 = Utf8ToCp932(word);
-  if (action == Action::Right && cp932 == DISTANCE_LEFT_WORD) return Utf8ToCp932(kRightWord);
-  return cp932;
+  static const std::string rightWord = Utf8ToCp932(kRightWord);
+  if (action == Action::Right && word == DISTANCE_LEFT_WORD) return rightWord;
+  return word;
 }
 
 }  // namespace
@@ -56,12 +57,16 @@ std::optional<CommandRequest> MakeRequest(const TriggerTable& triggers,
     return CommandRequest{call->action, call->command,
                           MakeCommandText(nick, channel, argumentWord)};
   }
-  CheckWords(nick, channel, argumentWord);
-  const std::string_view word = FirstField(argumentWord);
-  return CommandRequest{call->action, call->command,
-                        Utf8ToCp932(std::string(nick) + " " + std::string(channel) + " ") +
-                            DirectionWord(call->action, word) +
-                            Utf8ToCp932(argumentWord.substr(word.size()))};
+  // The text is converted once; its words and fields are found in the
+  // CP932 bytes, where a blank or a comma is never the second byte of a
+  // character, and the nick and channel hold no blank.
+  std::string text = MakeCommandText(nick, channel, argumentWord);
+  const std::size_t wordStart = text.find(' ', text.find(' ') + 1) + 1;
+  const std::size_t wordEnd = std::min(text.find(',', wordStart), text.size());
+  const std::string_view word = std::string_view(text).substr(wordStart, wordEnd - wordStart);
+  const std::string direction(DirectionWord(call->action, word));
+  text.replace(wordStart, wordEnd - wordStart, direction);
+  return CommandRequest{call->action, call->command, std::move(text)};
 }
 
 std::string MakeSaveText(std::string_view setter, std::string_view channel,

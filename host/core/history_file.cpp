@@ -209,15 +209,68 @@ HistoryFile::HistoryFile(std::filesystem::path folder)
     : folder_(folder.empty() ? std::filesystem::path(".") : std::move(folder)),
       path_(folder_ / kHistoryFileName) {}
 
+HistoryFile::~HistoryFile() { CloseForAppend(); }
+
+void HistoryFile::CloseForAppend() {
+  if (appendFd_ >= 0) ::close(appendFd_);
+  appendFd_ = -1;
+}
+
+// The file as this host left it, opened for batches: a regular file of
+// the size it last wrote, or the next write is a whole one.
+bool HistoryFile::OpenForAppend() {
+  if (appendFd_ >= 0) return true;
+  Descriptor file(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  if (!file.valid()) return false;
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::uintmax_t>(status.st_size) != fileBytes_) {
+    return false;
+  }
+  appendFd_ = ::dup(file.get());
+  return appendFd_ >= 0;
+}
+
+bool HistoryFile::RewriteDue(std::size_t batchBytes) const {
+  if (rewriteDue_) return true;
+  const std::size_t batches = fileBytes_ - wholeBytes_ + batchBytes;
+  return fileBytes_ + batchBytes > kMaxHistoryFileBytes ||
+         batches > std::max(wholeBytes_, kMinHistoryJournalBytes);
+}
+
+std::optional<std::string> HistoryFile::Append(const HistoryBook& book,
+                                               const std::set<std::string, std::less<>>& changed) {
+  if (blocked_) return blocked_;
+  if (changed.empty()) return std::nullopt;
+  const std::string batch = WriteHistoryBatch(book, changed);
+  if (RewriteDue(batch.size()) || !OpenForAppend()) return Save(book);
+  // One write in O_APPEND mode: the batch lands whole at the end, or a
+  // crash leaves a part of it that the reader knows by its checksum.
+  if (!WriteAll(appendFd_, batch) || ::fdatasync(appendFd_) != 0) {
+    const int error = errno;
+    CloseForAppend();
+    rewriteDue_ = true;
+    return "cannot append to " + path_.string() + ": " + ErrnoText(error);
+  }
+  fileBytes_ += batch.size();
+  return std::nullopt;
+}
+
 HistoryLoad HistoryFile::Load(std::int64_t now) {
   HistoryLoad load;
   blocked_.reset();
   RemoveLeftoverTemporaries(folder_);
+  CloseForAppend();
+  rewriteDue_ = true;
   FileRead read = ReadBounded(path_);
   if (read.missing) return load;
   if (!read.problem) {
     try {
-      load.book = ReadHistoryText(read.bytes);
+      HistoryText text = ReadHistoryFileText(read.bytes);
+      load.book = std::move(text.book);
+      fileBytes_ = read.bytes.size();
+      wholeBytes_ = text.snapshotBytes;
+      rewriteDue_ = text.tornTail || text.version < kHistoryFormatVersion;
       return load;
     } catch (const HistoryFormatError& error) {
       read.problem = error.what();
@@ -260,6 +313,9 @@ std::optional<std::string> HistoryFile::Save(const HistoryBook& book) {
     return "cannot write " + path_.string() + ": " + ErrnoText(error);
   }
   SyncFolder(folder_);
+  CloseForAppend();  // open on the file that was replaced
+  fileBytes_ = wholeBytes_ = text.size();
+  rewriteDue_ = false;
   return std::nullopt;
 }
 

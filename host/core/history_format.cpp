@@ -1,6 +1,8 @@
 #include "host/core/history_format.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <vector>
@@ -11,6 +13,9 @@ namespace {
 constexpr std::string_view kChannelTag = "channel";
 constexpr std::string_view kEntryTag = "entry";
 constexpr std::string_view kLabelTag = "label";
+constexpr std::string_view kBatchTag = "batch";
+// The version a file is written in; 1, without batches, is read as well.
+constexpr int kFirstVersionWithBatches = 2;
 
 constexpr std::string_view kHeader =
     "# distline: the last changes of each channel's map and the labels its\n"
@@ -80,26 +85,88 @@ void AppendField(std::string& text, std::string_view field, bool mapBytes = fals
   AppendEscaped(text, field, mapBytes);
 }
 
+// The one writing of an entry's fields; HistoryReader::ReadEntry reads them.
+void AppendEntry(std::string& text, const HistoryEntry& entry) {
+  text += kEntryTag;
+  text += '\t';
+  text += std::to_string(entry.time);
+  text += '\t';
+  text += KindName(entry.kind);
+  AppendField(text, entry.nick);
+  AppendField(text, entry.command);
+  AppendField(text, entry.before, true);
+  AppendField(text, entry.after, true);
+  if (!entry.orderBefore.empty() || !entry.orderAfter.empty()) {
+    AppendField(text, entry.orderBefore);
+    AppendField(text, entry.orderAfter);
+  }
+  text += '\n';
+}
+
+// A channel's records; for a channel the book no longer holds (nullptr),
+// its line alone, which in a batch says that it is gone.
+void AppendChannel(std::string& text, std::string_view channel, const ChannelHistory* history) {
+  text += kChannelTag;
+  AppendField(text, channel);
+  text += '\n';
+  if (history == nullptr) return;
+  for (const auto& entry : history->entries) AppendEntry(text, entry);
+  for (const auto& chosen : history->labels) {
+    text += kLabelTag;
+    AppendField(text, chosen.nick);
+    AppendField(text, chosen.label);
+    text += '\n';
+  }
+}
+
 // Reads the records of a history text one line at a time.
 class HistoryReader {
  public:
-  HistoryBook Read(std::string_view text) {
-    while (!text.empty()) {
-      ++lineNumber_;
-      const auto end = text.find('\n');
-      std::string_view line = text.substr(0, end);
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      if (line.empty() || line.starts_with('#')) continue;
-      ReadRecord(SplitTabs(line));
-    }
+  HistoryText Read(std::string_view text) {
+    ReadLines(text);
     if (!versionSeen_) {
       throw HistoryFormatError("no \"" + std::string(kHistoryFormatName) + "\" line");
     }
-    return std::move(book_);
+    result_.book = std::move(book_);
+    return std::move(result_);
   }
 
  private:
+  void ReadLines(std::string_view text) {
+    const std::size_t whole = text.size();
+    while (!text.empty()) {
+      ++lineNumber_;
+      const std::size_t lineStart = whole - text.size();
+      const auto end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+      // The writer ends every line, so a last line without its end is what
+      // an append cut short leaves.
+      if (end == std::string_view::npos && !inBatch_ && result_.version >= kFirstVersionWithBatches) {
+        result_.tornTail = true;
+        if (!result_.snapshotBytes) result_.snapshotBytes = lineStart;
+        break;
+      }
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (line.empty() || line.starts_with('#')) continue;
+      const auto fields = SplitTabs(line);
+      if (versionSeen_ && !inBatch_ && fields[0] == kBatchTag) {
+        if (!result_.snapshotBytes) result_.snapshotBytes = lineStart;
+        if (!ReadBatch(fields, text)) {
+          result_.tornTail = true;
+          break;
+        }
+        continue;
+      }
+      if (inBatch_ && fields[0] == kChannelTag) {
+        StartBatchChannel(fields);
+        continue;
+      }
+      ReadRecord(fields);
+    }
+    if (!inBatch_ && !result_.snapshotBytes) result_.snapshotBytes = whole;
+  }
+
   [[noreturn]] void Fail(const std::string& problem) const {
     throw HistoryFormatError(lineNumber_ == 0 ? problem
                                               : "line " + std::to_string(lineNumber_) + ": " +
@@ -147,13 +214,55 @@ class HistoryReader {
     if (fields[0] != kHistoryFormatName || fields.size() != 2) {
       Fail("not a distline history file (no \"" + std::string(kHistoryFormatName) + "\" line)");
     }
-    if (fields[1] != std::to_string(kHistoryFormatVersion)) {
-      Fail("format version " + std::string(fields[1]) + " is not known (this distline reads " +
+    const std::string_view version = fields[1];
+    int number = 0;
+    const auto [end, error] =
+        std::from_chars(version.data(), version.data() + version.size(), number);
+    if (error != std::errc() || end != version.data() + version.size() || number < 1 ||
+        number > kHistoryFormatVersion) {
+      Fail("format version " + std::string(version) + " is not known (this distline reads 1 to " +
            std::to_string(kHistoryFormatVersion) + ")");
     }
+    result_.version = number;
     versionSeen_ = true;
   }
 
+  // A batch: its header line, then exactly the bytes it names, holding
+  // whole channels that replace what the book holds of them. Returns false
+  // for a batch cut short or changed since it was written (its checksum),
+  // which a writer that stopped in the middle of an append leaves at the
+  // end of the file: the batches before it stand, nothing after is read.
+  bool ReadBatch(const std::vector<std::string_view>& fields, std::string_view& text) {
+    if (result_.version < kFirstVersionWithBatches) Fail("a batch in a version 1 file");
+    if (fields.size() != 3) return false;
+    std::size_t bytes = 0;
+    const std::string_view size = fields[1];
+    const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), bytes);
+    if (size.empty() || error != std::errc() || end != size.data() + size.size()) return false;
+    if (bytes > text.size()) return false;
+    const std::string_view body = text.substr(0, bytes);
+    if (HistoryChecksum(body) != fields[2]) return false;
+    text.remove_prefix(bytes);
+    const std::size_t lineNumber = lineNumber_;
+    inBatch_ = true;
+    channel_.reset();
+    ReadLines(body);
+    inBatch_ = false;
+    channel_.reset();
+    lineNumber_ = lineNumber + static_cast<std::size_t>(std::count(body.begin(), body.end(), '\n'));
+    return true;
+  }
+
+  // A channel in a batch replaces the channel's history: without records
+  // after it, the channel is gone from the book.
+  void StartBatchChannel(const std::vector<std::string_view>& fields) {
+    Expect(fields, 2);
+    channel_ = Field(fields[1]);
+    if (channel_->empty()) Fail("a channel without a name");
+    book_.Forget(*channel_);
+  }
+
+  // The one reading of an entry's fields; AppendEntry writes them.
   void ReadEntry(const std::vector<std::string_view>& fields) {
     // The turn orders came later: an entry without them has none.
     if (fields.size() != 9) Expect(fields, 7);
@@ -179,8 +288,10 @@ class HistoryReader {
   }
 
   HistoryBook book_;
+  HistoryText result_;
   std::size_t lineNumber_ = 0;
   bool versionSeen_ = false;
+  bool inBatch_ = false;
   std::optional<std::string> channel_;
   std::set<std::string> seen_;
 };
@@ -229,36 +340,39 @@ std::string WriteHistoryText(const HistoryBook& book) {
   text.reserve(book.Cost() + kHeader.size());
   text += kHistoryFormatName;
   text += '\t' + std::to_string(kHistoryFormatVersion) + '\n';
-  for (const auto& [channel, history] : book.channels()) {
-    text += kChannelTag;
-    AppendField(text, channel);
-    text += '\n';
-    for (const auto& entry : history.entries) {
-      text += kEntryTag;
-      text += '\t';
-      text += std::to_string(entry.time);
-      text += '\t';
-      text += KindName(entry.kind);
-      AppendField(text, entry.nick);
-      AppendField(text, entry.command);
-      AppendField(text, entry.before, true);
-      AppendField(text, entry.after, true);
-      if (!entry.orderBefore.empty() || !entry.orderAfter.empty()) {
-        AppendField(text, entry.orderBefore);
-        AppendField(text, entry.orderAfter);
-      }
-      text += '\n';
-    }
-    for (const auto& chosen : history.labels) {
-      text += kLabelTag;
-      AppendField(text, chosen.nick);
-      AppendField(text, chosen.label);
-      text += '\n';
-    }
-  }
+  for (const auto& [channel, history] : book.channels()) AppendChannel(text, channel, &history);
   return text;
 }
 
-HistoryBook ReadHistoryText(std::string_view text) { return HistoryReader().Read(text); }
+std::string WriteHistoryBatch(const HistoryBook& book, const std::set<std::string, std::less<>>& changed) {
+  std::string body;
+  for (const auto& channel : changed) AppendChannel(body, channel, book.Find(channel));
+  std::string text(kBatchTag);
+  text += '\t';
+  text += std::to_string(body.size());
+  text += '\t';
+  text += HistoryChecksum(body);
+  text += '\n';
+  text += body;
+  return text;
+}
+
+std::string HistoryChecksum(std::string_view bytes) {
+  // FNV-1a, 64 bits: enough to tell a batch cut short or overwritten by
+  // chance from the one written, which is all it is asked.
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 0x100000001b3ULL;
+  }
+  char digits[16];
+  constexpr std::string_view kHex = "0123456789abcdef";
+  for (int i = 15; i >= 0; --i, hash >>= 4) digits[i] = kHex[hash & 0x0F];
+  return std::string(digits, sizeof digits);
+}
+
+HistoryBook ReadHistoryText(std::string_view text) { return HistoryReader().Read(text).book; }
+
+HistoryText ReadHistoryFileText(std::string_view text) { return HistoryReader().Read(text); }
 
 }  // namespace distline

@@ -3,14 +3,20 @@
 // its players chose) so that it survives a restart.
 //
 //   # comment lines start with "#"; blank lines are skipped
-//   distline-history<TAB>1
+//   distline-history<TAB>2
 //   channel<TAB>#room
 //   entry<TAB>1765767845<TAB>command<TAB>alice<TAB>!left,3,Bob<TAB>A-5m-B<TAB>A-2m-B
 //   label<TAB>alice<TAB>Alice
 //
 // The first line that is no comment names the format and its version; a
-// reader refuses a version it does not know. Each "channel" line starts a
-// channel; the "entry" and "label" lines after it belong to it.
+// reader refuses a version it does not know (1, without batches, and 2 are
+// read). Each "channel" line starts a channel; the "entry" and "label"
+// lines after it belong to it. At the end, batches may follow:
+//   batch<TAB>bytes<TAB>checksum
+// and exactly that many bytes of whole channels, each replacing what the
+// text held of it until then (a "channel" line alone: the channel is gone).
+// A batch that is cut short or does not match its checksum, and anything
+// after it, is left out: a writer that stopped in an append leaves it.
 //   entry: time (seconds since 1970-01-01T00:00:00Z), kind ("command",
 //          "undo" or "topic"), nick, command (for "topic": the topic that
 //          was set), the map before, the map after, and, when the change
@@ -26,6 +32,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,7 +43,7 @@
 namespace distline {
 
 inline constexpr std::string_view kHistoryFormatName = "distline-history";
-inline constexpr int kHistoryFormatVersion = 1;
+inline constexpr int kHistoryFormatVersion = 2;
 
 // A history text that cannot be read; what() names the line and the fault.
 class HistoryFormatError : public std::runtime_error {
@@ -43,7 +51,24 @@ class HistoryFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The whole book, as a file starts.
 std::string WriteHistoryText(const HistoryBook& book);
+// A batch for the end of the file: the `changed` channels as the book now
+// holds them (a channel it no longer holds, as gone), behind a line with
+// their bytes and checksum.
+std::string WriteHistoryBatch(const HistoryBook& book,
+                              const std::set<std::string, std::less<>>& changed);
+// The checksum of a batch's bytes, as its line holds it: 16 hex digits.
+std::string HistoryChecksum(std::string_view bytes);
+
+// What a history file's text holds.
+struct HistoryText {
+  HistoryBook book;
+  int version = 0;
+  std::size_t snapshotBytes = 0;  // the bytes before the first batch
+  bool tornTail = false;          // a last batch cut short was left out
+};
+HistoryText ReadHistoryFileText(std::string_view text);
 
 // The book a history text holds. Throws HistoryFormatError for anything
 // the writer would not have written: an unknown version or record, a

@@ -1,5 +1,7 @@
 #include "host/core/table_history.h"
 
+#include <utility>
+
 namespace distline {
 
 std::optional<std::string> TableHistory::UseFile(const std::filesystem::path& folder,
@@ -8,35 +10,58 @@ std::optional<std::string> TableHistory::UseFile(const std::filesystem::path& fo
   HistoryLoad loaded = file_->Load(now);
   book_ = std::move(loaded.book);
   changed_ = false;
+  touched_.clear();
+  everyChannel_ = false;
   if (!loaded.problem) return std::nullopt;
   // The file's own account names the file, what was wrong with it and
   // where it went.
   return "the history file " + *loaded.problem;
 }
 
-void TableHistory::Record(std::string_view channel, HistoryEntry entry) {
-  book_.Record(channel, std::move(entry));
+namespace {
+// More channels changed between two writes than this are written whole.
+constexpr std::size_t kMostTouchedChannels = 256;
+}  // namespace
+
+void TableHistory::Touched(std::string_view channel) {
   changed_ = true;
+  if (everyChannel_) return;
+  touched_.emplace(channel);
+  if (touched_.size() > kMostTouchedChannels) {
+    everyChannel_ = true;
+    touched_.clear();
+  }
+}
+
+void TableHistory::Record(std::string_view channel, HistoryEntry entry) {
+  const std::size_t evictions = book_.Evictions();
+  book_.Record(channel, std::move(entry));
+  Touched(channel);
+  // The book's bounds took from other channels too.
+  if (book_.Evictions() != evictions) everyChannel_ = true;
 }
 
 std::optional<HistoryRefusal> TableHistory::ChooseLabel(std::string_view channel,
                                                         std::string_view nick,
                                                         std::string_view label,
                                                         const SameNick& same) {
+  const std::size_t evictions = book_.Evictions();
   auto refusal = book_.ChooseLabel(channel, nick, label, same);
-  if (!refusal) changed_ = true;
+  if (!refusal) Touched(channel);
+  if (book_.Evictions() != evictions) everyChannel_ = true;
   return refusal;
 }
 
 bool TableHistory::Withdraw(std::string_view channel, const HistoryEntry& entry) {
   if (!book_.Withdraw(channel, entry)) return false;
-  changed_ = true;
+  Touched(channel);
   return true;
 }
 
 bool TableHistory::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
   if (!book_.RenameNick(from, to, same)) return false;
   changed_ = true;
+  everyChannel_ = true;  // a nick may stand in any channel
   return true;
 }
 
@@ -47,7 +72,9 @@ std::optional<std::string> TableHistory::Write(Clock::time_point now, bool force
   // A failed write is not tried again until the next change or interval:
   // the book stays whole in memory.
   changed_ = false;
-  return file_->Save(book_);
+  const bool whole = std::exchange(everyChannel_, false);
+  const auto touched = std::exchange(touched_, {});
+  return whole ? file_->Save(book_) : file_->Append(book_, touched);
 }
 
 }  // namespace distline

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -63,9 +64,15 @@ class TableHistory {
   std::optional<std::string> Write(Clock::time_point now, bool force = false);
 
  private:
+  void Touched(std::string_view channel);
+
   HistoryBook book_;
   std::optional<HistoryFile> file_;
   bool changed_ = false;
+  // What changed since the last write: these channels, or (everyChannel_)
+  // more than is worth naming, when the whole book is written.
+  std::set<std::string, std::less<>> touched_;
+  bool everyChannel_ = false;
   Clock::time_point lastWrite_{};
 };
 

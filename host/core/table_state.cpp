@@ -20,6 +20,10 @@ TableState* TableStates::Make(std::string_view channel) {
   return &channels_.emplace(std::string(channel), State{}).first->second;
 }
 
+void TableStates::StopAwaiting(std::string_view channel) {
+  if (const auto found = awaiting_.find(channel); found != awaiting_.end()) awaiting_.erase(found);
+}
+
 std::optional<std::string> TableStates::Newest(std::string_view channel) const {
   const State* state = Find(channel);
   return state == nullptr ? std::nullopt : state->newest;
@@ -41,6 +45,7 @@ void TableStates::SetByOther(std::string_view channel, std::string_view topic) {
   state->shown = std::string(topic);
   state->SetNewest(std::string(topic));
   state->awaited.clear();
+  StopAwaiting(channel);
 }
 
 void TableStates::Published(std::string_view channel, std::string_view topic, std::string_view echo,
@@ -56,6 +61,7 @@ void TableStates::Published(std::string_view channel, std::string_view topic, st
   // counts as an older one, which it is.
   if (state->awaited.size() >= kMaxAwaited) state->awaited.pop_front();
   state->awaited.push_back({std::string(echo), now, std::string(who), std::string(what)});
+  if (state->awaited.size() == 1) awaiting_.emplace(channel);
 }
 
 OwnEcho TableStates::EchoedBack(std::string_view channel, std::string_view topic,
@@ -70,6 +76,7 @@ OwnEcho TableStates::EchoedBack(std::string_view channel, std::string_view topic
     // or already seen.
     if (cameBack != nullptr) *cameBack = *match;
     state->awaited.erase(state->awaited.begin(), match + 1);
+    if (state->awaited.empty()) StopAwaiting(channel);
     return OwnEcho::Awaited;
   }
   // A line of ours we no longer wait for: one that went out before somebody
@@ -88,8 +95,10 @@ void TableStates::StillWaiting(std::string_view channel, TimePoint now) {
 std::vector<std::string> TableStates::Overdue(TimePoint now,
                                               std::chrono::steady_clock::duration limit) const {
   std::vector<std::string> overdue;
-  for (const auto& [channel, state] : channels_) {
-    if (!state.awaited.empty() && now - state.awaited.front().since > limit) {
+  for (const auto& channel : awaiting_) {
+    const State* state = Find(channel);
+    if (state != nullptr && !state->awaited.empty() &&
+        now - state->awaited.front().since > limit) {
       overdue.push_back(channel);
     }
   }
@@ -100,6 +109,7 @@ std::optional<std::string> TableStates::RollBack(std::string_view channel) {
   State* state = Find(channel);
   if (state == nullptr || state->awaited.empty()) return std::nullopt;
   state->awaited.clear();
+  StopAwaiting(channel);
   state->newest = state->shown;
   state->lineCp932.reset();
   return state->shown.value_or("");
@@ -110,6 +120,7 @@ void TableStates::ForgetAwaited() {
     state.awaited.clear();
     state.topicsSent = state.topicsAnswered = state.refusalNoticeCovers = 0;
   }
+  awaiting_.clear();
 }
 
 }  // namespace distline

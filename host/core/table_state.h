@@ -27,6 +27,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,7 +78,7 @@ class TableStates {
   // How many channels and awaited lines per channel are tracked at most;
   // a bot that serves more channels keeps the store as its only memory of
   // the others.
-  static constexpr std::size_t kMaxChannels = 1024;
+  static constexpr std::size_t kMaxChannels = 10000;
   static constexpr std::size_t kMaxAwaited = 64;
 
   // The topic the next command in `channel` builds on; nothing when no
@@ -135,8 +136,12 @@ class TableStates {
   const State* Find(std::string_view channel) const;
   // The channel's state, made when there is room; nothing when the table is full.
   State* Make(std::string_view channel);
+  void StopAwaiting(std::string_view channel);
 
   std::map<std::string, State, std::less<>> channels_;
+  // The channels with a line awaited, so that looking for overdue ones
+  // costs the same in 5,000 channels as in 10.
+  std::set<std::string, std::less<>> awaiting_;
 };
 
 }  // namespace distline

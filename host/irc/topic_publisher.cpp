@@ -48,7 +48,11 @@ void TopicPublisher::OnTopicShown(BotChannel& channel, const Message& message, b
   const ShownTopic shown = ReadShownTopic(ShownTopic::Source::Found, channel.name,
                                          message.Param(2), LineCp932(channel), output_.codec());
   tables_.SetByOther(channel.name, shown.topic);
-  SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
+  // A channel that shows the line the store holds, as at most joins, costs
+  // no write.
+  const bool storedAlready = joining && !shown.parts.map.empty() &&
+                             channel.lineBeforeJoin == shown.parts.map;
+  if (!storedAlready) SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
   Raise(shown);
 }
 

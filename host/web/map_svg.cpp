@@ -1,6 +1,6 @@
 #include "host/web/map_svg.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "host/web/escape.h"
 #include "host/web/map_drawing.h"
@@ -13,8 +13,9 @@ constexpr const char* kFont = "IPAGothic, IPAPGothic, sans-serif";
 
 std::string Number(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  std::string number = text;
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1).ptr;
+  std::string number(text, written);
   if (number.ends_with(".0")) number.resize(number.size() - 2);
   if (number == "-0") number = "0";
   return number;

@@ -325,12 +325,14 @@ class Server final : public WebServer::Impl {
 
   void Changed(const TableSnapshot& channel) {
     const auto key = FoldChannelName(channel.name);
-    const Event event = channel.hidden ? std::make_shared<std::string>("event: gone\ndata: \n\n")
-                                       : MapEvent(channel, ChannelLanguage(settings_, channel.name));
     std::vector<restinio::connection_id_t> watching;
     for (const auto& [id, viewer] : viewers_) {
       if (viewer.channel == key) watching.push_back(id);
     }
+    // Drawn once for all who watch the channel, and not at all for nobody.
+    if (watching.empty()) return;
+    const Event event = channel.hidden ? std::make_shared<std::string>("event: gone\ndata: \n\n")
+                                       : MapEvent(channel, ChannelLanguage(settings_, channel.name));
     for (const auto id : watching) {
       if (const auto found = viewers_.find(id); found != viewers_.end()) Send(id, found->second, event);
       if (channel.hidden) Drop(id);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -64,7 +65,7 @@ TEST(HistoryFormat, WhatIsWrittenReadsBackTheSame) {
   ExpectSameBooks(ReadHistoryText(text), book);
   EXPECT_LE(text.size(), book.Cost() + kHistoryHeaderCost);
   // One record a line, and the CP932 maps only as escapes.
-  EXPECT_NE(text.find("distline-history\t1\n"), std::string::npos);
+  EXPECT_NE(text.find("distline-history\t2\n"), std::string::npos);
   EXPECT_NE(text.find("entry\t-5\tcommand\t太郎\t#左，３\t\\x95\\\\-3m-B\t\\x95\\\\/B\n"),
             std::string::npos);
   EXPECT_NE(text.find("Break,\\tback in 10\\r\\nminutes \\\\o/"), std::string::npos);
@@ -118,7 +119,8 @@ TEST(HistoryFormat, TextsTheWriterWouldNotWriteAreRefused) {
       {"", "no \"distline-history\" line"},
       {"# only a comment\n", "no \"distline-history\" line"},
       {"[Distance]\n#room=A-5m-B\n", "line 1: not a distline history file"},
-      {"distline-history\t2\n", "line 1: format version 2 is not known"},
+      {"distline-history\t3\n", "line 1: format version 3 is not known"},
+      {head + "batch\t0\tcbf29ce484222325\n", "line 2: a batch in a version 1 file"},
       {head + "entry\t1\tcommand\ta\t!x\t\tA\n", "line 2: \"entry\" before any \"channel\""},
       {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\tA\n", "line 3: \"entry\" needs 6 fields, not 5"},
       {head + "channel\t#r\nentry\tsoon\tcommand\ta\t!x\t\tA\n", "line 3: \"soon\" is no time"},
@@ -145,6 +147,35 @@ TEST(HistoryFormat, TextsTheWriterWouldNotWriteAreRefused) {
   const HistoryBook book =
       ReadHistoryText("# hand-edited\r\n\r\n" + head + "channel\t#r\r\nlabel\tann\tAnn\r\n");
   EXPECT_EQ(book.LabelOf("#r", "ann"), "Ann");
+}
+
+// The book after a change of #room and the loss of #日本, as batches carry it.
+HistoryBook ChangedBook() {
+  HistoryBook book = SampleBook();
+  book.Record("#room", {HistoryEntry::Kind::Command, 1765768000, "cy", "!left,1,B", "A-5m-B",
+                        "A-4m-B"});
+  book.Forget("#日本");
+  return book;
+}
+
+TEST(HistoryFormat, BatchesReplaceTheirChannelsAndALastOneCutShortIsLeftOut) {
+  const std::string whole = WriteHistoryText(SampleBook());
+  const std::string batch = WriteHistoryBatch(ChangedBook(), {"#room", "#日本"});
+  const HistoryText read = ReadHistoryFileText(whole + batch);
+  ExpectSameBooks(read.book, ChangedBook());
+  EXPECT_EQ(read.snapshotBytes, whole.size());
+  EXPECT_FALSE(read.tornTail);
+  // Any part of the batch, or the batch with a byte changed, leaves the
+  // book as the whole text holds it.
+  std::string changed = whole + batch;
+  changed[changed.size() - 3] ^= 0x01;
+  for (const std::string& text : {whole + batch.substr(0, 5), whole + batch.substr(0, 30),
+                                  whole + batch.substr(0, batch.size() - 1), changed}) {
+    SCOPED_TRACE(text.substr(whole.size()));
+    const HistoryText torn = ReadHistoryFileText(text);
+    ExpectSameBooks(torn.book, SampleBook());
+    EXPECT_TRUE(torn.tornTail);
+  }
 }
 
 class HistoryFileTest : public ::testing::Test {
@@ -189,6 +220,54 @@ TEST_F(HistoryFileTest, SurvivesARestart) {
   ExpectSameBooks(loaded.book, book);
   // No temporary file is left behind.
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"channel-history.txt"});
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(HistoryFileTest, AChangeIsAppendedAndTheFileIsWrittenAnewNowAndThen) {
+  HistoryFile file(folder_);
+  ASSERT_FALSE(file.Load(0).problem);
+  ASSERT_EQ(file.Append(SampleBook(), {"#room"}), std::nullopt);  // no file yet: a whole one
+  const std::string whole = ReadWhole(file.path());
+  EXPECT_EQ(whole, WriteHistoryText(SampleBook()));
+  ASSERT_EQ(file.Append(ChangedBook(), {"#room", "#日本"}), std::nullopt);
+  const std::string appended = ReadWhole(file.path());
+  EXPECT_EQ(appended.substr(0, whole.size()), whole);  // the rest is not written again
+  HistoryFile again(folder_);
+  ExpectSameBooks(again.Load(0).book, ChangedBook());
+  // The file stays within twice what it holds.
+  HistoryBook book = ChangedBook();
+  for (int n = 0; n < 300; ++n) {
+    book.Record("#room", {HistoryEntry::Kind::Command, n, "cy", "!left,1,B", "A-5m-B", "A-4m-B"});
+    ASSERT_EQ(again.Append(book, {"#room"}), std::nullopt);
+    ASSERT_LE(fs::file_size(again.path()), 2 * kMinHistoryJournalBytes + 4096);
+  }
+  ExpectSameBooks(HistoryFile(folder_).Load(0).book, book);
+}
+
+TEST_F(HistoryFileTest, AnAppendCutShortIsLeftOutAndTheFileWrittenAnew) {
+  HistoryFile file(folder_);
+  ASSERT_EQ(file.Save(SampleBook()), std::nullopt);
+  ASSERT_EQ(file.Append(ChangedBook(), {"#room", "#日本"}), std::nullopt);
+  const std::string text = ReadWhole(file.path());
+  WriteFile(text.substr(0, text.size() - 7));
+  HistoryFile again(folder_);
+  const HistoryLoad load = again.Load(0);
+  EXPECT_FALSE(load.problem);
+  ExpectSameBooks(load.book, SampleBook());
+  ASSERT_EQ(again.Append(ChangedBook(), {"#room"}), std::nullopt);
+  EXPECT_EQ(ReadWhole(again.path()), WriteHistoryText(ChangedBook()));
+  // A file of the first version is read, and written anew at the first change.
+  std::string first = WriteHistoryText(SampleBook());
+  first.replace(first.find("history\t2"), 9, "history\t1");
+  WriteFile(first);
+  HistoryFile old(folder_);
+  ExpectSameBooks(old.Load(0).book, SampleBook());
+  ASSERT_EQ(old.Append(ChangedBook(), {"#room", "#日本"}), std::nullopt);
+  EXPECT_EQ(ReadWhole(old.path()), WriteHistoryText(ChangedBook()));
 }
 
 TEST_F(HistoryFileTest, KeepsThePermissionsOfTheFileItReplaces) {
