@@ -4,11 +4,7 @@
 #include <asio/redirect_error.hpp>
 
 #include <array>
-#include <ctime>
-#include <filesystem>
 
-#include "host/core/store_folder_lock.h"
-#include "host/core/store_rules.h"
 #include "host/irc/leaving.h"
 
 #include "host/irc/line_framer.h"
@@ -59,13 +55,13 @@ bool IsOrdinaryClose(const std::system_error& error) {
 
 }  // namespace
 
-IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
-                     const CommandRoundTrip& roundTrip, const WireCodec& codec,
-                     const Log& log)
+IrcClient::IrcClient(asio::io_context& io, const IrcSettings& settings,
+                     const Identity& identity, const CommandRoundTrip& roundTrip,
+                     const WireCodec& codec, const Log& log, web::TableBoard* board)
     : settings_(settings),
       identity_(identity),
       log_(log),
-      signals_(io_, SIGINT, SIGTERM),
+      io_(io),
       wake_(io_),
       watch_(io_),
       drained_(io_),
@@ -91,81 +87,53 @@ IrcClient::IrcClient(const IrcSettings& settings, const Identity& identity,
   bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
   bot_.SetChannelLanguages(settings.channelLanguages);
   bot_.ownCommands().OnChange([this] { historyWriter_.Changed(); });
-  if (settings.WebOn()) StartWebPage(codec);
+  if (board != nullptr) FeedWebPage(*board, codec);
 }
 
-void IrcClient::StartWebPage(const WireCodec& codec) {
-  board_.emplace(settings_.webHide);
-  webFeed_.emplace(*board_, codec, [this](std::string line) { SendNow(std::move(line)); });
-  bot_.OnTopicShown([this](const ShownTopic& shown) { board_->Show(shown); });
-  web::WebSettings web = settings_.web;
-  web.hidden = settings_.webHide;
-  web.language = settings_.language;
-  web.channelLanguages = settings_.channelLanguages;
-  web_ = std::make_unique<web::WebServer>(
-      io_, web, *board_,
-      web::WebLog{[this](const std::string& text) { log_.Info(text); },
-                  [this](const std::string& text) { log_.Error(text); }});
+void IrcClient::FeedWebPage(web::TableBoard& board, const WireCodec& codec) {
+  webFeed_.emplace(board, codec, [this](std::string line) { SendNow(std::move(line)); });
+  bot_.OnTopicShown([&board](const ShownTopic& shown) { board.Show(shown); });
 }
 
-int IrcClient::Run() {
-  // The store folder is named by now; the lock is held as long as the bot
-  // runs.
-  const std::filesystem::path store = StoreFolderInUse();
-  const StoreFolderLock storeLock(store.string());
-  if (const auto problem = bot_.ownCommands().history().UseFile(store, std::time(nullptr))) {
-    log_.Warning(*problem);
-  }
-  WaitForSignal();
-  if (web_) web_->Start();
-  asio::co_spawn(io_, ConnectAgainAndAgain(), [this](std::exception_ptr failure) {
-    signals_.cancel();
-    quitDeadline_.cancel();
-    historyWriter_.Cancel();
-    if (web_) web_->Stop();
-    if (!failure) return;
-    try {
-      std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-      log_.Error(error.what());
-      exitCode_ = 1;
-    }
-  });
-  io_.run();
-  historyWriter_.Finish();
-  return exitCode_;
+void IrcClient::Start(std::function<void(int exitCode)> ended) {
+  asio::co_spawn(io_, ConnectAgainAndAgain(),
+                 [this, ended = std::move(ended)](std::exception_ptr failure) {
+                   quitDeadline_.cancel();
+                   historyWriter_.Cancel();
+                   if (failure) {
+                     try {
+                       std::rethrow_exception(failure);
+                     } catch (const std::exception& error) {
+                       log_.Error(error.what());
+                       exitCode_ = 1;
+                     }
+                   }
+                   ended(exitCode_);
+                 });
 }
 
-void IrcClient::WaitForSignal() {
-  signals_.async_wait([this](const asio::error_code& error, int signal) {
-    if (error) return;
-    Stop(signal);
-    WaitForSignal();
-  });
-}
-
-void IrcClient::Stop(int signal) {
+void IrcClient::Leave() {
   retry_.cancel();
-  if (stopping_) {
-    log_.Warning("signal " + std::to_string(signal) + " again: leaving at once");
-    if (connection_ != nullptr) connection_->Close();
-    return;
-  }
+  if (stopping_) return;
   stopping_ = true;
-  log_.Info("signal " + std::to_string(signal) + ": leaving");
-  if (web_) web_->Stop();
   if (connection_ == nullptr) return;
   if (!serving_) {
     connection_->Close();
     return;
   }
-  Leave();
+  SendWhatWaits();
+}
+
+void IrcClient::LeaveAtOnce() {
+  stopping_ = true;
+  retry_.cancel();
+  if (connection_ != nullptr) connection_->Close();
 }
 
 // What still waits goes out first, topics before notices, at a pace that
 // fits the time the bot has; QUIT follows once the queue is empty or the
 // time is up.
-void IrcClient::Leave() {
+void IrcClient::SendWhatWaits() {
   const std::size_t waiting = flood_.Count();
   if (waiting == 0 || settings_.leaveTimeout.count() == 0) return SayQuit();
   flood_.PutFirst(LineTag::Kind::Topic);

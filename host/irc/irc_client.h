@@ -1,7 +1,9 @@
-// The bot's life on the network: connect, register, serve, and when the
-// connection is lost, connect again after a growing wait; on SIGINT or
-// SIGTERM send what still waits (topics first, within leave-timeout), then
-// say QUIT and leave. Lines that start a conversation (PONG, PING,
+// The bot's life on one network: connect, register, serve, and when the
+// connection is lost, connect again after a growing wait; when its owner
+// tells it to leave, send what still waits (topics first, within
+// leave-timeout), then say QUIT and leave. What belongs to the whole
+// process (the event loop, signals, the store folder's lock, the web page)
+// is its owner's (irc_command.cpp). Lines that start a conversation (PONG, PING,
 // registration, JOIN) go out at once; what the bot says in channels
 // goes through the flood queue. Both queues are bounded: while the lines
 // that go out at once pile up (a server that does not read), the bot stops
@@ -30,7 +32,7 @@
 #include "host/irc/keepalive.h"
 #include "host/irc/log.h"
 #include "host/irc/web_feed.h"
-#include "host/web/web_server.h"
+#include "host/web/table_board.h"
 
 namespace distline::irc {
 
@@ -43,15 +45,26 @@ class IrcClient {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Everything the client is given must outlive it.
-  IrcClient(const IrcSettings& settings, const Identity& identity,
-            const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log);
+  // Everything the client is given must outlive it. `board`, when given,
+  // is the web page's board, fed with the topics the bot accepts and, by
+  // the client's web feed, the channels' modes.
+  IrcClient(asio::io_context& io, const IrcSettings& settings, const Identity& identity,
+            const CommandRoundTrip& roundTrip, const WireCodec& codec, const Log& log,
+            web::TableBoard* board);
 
-  // Runs until a signal stops the bot (returns 0) or the server refuses it
-  // in a way that retrying cannot fix (returns 1). Holds the lock of the
-  // store folder (the current directory) meanwhile; throws StoreFolderBusy
-  // when another bot holds it.
-  int Run();
+  // The channels' history, for its owner to name its file before Start.
+  TableHistory& history() { return bot_.ownCommands().history(); }
+
+  // Connects and serves on the loop until told to leave or until the
+  // server refuses the bot in a way that retrying cannot fix; then runs
+  // `ended` on the loop with the exit status (0, or 1 when refused).
+  void Start(std::function<void(int exitCode)> ended);
+  // Sends what still waits, says QUIT and does not connect again.
+  void Leave();
+  // Closes the connection at once (a second signal).
+  void LeaveAtOnce();
+  // After the loop: writes the history when it changed since the last write.
+  void Finish() { historyWriter_.Finish(); }
 
  private:
   asio::awaitable<void> ConnectAgainAndAgain();
@@ -73,10 +86,8 @@ class IrcClient {
   asio::awaitable<void> EndingTheConnection(Connection& connection, asio::awaitable<void> loop);
   void EndConnection(Connection& connection);
 
-  void StartWebPage(const WireCodec& codec);
-  void WaitForSignal();
-  void Stop(int signal);
-  void Leave();
+  void FeedWebPage(web::TableBoard& board, const WireCodec& codec);
+  void SendWhatWaits();
   void SayQuit();
   void SendNow(std::string line);
   // A line the bot queued (or, when the queue was full, dropped).
@@ -89,8 +100,7 @@ class IrcClient {
   const Identity& identity_;
   const Log& log_;
 
-  asio::io_context io_;
-  asio::signal_set signals_;
+  asio::io_context& io_;
   std::optional<asio::ssl::context> tls_;
   asio::steady_timer wake_;   // wakes the writer for new lines
   asio::steady_timer watch_;  // the next look at the silence and registration
@@ -101,11 +111,7 @@ class IrcClient {
   FloodQueue flood_;  // before the bot, which queues into it
   ChannelBot bot_;
   HistoryWriter historyWriter_{io_, bot_.ownCommands().history(), log_};
-  // The web page, when the settings ask for it: on this loop, fed with
-  // the topics the bot accepts and, by the web feed, the channels' modes.
-  std::optional<web::TableBoard> board_;
-  std::optional<WebFeed> webFeed_;
-  std::unique_ptr<web::WebServer> web_;
+  std::optional<WebFeed> webFeed_;  // when there is a web page
   std::deque<std::string> urgent_;
   std::vector<std::shared_ptr<asio::steady_timer>> later_;  // at most one per channel
   std::mt19937 randomEngine_;
