@@ -5,8 +5,8 @@
 #include "host/core/ascii.h"
 #include "host/core/channel_key.h"
 #include "host/core/charset.h"
-#include "host/irc/irc_settings.h"
 #include "host/irc/join_batches.h"
+#include "host/irc/message.h"
 
 namespace distline::irc {
 

@@ -10,6 +10,7 @@
 #include "host/core/channel_key.h"
 #include "host/core/host_setup.h"
 #include "host/core/trigger_table.h"
+#include "host/irc/message.h"
 #include "host/irc/wire_limits.h"
 
 namespace distline::irc {
@@ -231,11 +232,6 @@ void ApplyChannelSetting(IrcSettings& settings, const std::string& channel,
   settings.channelLanguages[channel] = *language;
 }
 
-bool IsWord(std::string_view text) {
-  return !text.empty() && text.find_first_of(" ,\t\r\n\a") == std::string_view::npos &&
-         text.find('\0') == std::string_view::npos;
-}
-
 void CheckChannel(std::string_view channel) {
   if (!IsChannelName(channel)) {
     throw SettingsError("\"" + std::string(channel) +
@@ -248,16 +244,12 @@ void CheckChannel(std::string_view channel) {
 }
 
 void CheckNick(std::string_view nick) {
-  if (!IsWord(nick) || nick.front() == ':' || nick.front() == '#') {
+  if (!IsNameWord(nick) || nick.front() == ':' || nick.front() == '#') {
     throw SettingsError("\"" + std::string(nick) + "\" is no usable nick");
   }
 }
 
 }  // namespace
-
-bool IsChannelName(std::string_view name) {
-  return IsWord(name) && std::string_view("#&+!").find(name.front()) != std::string_view::npos;
-}
 
 const std::vector<SettingInfo>& AllSettings() {
   static const std::vector<SettingInfo> infos = [] {
@@ -339,7 +331,7 @@ void CheckValues(const IrcSettings& settings) {
   for (const std::string& channel : settings.channels) CheckChannel(channel);
   CheckNick(settings.nick);
   for (const std::string& nick : settings.alternateNicks) CheckNick(nick);
-  if (!IsWord(settings.user)) throw SettingsError("the user name must be one word");
+  if (!IsNameWord(settings.user)) throw SettingsError("the user name must be one word");
   if (settings.realName.empty()) throw SettingsError("the real name must not be empty");
 }
 

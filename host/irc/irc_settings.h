@@ -125,10 +125,6 @@ void ApplyConfigEntries(IrcSettings& settings, const std::vector<ConfigEntry>& e
 // The keys a [#channel] section takes, for the help and the manual.
 const std::vector<SettingInfo>& AllChannelSettings();
 
-// Whether `name` can be a channel: it starts with #, &, + or ! and holds
-// no blank, comma or control character that would end it on the wire.
-bool IsChannelName(std::string_view name);
-
 // Throws SettingsError for a value no setting may hold on its own: a
 // channel name that is none or that the store cannot key, a nick or user
 // name that is not one word, an empty real name.

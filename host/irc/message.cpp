@@ -115,4 +115,13 @@ std::string_view PrefixNick(std::string_view prefix) {
   return prefix.substr(0, prefix.find_first_of("!@"));
 }
 
+bool IsNameWord(std::string_view name) {
+  return !name.empty() && name.find_first_of(" ,\t\r\n\a") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+bool IsChannelName(std::string_view name) {
+  return IsNameWord(name) && std::string_view("#&+!").find(name.front()) != std::string_view::npos;
+}
+
 }  // namespace distline::irc

@@ -39,4 +39,12 @@ std::string FormatCommand(std::string command, std::vector<std::string> params);
 // comes back whole.
 std::string_view PrefixNick(std::string_view prefix);
 
+// Whether `name` is one word in a list of names: not empty, and no blank,
+// comma or control character that would end it on the wire.
+bool IsNameWord(std::string_view name);
+
+// Whether `name` can be a channel: a name word that starts with #, &, +
+// or !.
+bool IsChannelName(std::string_view name);
+
 }  // namespace distline::irc
