@@ -19,9 +19,9 @@
 #include "host/core/host_setup.h"
 #include "host/core/store_folder_lock.h"
 #include "host/core/store_rules.h"
-#include "host/irc/irc_client.h"
-#include "host/irc/line_framer.h"
-#include "host/irc/message.h"
+#include "host/irc/net/irc_client.h"
+#include "host/irc/wire/line_framer.h"
+#include "host/irc/wire/message.h"
 #include "host/web/web_server.h"
 
 namespace distline::irc {
