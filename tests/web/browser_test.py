@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from irc_fixture import Network, wait_until  # noqa: E402
 
 ROOM = "#room"
-HOSTILE = "<img_src=x_onerror=alert(1)>"
+HOSTILE = "<img_src_onerror_alert(1)>"
 START = "!set,ゴブリン-5m-[太郎/花子]-3m-Bob-2147483647m-" + HOSTILE
 # How long the test waits for a change to show; the measured times are
 # reported, they do not decide the test.

@@ -32,11 +32,13 @@ struct LongLine {
 
 LongLine LineOfLength(std::size_t length) {
   LongLine line;
-  const std::size_t gaps = (length - 1) / 5;
+  // Labels of two letters (AA, AB, ...), each once: a map names every
+  // character once.
+  const std::size_t gaps = (length - 1) / 6;
   for (std::size_t i = 0; i < gaps; ++i) {
-    const char label = static_cast<char>('A' + i % 26);
-    line.normal += std::string(1, label) + "-1m-";
-    line.typed += std::string(1, label) + "-1-";
+    const std::string label{static_cast<char>('A' + i / 26 % 26), static_cast<char>('A' + i % 26)};
+    line.normal += label + "-1m-";
+    line.typed += label + "-1-";
   }
   const std::string last(length - line.normal.size(), 'z');
   line.normal += last;
