@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "host/irc/irc_formatting.h"
-#include "host/irc/isupport.h"
-#include "host/irc/line_framer.h"
-#include "host/irc/log.h"
-#include "host/irc/message.h"
+#include "host/irc/wire/irc_formatting.h"
+#include "host/irc/wire/isupport.h"
+#include "host/irc/wire/line_framer.h"
+#include "host/irc/wire/log.h"
+#include "host/irc/wire/message.h"
 
 namespace distance::fuzz {
 namespace {

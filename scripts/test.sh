@@ -162,7 +162,8 @@ if [[ $mode == quick ]]; then
   # What the unit tests run: the test programs, the library, distline and
   # its manual page; not the end-to-end, install and robustness programs.
   targets="distance_tests c_interface_test distance distline distline_partial_library
-           host_core_tests host_console_tests irc_unit_tests distline_man_pages"
+           host_core_tests host_console_tests irc_wire_tests irc_bot_tests irc_settings_tests
+           irc_net_tests distline_man_pages"
   run_suite "unit tests (GCC)" build-test unit -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
   [[ $failures -eq 0 ]]

@@ -1,6 +1,14 @@
 #include "host/irc/irc_command.h"
 
+#include <asio/io_context.hpp>
+#include <asio/signal_set.hpp>
+
+#include <csignal>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -9,9 +17,12 @@
 #include "host/core/charset.h"
 #include "host/core/exit_status.h"
 #include "host/core/host_setup.h"
-#include "host/irc/irc_client.h"
-#include "host/irc/line_framer.h"
-#include "host/irc/message.h"
+#include "host/core/store_folder_lock.h"
+#include "host/core/store_rules.h"
+#include "host/irc/net/irc_client.h"
+#include "host/irc/wire/line_framer.h"
+#include "host/irc/wire/message.h"
+#include "host/web/web_server.h"
 
 namespace distline::irc {
 namespace {
@@ -111,6 +122,95 @@ void KeepLargeBuffersOutOfTheHeap() {
 #endif
 }
 
+// The web page, when the settings ask for it: its board of every channel's
+// game and its server, on the program's loop.
+struct WebPage {
+  WebPage(asio::io_context& io, const IrcSettings& settings, const Log& log)
+      : board(settings.webHide),
+        server(io, PageSettings(settings), board,
+               web::WebLog{[&log](const std::string& text) { log.Info(text); },
+                           [&log](const std::string& text) { log.Error(text); }}) {}
+
+  static web::WebSettings PageSettings(const IrcSettings& settings) {
+    web::WebSettings web = settings.web;
+    web.hidden = settings.webHide;
+    web.language = settings.language;
+    web.channelLanguages = settings.channelLanguages;
+    return web;
+  }
+
+  web::TableBoard board;
+  web::WebServer server;
+};
+
+// SIGINT or SIGTERM: the web page stops and the bot leaves, sending what
+// still waits within leave-timeout; the same signal again: it leaves at once.
+class LeaveOnSignal {
+ public:
+  LeaveOnSignal(asio::io_context& io, IrcClient& client, WebPage* page, const Log& log)
+      : signals_(io, SIGINT, SIGTERM), client_(client), page_(page), log_(log) {
+    Wait();
+  }
+  void Cancel() { signals_.cancel(); }
+
+ private:
+  void Wait() {
+    signals_.async_wait([this](const asio::error_code& error, int signal) {
+      if (error) return;
+      Leave(signal);
+      Wait();
+    });
+  }
+  void Leave(int signal) {
+    if (leaving_) {
+      log_.Warning("signal " + std::to_string(signal) + " again: leaving at once");
+      client_.LeaveAtOnce();
+      return;
+    }
+    leaving_ = true;
+    log_.Info("signal " + std::to_string(signal) + ": leaving");
+    if (page_ != nullptr) page_->server.Stop();
+    client_.Leave();
+  }
+
+  asio::signal_set signals_;
+  IrcClient& client_;
+  WebPage* page_;
+  const Log& log_;
+  bool leaving_ = false;
+};
+
+// The process around the bot: one event loop, the store folder's lock and
+// the history file for as long as the bot runs, the web page, the signals.
+int Serve(const IrcSettings& settings, const Identity& identity, const Host& host,
+          const WireCodec& codec, const Log& log) {
+  asio::io_context io;
+  std::optional<WebPage> page;
+  if (settings.WebOn()) page.emplace(io, settings, log);
+  IrcClient client(io, settings, identity, host.roundTrip(), codec, log,
+                   page ? &page->board : nullptr);
+  // Before the bot connects: the library and the bot's own files find
+  // the store by the name given here; the current folder stays as it is.
+  log.Info("the store is " + host.NameStoreFolder());
+  const std::filesystem::path store = StoreFolderInUse();
+  const StoreFolderLock storeLock(store.string());
+  if (const auto problem = client.history().UseFile(store, std::time(nullptr))) {
+    log.Warning(*problem);
+  }
+  client.UseContactFile(store);
+  LeaveOnSignal signals(io, client, page ? &*page : nullptr, log);
+  if (page) page->server.Start();
+  int exitCode = 0;
+  client.Start([&](int code) {
+    exitCode = code;
+    signals.Cancel();
+    if (page) page->server.Stop();
+  });
+  io.run();
+  client.Finish();
+  return exitCode;
+}
+
 }  // namespace
 
 int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& settingsFile) {
@@ -121,11 +221,7 @@ int RunIrcBot(const IrcSettings& settings, const std::vector<ConfigEntry>& setti
     const WireCodec codec(settings.encoding);
     CheckChannelsSpellable(settings, codec);
     const Host host({settings.library, settings.store, settingsFile});
-    IrcClient client(settings, identity, host.roundTrip(), codec, log);
-    // Before the bot connects: the library and the bot's own files find
-    // the store by the name given here; the current folder stays as it is.
-    log.Info("the store is " + host.NameStoreFolder());
-    return client.Run();
+    return Serve(settings, identity, host, codec, log);
   } catch (const std::exception& error) {
     log.Error(error.what());
     return kExitUnusable;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/core/config_file.h"
-#include "host/irc/irc_settings.h"
+#include "host/irc/settings/irc_settings.h"
 
 namespace distline::irc {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/irc/line_framer.h"
+#include "host/irc/wire/line_framer.h"
 
 namespace distline::irc::e2e {
 

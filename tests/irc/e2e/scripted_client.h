@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/irc/line_framer.h"
-#include "host/irc/message.h"
+#include "host/irc/wire/line_framer.h"
+#include "host/irc/wire/message.h"
 
 namespace distline::irc::e2e {
 
