@@ -12,10 +12,7 @@
 #include "host/core/utf8.h"
 
 namespace distline {
-namespace {
 
-// The fields as the library cuts them: the last one keeps the rest of the
-// word, commas and all, and fields the word does not reach are empty.
 std::vector<std::string_view> SplitFields(std::string_view word, std::size_t count) {
   std::vector<std::string_view> fields;
   while (fields.size() + 1 < count) {
@@ -28,6 +25,8 @@ std::vector<std::string_view> SplitFields(std::string_view word, std::size_t cou
   fields.resize(count);
   return fields;
 }
+
+namespace {
 
 // A whole number of metres as players write it: "5", "+5", "-3", "5m".
 bool IsWholeMetres(std::string_view field) {

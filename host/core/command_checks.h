@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/trigger_table.h"
 #include "host/core/turn_order.h"
@@ -87,5 +88,12 @@ std::string WithChosenLabel(Action action, std::string_view argumentWord,
 // first two bytes in Shift-JIS, never half a character ("Bo" for "Bob",
 // "太" for "太郎", "a" for "a太"). UTF-8 in and out.
 std::string DefaultLabel(std::string_view nick);
+
+// The first `count` fields of an argument word as the library cuts them:
+// the last keeps the rest of the word, commas and all; fields the word does
+// not reach are empty.
+// Example: SplitFields("!left,3", 3)     -> {"!left", "3", ""}
+//          SplitFields("!dist,A,B,C", 3) -> {"!dist", "A", "B,C"}
+std::vector<std::string_view> SplitFields(std::string_view word, std::size_t count);
 
 }  // namespace distline

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/core/file_descriptor.h"
 #include "host/core/history_format.h"
 
 namespace distline {
@@ -36,27 +37,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
   }
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::string* problem) {
-  Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (file.get() < 0) {
     if (errno != ENOENT) *problem = std::strerror(errno);
     return std::nullopt;
@@ -198,7 +180,7 @@ std::optional<std::string> SaveContacts(const std::filesystem::path& folder,
   // but never through a symbolic link.
   const std::filesystem::path temporary =
       folder / (std::string(kContactFileName) + ".being-written-by-distline");
-  Fd file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (file.get() < 0) return "cannot write " + temporary.string() + ": " + std::strerror(errno);
   struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -214,7 +196,7 @@ std::optional<std::string> SaveContacts(const std::filesystem::path& folder,
     ::unlink(temporary.c_str());
     return "cannot replace " + path.string() + ": " + why;
   }
-  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
   return std::nullopt;
 }

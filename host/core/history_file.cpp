@@ -12,30 +12,11 @@
 #include <ctime>
 #include <utility>
 
+#include "host/core/file_descriptor.h"
 #include "host/core/history_format.h"
 
 namespace distline {
 namespace {
-
-// Closes a file descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -50,7 +31,7 @@ struct FileRead {
 
 FileRead ReadBounded(const std::filesystem::path& path) {
   FileRead result;
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!file.valid()) {
     if (errno == ENOENT) {
       result.missing = true;
@@ -113,7 +94,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 // reported: the rename has taken effect for every reader, and some file
 // systems cannot flush a folder.
 void SyncFolder(const std::filesystem::path& folder) {
-  Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.valid()) ::fsync(directory.get());
 }
 
@@ -220,7 +201,7 @@ void HistoryFile::CloseForAppend() {
 // the size it last wrote, or the next write is a whole one.
 bool HistoryFile::OpenForAppend() {
   if (appendFd_ >= 0) return true;
-  Descriptor file(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+  FileDescriptor file(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!file.valid()) return false;
   struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
@@ -296,7 +277,7 @@ std::optional<std::string> HistoryFile::Save(const HistoryBook& book) {
   // A name of its own, made by the system (O_EXCL), so that two writers in
   // the same folder never write into one file.
   std::string temporary = (folder_ / TemporaryPattern()).string();
-  Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+  FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!file.valid()) {
     return "cannot create a file in " + folder_.string() + ": " + ErrnoText(errno);
   }

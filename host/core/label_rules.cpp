@@ -12,21 +12,6 @@
 namespace distline {
 namespace {
 
-// The first `count` fields of a word as the library cuts it: the last keeps
-// the rest of the word; fields the word does not reach are empty.
-std::vector<std::string_view> FieldsOf(std::string_view word, std::size_t count) {
-  std::vector<std::string_view> fields;
-  while (fields.size() + 1 < count) {
-    const std::size_t comma = word.find(',');
-    if (comma == std::string_view::npos) break;
-    fields.push_back(word.substr(0, comma));
-    word.remove_prefix(comma + 1);
-  }
-  fields.push_back(word);
-  fields.resize(count);
-  return fields;
-}
-
 // A label field as the library fills it: an empty one is the nick's
 // default label (the chosen label is filled in before).
 std::string LabelOrDefault(std::string_view field, std::string_view nick) {
@@ -83,7 +68,7 @@ bool HoldsMapSeparator(std::string_view label) {
 std::optional<Refusal> CheckLabelRules(Action action, std::string_view nick,
                                        std::string_view argumentWord,
                                        std::optional<std::string_view> mapText) {
-  const auto fields = FieldsOf(argumentWord, 3);
+  const auto fields = SplitFields(argumentWord, 3);
   const auto refuse = [&](Refusal::Reason reason, std::string_view subject) {
     return Refusal{reason, action, std::string(fields[0]), std::string(subject)};
   };
@@ -112,7 +97,7 @@ std::optional<Refusal> CheckLabelRules(Action action, std::string_view nick,
       if (IsNegative(fields[1])) return refuse(Refusal::Reason::NegativeRange, fields[1]);
       break;
     case Action::Release: {
-      const std::string label = LabelOrDefault(FieldsOf(argumentWord, 2)[1], nick);
+      const std::string label = LabelOrDefault(SplitFields(argumentWord, 2)[1], nick);
       const StandingLabel* on = Find(labels, label);
       if (on != nullptr && !on->inMelee) return refuse(Refusal::Reason::NotInMelee, label);
       break;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "host/core/history_format.h"
 #include "tests/irc/e2e/child_process.h"
 #include "tests/irc/e2e/ngircd_server.h"
 #include "tests/irc/e2e/scripted_client.h"
@@ -759,7 +760,12 @@ TEST_F(IrcEndToEnd, RefusedMoveLeavesNoHistory) {
   ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", "#ops")));
   EXPECT_EQ(Command("#ops", "!undo").Param(1), "A-5m-B");
   EXPECT_EQ(StopBot(), 0);
-  EXPECT_EQ(folder_.Read("channel-history.txt").find("!left,2,B"), std::string::npos);
+  // The file as the next start reads it: a change appended before the
+  // refusal came is replaced by the channel's later batch.
+  const HistoryBook book = ReadHistoryText(folder_.Read("channel-history.txt"));
+  const ChannelHistory* ops = book.Find("#ops");
+  ASSERT_NE(ops, nullptr);
+  for (const HistoryEntry& entry : ops->entries) EXPECT_NE(entry.command, "!left,2,B");
 }
 
 // The server restarts: the bot comes back first, makes the channel afresh
