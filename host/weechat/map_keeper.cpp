@@ -52,7 +52,7 @@ void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::st
   TableState* table = tables_.Table(channel);
   const std::optional<std::string> topicBefore = tables_.Newest(channel);
   CommandResult result = roundTrip_.Run(nick, channel, typed.word, table,
-                                        commands_.ChosenLabel(channel, nick));
+                                        commands_.ChosenLabel(channel, {nick}));
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed.ignored).empty() && !FirstControlCharacter(typed.ignored)) {
@@ -86,7 +86,7 @@ void MapKeeper::TopicSet(const PlayedChannel& where, std::string_view setter,
   SaveTopic(where, setter, topic, before);
   // A topic set by hand that pushed the map out is a change !undo takes back.
   if (!before.empty() && MapNow(where).empty()) {
-    commands_.TopicSetByHand(channel, setter, topic, before, UnixNow());
+    commands_.TopicSetByHand(channel, {setter}, topic, before, UnixNow());
   }
 }
 
@@ -193,7 +193,7 @@ void MapKeeper::Left(const PlayedChannel& where) {
 }
 
 void MapKeeper::NickChanged(std::string_view from, std::string_view to) {
-  history_.RenameNick(from, to, SameNickIgnoringAsciiCase);
+  history_.RenameNick(from, to, "", SameNickIgnoringAsciiCase);
 }
 
 std::vector<std::string> MapKeeper::Picture(const PlayedChannel& where) {
