@@ -56,6 +56,15 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.KeepContact(membership_.channels());
   ownCommands_.Observe(message, server, membership_.Find(message.Param(0), server));
   const std::string& command = message.command;
+  // Where the server keeps a channel's creation time, its 329 follows the
+  // 324 at once.
+  if (!modesAnswered_.empty() && command != "329") {
+    if (BotChannel* channel = membership_.Find(modesAnswered_, server)) {
+      publisher_.OnNoCreationTime(*channel, server);
+    }
+    modesAnswered_.clear();
+  }
+  if (command == "324") modesAnswered_ = message.Param(1);
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
     if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {

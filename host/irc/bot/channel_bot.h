@@ -113,6 +113,9 @@ class ChannelBot {
   ChannelMembership membership_;
   TopicPublisher publisher_;
   BotOwnCommands ownCommands_;
+  // The channel of the last message, when it was a 324 (the channel's
+  // modes), until the next: whether a 329 followed.
+  std::string modesAnswered_;
   ShownTopicListener topicShown_;
 };
 

@@ -702,13 +702,15 @@ TEST_F(ChannelBotTest, ChannelMadeAfreshWhileAwayGetsItsMapBack) {
   const long long now = std::time(nullptr);
   const struct {
     const char* name;
-    long long created;
+    std::optional<long long> created;  // nothing: the server keeps no creation time
     std::vector<std::string> sent;
     std::optional<std::string> stored;
   } rows[] = {
       {"made after the bot's last contact", now + 100, {"TOPIC #room :A-5m-B | Friday"},
        "A-5m-B"},
       {"there all along, topic cleared", now - 100000, {}, std::nullopt},
+      // Nothing shows that a person cleared it: the stored map wins.
+      {"no creation time", std::nullopt, {"TOPIC #room :A-5m-B | Friday"}, "A-5m-B"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -722,7 +724,11 @@ TEST_F(ChannelBotTest, ChannelMadeAfreshWhileAwayGetsItsMapBack) {
     EXPECT_EQ(library_.stored["#room"], "A-5m-B") << "nothing forgotten before the answer";
     sent_.clear();
     Receive(":irc.test 324 distbot #room +nt");
-    Receive(":irc.test 329 distbot #room " + std::to_string(row.created));
+    if (row.created) {
+      Receive(":irc.test 329 distbot #room " + std::to_string(*row.created));
+    } else {
+      Receive(":alice!a@h PRIVMSG #room :hello");
+    }
     EXPECT_EQ(sent_, row.sent);
     const auto stored = library_.stored.find("#room");
     EXPECT_EQ(stored == library_.stored.end() ? std::nullopt : std::optional(stored->second),
