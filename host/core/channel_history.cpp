@@ -156,11 +156,12 @@ bool HistoryBook::RenameNick(std::string_view from, std::string_view to,
     });
     changed = changed || history.labels.size() != labels;
     for (auto& chosen : history.labels) {
-      const bool mine = same(chosen.nick, from) &&
-                        (chosen.identity.empty() || identity.empty() ||
-                         SameIdentity(chosen.identity, identity));
-      if (mine) {
-        changed = ShowNick(chosen, keepable ? to : "") || changed;
+      if (same(chosen.nick, from)) {
+        // A label that showed `from` for somebody else showed a nick its
+        // player no longer had.
+        const bool mine = chosen.identity.empty() || identity.empty() ||
+                          SameIdentity(chosen.identity, identity);
+        changed = ShowNick(chosen, mine && keepable ? to : "") || changed;
       } else if (!chosen.identity.empty() && same(chosen.nick, to)) {
         changed = ShowNick(chosen, "") || changed;
       }

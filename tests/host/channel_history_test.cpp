@@ -168,6 +168,9 @@ TEST(ChosenLabels, BelongToThePersonNotTheNick) {
       {"a rename onto the nick by another connection", [&](HistoryBook& book) {
          EXPECT_TRUE(book.RenameNick("mallory", "ALICE", kMallory));
        }, {"ALICE", kMallory}, std::nullopt, ""},
+      {"another connection renaming away from the nick", [&](HistoryBook& book) {
+         EXPECT_TRUE(book.RenameNick("alice", "mal", kMallory));
+       }, {"mal", kMallory}, std::nullopt, ""},
       {"the same person back after a KICK, under another nick", [&](HistoryBook& book) {
          EXPECT_TRUE(book.PlayerLeft("#room", "alice"));
          EXPECT_TRUE(book.PlayerSeen("#room", {"ally", kAlice}));

@@ -1415,6 +1415,7 @@ TEST_F(ChannelBotTest, HandSetTopicsThatPushTheMapOutAreRecorded) {
     if (room != nullptr && row.recorded) {
       EXPECT_EQ(room->entries.back().kind, HistoryEntry::Kind::Topic);
       EXPECT_EQ(room->entries.back().nick, "alice");
+      EXPECT_EQ(room->entries.back().identity, "a@h");  // the setter's undo
       EXPECT_EQ(room->entries.back().before, "A-5m-B");
     }
   }
