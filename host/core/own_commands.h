@@ -47,7 +47,7 @@ class OwnCommands {
   // Both must outlive the commands.
   OwnCommands(const CommandRoundTrip& roundTrip, TableHistory& history);
 
-  // The label `nick` chose in `channel` with !iam, "" for none: what the
+  // The label `who` chose in `channel` with !iam, "" for none: what the
   // round trip fills into an empty label field.
   std::string ChosenLabel(std::string_view channel, const Person& who,
                           const SameNick& same = SameNickIgnoringAsciiCase) const;
