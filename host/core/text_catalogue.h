@@ -16,15 +16,18 @@
 #include "host/core/empty_reply.h"
 #include "host/core/language.h"
 #include "host/core/command_checks.h"
+#include "host/core/trigger_table.h"
 #include "host/core/withheld_line.h"
 
 namespace distline {
 
 // ---- What came of a command, for every front end -------------------------
 
-// The refusal as the player reads it.
+// The refusal as the player reads it. A refusal that points to another
+// command names it with the table's own word in the player's language
+// (WordFor), so a channel that configured its words reads them.
 // Example: "Not run: \"Nobody\" is not on the map"
-std::string RefusalText(const Refusal& refusal, Language language);
+std::string RefusalText(const Refusal& refusal, const TriggerTable& triggers, Language language);
 
 // Why a line the command made is not published; `lineUtf8` is that line,
 // `setWord` the table's set word in the player's language (SetWordFor),

@@ -129,8 +129,8 @@ TEST_F(RefusalTest, CommandsThatCannotWorkAreRefusedBeforeTheCall) {
     SCOPED_TRACE(row.word);
     const CommandResult result = Run(row.nick, row.word);
     ASSERT_EQ(result.kind, CommandResult::Kind::Refused);
-    EXPECT_EQ(RefusalText(*result.refusal, Language::English), row.english);
-    EXPECT_EQ(RefusalText(*result.refusal, Language::Japanese), row.japanese);
+    EXPECT_EQ(RefusalText(*result.refusal, triggers_, Language::English), row.english);
+    EXPECT_EQ(RefusalText(*result.refusal, triggers_, Language::Japanese), row.japanese);
   }
   EXPECT_TRUE(library_.calls.empty());
 }
@@ -186,7 +186,7 @@ TEST_F(RefusalTest, QueriesOnAChannelWithoutAMapNameTheLabel) {
   SetMap("");
   const CommandResult result = Run("gm", "!dist,Nobody,Carol");
   ASSERT_EQ(result.kind, CommandResult::Kind::Refused);
-  EXPECT_EQ(RefusalText(*result.refusal, Language::English),
+  EXPECT_EQ(RefusalText(*result.refusal, triggers_, Language::English),
             "Not run: \"Nobody\" is not on the map");
 }
 

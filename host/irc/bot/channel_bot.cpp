@@ -117,10 +117,10 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   const std::string_view wireWord = FirstWord(text);
   if (wireWord.empty()) return;
   PlayerNames player{std::string(), std::string(PrefixNick(message.prefix)), channel->wire};
-  std::string word;
+  TypedWord read;
   try {
     player.nick = output_.codec().Decode(player.wire);
-    word = ReadCommandWord(text, wireWord);
+    read = ReadCommandWord(text, wireWord);
   } catch (const EncodingError& error) {
     // Undecodable chat is no concern of ours, unless it was meant for us.
     try {
@@ -134,6 +134,7 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     }
     return;
   }
+  const std::string& word = read.word;
   if (const auto control = FirstControlCharacter(word)) {
     // Chat may hold what it likes; a command with a control character would
     // carry it into the topic.
@@ -149,6 +150,12 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   } catch (const EncodingError&) {
   }
   if (FirstControlCharacter(typed)) typed.clear();  // chat, never topic text
+  if (auto refusal = RefuseUnfittingBlanks(roundTrip_.triggers(), read)) {
+    CommandResult refused;
+    refused.kind = CommandResult::Kind::Refused;
+    refused.refusal = std::move(refusal);
+    return Deliver(player, *channel, refused, word, server);
+  }
   RunCommand(player, *channel, word, server, typed);
 }
 
@@ -162,7 +169,7 @@ void ChannelBot::OnPrivateMessage(const Message& message, const ServerState& ser
   const std::string text = StripFormatting(message.Param(1));
   std::string word;
   try {
-    word = std::string(FirstField(ReadCommandWord(text, FirstWord(text))));
+    word = std::string(FirstField(ReadCommandWord(text, FirstWord(text)).word));
   } catch (const EncodingError&) {
     return;
   }
@@ -179,18 +186,19 @@ void ChannelBot::OnPrivateMessage(const Message& message, const ServerState& ser
 }
 
 // The argument word as the player meant it: blanks next to its commas
-// closed up (!left, 3, Bob), as on the console. The whole text is decoded
+// closed up (!left, 3, Bob), as on the console, and blanks for commas read
+// as commas where the words fit (!left 3 Bob); the words left over beside. The whole text is decoded
 // for that; when only its tail (chat after the command) does not decode,
 // the first wire word is the command alone: chat in another encoding must
 // not cost a player the command in front of it.
-std::string ChannelBot::ReadCommandWord(std::string_view text, std::string_view wireWord) const {
+TypedWord ChannelBot::ReadCommandWord(std::string_view text, std::string_view wireWord) const {
   std::string decoded;
   try {
     decoded = output_.codec().Decode(text);
   } catch (const EncodingError&) {
-    return output_.codec().Decode(wireWord);
+    return {output_.codec().Decode(wireWord), ""};
   }
-  return ReadBlanksAsCommas(roundTrip_.triggers(), ReadTypedWord(decoded)).word;
+  return ReadBlanksAsCommas(roundTrip_.triggers(), ReadTypedWord(decoded));
 }
 
 // Whether a word (UTF-8) starts with a trigger, read as the round trip

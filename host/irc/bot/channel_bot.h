@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/core/command_round_trip.h"
+#include "host/core/forgiving_input.h"
 #include "host/irc/bot/channel_membership.h"
 #include "host/irc/bot/channel_output.h"
 #include "host/irc/wire/flood_queue.h"
@@ -85,7 +86,7 @@ class ChannelBot {
   }
 
  private:
-  std::string ReadCommandWord(std::string_view text, std::string_view wireWord) const;
+  TypedWord ReadCommandWord(std::string_view text, std::string_view wireWord) const;
   bool IsTrigger(std::string_view word) const;
   void OnPrivmsg(const Message& message, const ServerState& server);
   void OnPrivateMessage(const Message& message, const ServerState& server);
