@@ -33,7 +33,7 @@ Texts kMarker(const std::string& label) {
   return {"Not run: \"" + label + "\" cannot be a label: [ and ] mark melee groups; form one "
           "with !melee and break it up with !release",
           "実行しません: \"" + label + "\" はラベルにできません。[ と ] は白兵戦のグループの"
-          "印です: !melee でグループを作り、!release で解きます"};
+          "印です: #接敵 でグループを作り、#離脱 で解きます"};
 }
 
 // Each row goes through the round trip on the map A-5m-[B/C]-2m-D (ASCII,
