@@ -47,6 +47,44 @@ void ChannelBot::Disconnected() {
   membership_.Disconnected();
   publisher_.Disconnected();
   ownCommands_.Disconnected();
+  topicLock_.Clear();
+}
+
+// After a kick, whether the rejoin left the bot unable to set the topic
+// (topic_lock.h): the modes asked for at the end of the names list, the
+// players told once when the channel is +t and the bot no operator.
+void ChannelBot::WatchTopicLock(const Message& message, const ServerState& server) {
+  const std::string& command = message.command;
+  const bool allModes = command == "324";
+  if (command == "KICK" && server.support.SameName(message.Param(1), server.nick)) {
+    if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+      topicLock_.Kicked(channel->name);
+    }
+  } else if (command == "PART" && server.IsMe(message.prefix)) {
+    if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+      topicLock_.Left(channel->name);
+    }
+  } else if (command == "366") {
+    const BotChannel* channel = membership_.Find(message.Param(1), server);
+    if (channel != nullptr && topicLock_.AskModes(channel->name)) {
+      output_.Queue("MODE " + channel->wire);
+    }
+  } else if (allModes || command == "MODE") {
+    // :irc.example.net 324 distbot #room +nt    :alice!a@h MODE #room -t
+    const std::string_view wire = message.Param(allModes ? 1 : 0);
+    const BotChannel* channel = membership_.Find(wire, server);
+    if (channel == nullptr) return;
+    const bool operatorNow = ownCommands_.IsOperator(wire, server.nick, server);
+    if (topicLock_.ModesSeen(channel->name, message.Param(allModes ? 2 : 1), allModes,
+                             operatorNow)) {
+      log_.Warning("back in " + channel->name +
+                   " without channel-operator status, and its topic is locked (+t)");
+      output_.SendNotice(*channel,
+                         LostOpsAtRejoinNotice(output_.LanguageOf(*channel), channel->name,
+                                               server.nick),
+                         server);
+    }
+  }
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
@@ -55,6 +93,7 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.FillFreedRoom();
   publisher_.KeepContact(membership_.channels());
   ownCommands_.Observe(message, server);
+  WatchTopicLock(message, server);
   const std::string& command = message.command;
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
@@ -150,6 +189,11 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   } catch (const EncodingError&) {
   }
   if (FirstControlCharacter(typed)) typed.clear();  // chat, never topic text
+  if (stopping_) {
+    // Nothing changes any more, and nobody is left without an answer.
+    if (IsTrigger(word)) output_.TellPlayer(player, StoppingText(language), language, server);
+    return;
+  }
   if (auto refusal = RefuseUnfittingBlanks(roundTrip_.triggers(), read)) {
     CommandResult refused;
     refused.kind = CommandResult::Kind::Refused;
@@ -227,6 +271,11 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
   if (result.kind == CommandResult::Kind::HostOwn) {
     result = ownCommands_.Run(nick, channel, argumentWord, result.action,
                                   publisher_.Table(channel), language, server);
+  }
+  if (result.kind == CommandResult::Kind::Publish && topicLock_.Locked(channel.name)) {
+    // The channel heard why at the rejoin; the server would refuse the TOPIC.
+    output_.TellPlayer(player, TopicLockedText(language, channel.name), language, server);
+    return;
   }
   ownCommands_.NameTurnPlayers(channel, result);
   Deliver(player, channel, result, argumentWord, server);
