@@ -396,6 +396,7 @@ asio::awaitable<void> IrcClient::WriteLines(Connection& connection) {
       drained_.cancel();
     }
     if (leaving_ && flood_.Count() == 0) AskForLastLines();
+    if (!urgent_.empty()) continue;  // the PING or QUIT just queued goes now
     const auto next = flood_.NextReadyTime();
     wake_.expires_at(next ? *next : asio::steady_timer::time_point::max());
     asio::error_code woken;
