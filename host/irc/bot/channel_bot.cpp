@@ -69,6 +69,10 @@ void ChannelBot::WatchTopicLock(const Message& message, const ServerState& serve
     if (channel != nullptr && topicLock_.AskModes(channel->name)) {
       output_.Queue("MODE " + channel->wire);
     }
+  } else if (command == "482") {
+    if (const BotChannel* channel = membership_.Find(message.Param(1), server)) {
+      topicLock_.Refused(channel->name);
+    }
   } else if (allModes || command == "MODE") {
     // :irc.example.net 324 distbot #room +nt    :alice!a@h MODE #room -t
     const std::string_view wire = message.Param(allModes ? 1 : 0);

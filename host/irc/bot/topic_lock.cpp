@@ -1,5 +1,7 @@
 #include "host/irc/bot/topic_lock.h"
 
+#include <utility>
+
 namespace distline::irc {
 namespace {
 
@@ -39,11 +41,19 @@ bool TopicLock::ModesSeen(std::string_view channel, std::string_view modes, bool
     state.awaitingModes = false;
     state.topicLocked = TopicLockedAfter(modes, false);
     state.told = state.topicLocked && !botIsOperator;
-    return state.told;
+    const bool toldByTheRefusal = std::exchange(state.refused, false);
+    return state.told && !toldByTheRefusal;
   }
   state.topicLocked = TopicLockedAfter(modes, state.topicLocked);
   if (!state.topicLocked || botIsOperator) state.told = false;
   return false;
+}
+
+void TopicLock::Refused(std::string_view channel) {
+  const auto found = channels_.find(channel);
+  if (found != channels_.end() && (found->second.kicked || found->second.awaitingModes)) {
+    found->second.refused = true;
+  }
 }
 
 bool TopicLock::Locked(std::string_view channel) const {

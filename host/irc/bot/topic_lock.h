@@ -31,6 +31,10 @@ class TopicLock {
   // bot cannot set the topic.
   bool ModesSeen(std::string_view channel, std::string_view modes, bool allModes,
                  bool botIsOperator);
+  // The server refused a TOPIC of ours (482), such as the newer line the
+  // bot publishes right at the rejoin: the channel heard why from that
+  // refusal, and the modes' answer then says it no second time.
+  void Refused(std::string_view channel);
   // Whether the bot told the channel it cannot set the topic, and nothing
   // it saw since says otherwise.
   bool Locked(std::string_view channel) const;
@@ -44,6 +48,7 @@ class TopicLock {
     bool awaitingModes = false;  // asked, the 324 not seen yet
     bool topicLocked = false;   // +t as far as known
     bool told = false;          // the players heard it cannot set the topic
+    bool refused = false;       // a TOPIC was refused while the modes were awaited
   };
   std::map<std::string, Channel, std::less<>> channels_;
 };

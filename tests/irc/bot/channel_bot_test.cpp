@@ -469,6 +469,27 @@ TEST_F(ChannelBotTest, BackWithoutOpsOnALockedTopicSaysSoOnceAtTheRejoin) {
   }
 }
 
+// A TOPIC of the bot's refused right at the rejoin told the channel already
+// (the publisher's notice): the modes' answer adds no second notice, and the
+// next move is refused to its player alone.
+TEST_F(ChannelBotTest, BackWithoutOpsAfterARefusedTopicSaysItOnce) {
+  Join();
+  Receive(":alice!a@h KICK #room distbot :out");
+  Join();
+  Receive(":irc.test 353 distbot = #room :distbot @alice");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  reply_ = "TOPIC #room A-4m-B";
+  Receive(":bob!b@h PRIVMSG #room :!left,1,B");  // before the modes' answer
+  Receive(":irc.test 482 distbot #room :You're not channel operator");
+  Clear();
+  Receive(":irc.test 324 distbot #room +nt");
+  EXPECT_TRUE(sent_.empty()) << sent_.front();
+  Receive(":bob!b@h PRIVMSG #room :!left,1,B");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE bob :[#room] Not run: the bot cannot set the topic of #room: give "
+                       "it channel-operator status, or set the mode -t"});
+}
+
 // A kick and rejoin where the bot may still set the topic says nothing.
 TEST_F(ChannelBotTest, BackWhereTheTopicIsOpenSaysNothing) {
   for (const char* names : {"@distbot alice", "distbot alice"}) {
