@@ -55,6 +55,11 @@ class BotOwnCommands {
     operators_.Clear();
     identities_.Clear();
   }
+  // Whether `nick` is an operator of `channel` (both in wire bytes).
+  bool IsOperator(std::string_view channel, std::string_view nick,
+                  const ServerState& server) const {
+    return operators_.IsOperator(channel, nick, server);
+  }
 
   // The identity of a message's sender (player_identities.h).
   std::string IdentityOf(const Message& message) const { return identities_.IdentityOf(message); }
