@@ -241,6 +241,9 @@ void CommandRoundTrip::ReadMap(std::string_view nick, std::string_view channel, 
   // A stored line too long to come back whole cannot be drawn: it shows as
   // no map rather than as a part of one.
   result.map = Cp932ToUtf8(line.value_or(""));
+  if (table != nullptr && table->newest && !result.map.empty()) {
+    result.mapOrder = ShownOrderOf(ReadTopic(*table->newest, result.map));
+  }
 }
 
 Reply CommandRoundTrip::StoredLine(std::string_view nick, std::string_view channel) const {

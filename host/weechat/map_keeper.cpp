@@ -64,6 +64,8 @@ void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::st
     result = commands_.Run({result.action, nick, channel, typed.word, table,
                             client_.IsOperator(where, nick), UnixNow(), LanguageOf(where)});
   }
+  // The notice of a pass names the players of the label that acts now.
+  commands_.NameTurnPlayers(channel, result);
   Deliver({where, nick, own, typed.word}, result);
 }
 
@@ -201,8 +203,9 @@ std::vector<std::string> MapKeeper::Picture(const PlayedChannel& where) {
       roundTrip_.NewestLine("*", where.channel, tables_.Table(where.channel));
   PictureRoom room;
   room.columns = 100;
-  return MapAnswerLines(Cp932ToUtf8(line.value_or("")), room, roundTrip_.triggers(),
-                        LanguageOf(where));
+  const std::string map = Cp932ToUtf8(line.value_or(""));
+  const std::string order = ShownOrderOf(ReadTopic(tables_.Newest(where.channel).value_or(""), map));
+  return MapAnswerLines(map, room, roundTrip_.triggers(), LanguageOf(where), order);
 }
 
 void MapKeeper::SaveTopic(const PlayedChannel& where, std::string_view setter,

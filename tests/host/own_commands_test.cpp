@@ -184,6 +184,44 @@ TEST_F(OwnCommandsTest, ChosenLabelAndChangesFollowANickChange) {
   EXPECT_EQ(Shown(Say("tess", "!undo")), "Orc-3m-Alice");
 }
 
+// Who may pass the turn on, as the front ends ask: the player of the
+// acting label is known by !iam, an operator (and the console, which counts
+// everyone as one) by `op`.
+TEST_F(OwnCommandsTest, WhoMayPassTheTurn) {
+  const char* const refused =
+      "Not run: only the player of Bob (who acts now) or a channel operator may do that";
+  const struct {
+    const char* name;
+    const char* nick;
+    const char* word;
+    bool op;
+    const char* shown;
+  } rows[] = {
+      {"the acting player by !iam", "bob", "!next", false, "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann"},
+      {"the acting player in another case", "BOB", "!next", false,
+       "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann"},
+      {"the acting player waits", "bob", "!delay", false, "Orc-5m-Bob-3m-Ann | R1 Orc >Ann Bob"},
+      {"another player", "ann", "!next", false, refused},
+      {"another player's delay", "ann", "!delay", false, refused},
+      {"a player without a label", "eve", "!next", false, refused},
+      {"the acting player steps back", "bob", "!prev", false,
+       "Not run: only a channel operator may change the turn order or end the fight"},
+      {"an operator", "gm", "!next", true, "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann"},
+      {"an operator steps back", "gm", "!prev", true, "Orc-5m-Bob-3m-Ann | R1 >Orc Bob Ann"},
+      {"the console (everyone an operator)", "ann", "!turn,Ann", true,
+       "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Say("gm", "!set,Orc-5m-Bob-3m-Ann");
+    Say("bob", "!iam,Bob");
+    Say("ann", "!iam,Ann");
+    ASSERT_EQ(Shown(Say("gm", "!order,Orc,Bob,Ann", true)), "Orc-5m-Bob-3m-Ann | R1 >Orc Bob Ann");
+    ASSERT_EQ(Shown(Say("gm", "!next", true)), "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann");
+    EXPECT_EQ(Shown(Say(row.nick, row.word, row.op)), row.shown);
+  }
+}
+
 TEST_F(OwnCommandsTest, HistoryListsTheLastFiveChanges) {
   EXPECT_EQ(Shown(Say("gm", "!history")), "No changes recorded on #room yet");
   Say("ann", "!set,Orc-9m-Bob");

@@ -256,7 +256,8 @@ void ChannelBot::Deliver(const PlayerNames& player, const BotChannel& channel,
         break;
       case OutputKind::ChannelNotice:
         if (output.role == OutputRole::Map) {
-          SendMapPicture(output_, channel, output.text, roundTrip_.triggers(), server);
+          SendMapPicture(output_, channel, output.text, output.order, roundTrip_.triggers(),
+                         server);
         } else {
           // The answer to a query is chatter that gives way to moves.
           output_.SendNotice(channel, output.text, server,

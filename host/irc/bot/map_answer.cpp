@@ -29,10 +29,11 @@ PictureRoom NoticeRoom(const ChannelOutput& output, const ChannelNames& channel,
 }  // namespace
 
 void SendMapPicture(ChannelOutput& output, const ChannelNames& channel, std::string_view map,
-                    const TriggerTable& triggers, const ServerState& server) {
+                    std::string_view order, const TriggerTable& triggers,
+                    const ServerState& server) {
   std::vector<std::string> notices;
   for (const auto& row : MapAnswerLines(map, NoticeRoom(output, channel, server), triggers,
-                                        output.LanguageOf(channel))) {
+                                        output.LanguageOf(channel), order)) {
     std::ranges::move(output.NoticeLines(channel, row, server), std::back_inserter(notices));
   }
   const LineTag tag{LineTag::Kind::Map, channel.name};

@@ -1,16 +1,35 @@
 #include "host/irc/bot/topic_publisher.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "host/core/charset.h"
 #include "host/core/command_text.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"
+#include "host/core/topic_budget.h"
 #include "host/irc/bot/join_topic.h"
 #include "host/irc/wire/line_budget.h"
 #include "host/irc/bot/topic_lines.h"
 
 namespace distline::irc {
+namespace {
+
+// A topic with a turn order too long for the channel leaves out labels of
+// the order before it is refused (topic_budget.h); any other goes as it is.
+std::string WithinTopicBudget(std::string_view topic, std::string_view line, std::size_t limit,
+                              const WireCodec& codec) {
+  const WireLength wireLength = [&codec](std::string_view utf8) -> std::size_t {
+    try {
+      return codec.Encode(utf8).size();
+    } catch (const EncodingError&) {
+      return std::numeric_limits<std::size_t>::max();
+    }
+  };
+  return TopicWithinBudget(topic, line, limit, wireLength).value_or(std::string(topic));
+}
+
+}  // namespace
 
 TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput& output,
                                const Log& log, FloodQueue::Clock now)
@@ -19,7 +38,10 @@ TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput&
 bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
                              const BotChannel& channel, const CommandResult& result,
                              const ServerState& server) {
-  std::optional<std::string> wire = WireTopic(channel, result.topic, server);
+  const std::string topic = WithinTopicBudget(result.topic, result.reply.TextUtf8(),
+                                              MaxTopicBytes(server.Echo(), channel.wire),
+                                              output_.codec());
+  std::optional<std::string> wire = WireTopic(channel, topic, server);
   if (!wire) return false;
   const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
   const Language language = output_.LanguageOf(channel);
@@ -33,7 +55,7 @@ bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
   if (TableState* table = Table(channel)) {
     table->lineCp932 = std::string(result.reply.TextCp932());
   }
-  SendTopic(channel, result.topic, std::move(*wire), server, nick, command);
+  SendTopic(channel, topic, std::move(*wire), server, nick, command);
   return true;
 }
 
