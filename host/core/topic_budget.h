@@ -22,7 +22,7 @@ namespace distline {
 // even with the acting label alone. `ownLine` is the map the host publishes
 // in it (see ReadTopic).
 // Example: TopicWithinBudget("Orc-5m-Bob-3m-Ann-1m-Eve-1m-Kim | R2 Orc >Bob Ann Eve Kim",
-//                            "", 50, Utf8WireLength)
+//                            "", 52, Utf8WireLength)
 //            -> "Orc-5m-Bob-3m-Ann-1m-Eve-1m-Kim | R2 Orc >Bob …+3"
 std::optional<std::string> TopicWithinBudget(std::string_view topic, std::string_view ownLine,
                                              std::size_t maxBytes, const WireLength& length);

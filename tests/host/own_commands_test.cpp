@@ -189,7 +189,7 @@ TEST_F(OwnCommandsTest, ChosenLabelAndChangesFollowANickChange) {
 // everyone as one) by `op`.
 TEST_F(OwnCommandsTest, WhoMayPassTheTurn) {
   const char* const refused =
-      "Not run: only the player of Bob (who acts now) or a channel operator may do that";
+      "Not run: only the player of \"Bob\" (who acts now) or a channel operator may do that";
   const struct {
     const char* name;
     const char* nick;

@@ -9,7 +9,7 @@ namespace distline {
 namespace {
 
 TEST(TopicBudget, LabelsOfTheOrderGoBeforeTheTopicIsRefused) {
-  // 32 bytes of map, " | ", and 23 of order: 58 bytes.
+  // 31 bytes of map, " | ", and 23 of order: 57 bytes.
   const std::string map = "Orc-5m-Bob-3m-Ann-1m-Eve-1m-Kim";
   const std::string fight = map + " | R2 Orc >Bob Ann Eve Kim";
   // アリス-5m-ボブボブ: 18 bytes of map in CP932, 25 in UTF-8.
@@ -21,16 +21,16 @@ TEST(TopicBudget, LabelsOfTheOrderGoBeforeTheTopicIsRefused) {
     WireLength length;
     std::optional<std::string> fitted;
   } rows[] = {
-      {"fits whole", fight, 58, Utf8WireLength, fight},
-      {"the last labels go first", fight, 57, Utf8WireLength, map + " | R2 Orc >Bob Ann …+2"},
-      {"then all after the acting one", fight, 50, Utf8WireLength, map + " | R2 Orc >Bob …+3"},
-      {"then those before it", fight, 49, Utf8WireLength, map + " | R2 >Bob …+4"},
-      {"not even the acting one alone fits: refused", fight, 45, Utf8WireLength, std::nullopt},
-      {"the players' text stays whole", fight + " | notes", 65, Utf8WireLength,
+      {"fits whole", fight, 57, Utf8WireLength, fight},
+      {"the last labels go first", fight, 56, Utf8WireLength, map + " | R2 Orc >Bob Ann …+2"},
+      {"then all after the acting one", fight, 52, Utf8WireLength, map + " | R2 Orc >Bob …+3"},
+      {"then those before it", fight, 48, Utf8WireLength, map + " | R2 >Bob …+4"},
+      {"not even the acting one alone fits: refused", fight, 44, Utf8WireLength, std::nullopt},
+      {"the players' text stays whole", fight + " | notes", 64, Utf8WireLength,
        map + " | R2 Orc >Bob Ann …+2 | notes"},
       {"a topic without an order is not cut", map + " | a long note", 40, Utf8WireLength,
        std::nullopt},
-      {"an order cut already is not cut again", map + " | R2 Orc >Bob …+3", 49, Utf8WireLength,
+      {"an order cut already is not cut again", map + " | R2 Orc >Bob …+3", 48, Utf8WireLength,
        std::nullopt},
       {"two bytes a kana in CP932: fits whole", japanese, 40, Cp932WireLength, japanese},
       {"three in UTF-8: the last label goes", japanese, 47, Utf8WireLength,
@@ -41,7 +41,9 @@ TEST(TopicBudget, LabelsOfTheOrderGoBeforeTheTopicIsRefused) {
     SCOPED_TRACE(row.name);
     const auto fitted = TopicWithinBudget(row.topic, "", row.maxBytes, row.length);
     EXPECT_EQ(fitted, row.fitted);
-    if (fitted) EXPECT_LE(row.length(*fitted), row.maxBytes);
+    if (fitted) {
+      EXPECT_LE(row.length(*fitted), row.maxBytes);
+    }
   }
 }
 
