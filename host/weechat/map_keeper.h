@@ -99,7 +99,7 @@ class MapKeeper {
  private:
   // Delivers the outputs of one result (host/core/result_presentation.h).
   void Deliver(const Asker& asker, const CommandResult& result);
-  void Publish(const Asker& asker, const CommandResult& result);
+  bool Publish(const Asker& asker, const CommandResult& result);
   void TellAsker(const Asker& asker, std::string_view text);
   // A NOTICE to the channel, within its chatter budget.
   void TellChannel(const PlayedChannel& where, std::string_view text);

@@ -36,15 +36,17 @@ void MapKeeper::Deliver(const Asker& asker, const CommandResult& result) {
       .host = HostKind::Chat,
   };
   std::vector<std::string> help;
+  bool published = true;  // whose turn it is is told only with a topic that went out
   for (const Output& output : PresentResult(result, roundTrip_.triggers(), context)) {
     switch (output.kind) {
       case OutputKind::Log:
         client_.Log(output.text);
         break;
       case OutputKind::Topic:
-        Publish(asker, result);
+        published = Publish(asker, result);
         break;
       case OutputKind::ChannelNotice:
+        if (output.role == OutputRole::TurnNotice && !published) break;
         if (output.role == OutputRole::Map) {
           SendPicture(asker.where, output.text, output.order);
         } else {
@@ -64,8 +66,9 @@ void MapKeeper::Deliver(const Asker& asker, const CommandResult& result) {
 }
 
 // A new line: kept by the store first, so that the next command builds on
-// it even while the TOPIC waits in the client's queue; then out.
-void MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
+// it even while the TOPIC waits in the client's queue; then out. Returns
+// whether it went out.
+bool MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
   const PlayedChannel& where = asker.where;
   const Language language = LanguageOf(where);
   std::size_t limit = kTopicLineRoom - where.channel.size();
@@ -76,11 +79,15 @@ void MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
   // is refused (topic_budget.h).
   const std::optional<std::string> topic =
       TopicWithinBudget(result.topic, result.reply.TextUtf8(), limit, Utf8WireLength);
-  if (!topic) return TellAsker(asker, TopicTooLongNotice(language, result.topic.size(), limit));
+  if (!topic) {
+    TellAsker(asker, TopicTooLongNotice(language, result.topic.size(), limit));
+    return false;
+  }
   const KeepResult kept = roundTrip_.Keep(SetterWord(asker.nick), where.channel, result);
   if (!kept.stored) {
     client_.Log(NotStoredText(kept.cause, Language::English) + " for " + where.channel);
-    return client_.NoticeChannel(where, NotStoredText(kept.cause, language));
+    client_.NoticeChannel(where, NotStoredText(kept.cause, language));
+    return false;
   }
   commands_.Published(asker.nick, where.channel, asker.typedWord, result, UnixNow());
   tables_.Published(where.channel, *topic, *topic, Clock::now(), /*replacesWaiting=*/false);
@@ -88,6 +95,7 @@ void MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
     table->lineCp932 = std::string(result.reply.TextCp932());
   }
   client_.PublishTopic(where, *topic);
+  return true;
 }
 
 // What is meant for the player who asked alone. The user's own answers
