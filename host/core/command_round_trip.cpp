@@ -167,8 +167,16 @@ void CommandRoundTrip::NoteTurnChange(const Topic& shown, const Topic& next,
                                       CommandResult& result) const {
   if (!TurnSegmentOf(shown)) return;
   const std::optional<TurnOrder> before = WholeOrderOf(shown);
-  // An order cut to fit the topic is left as the topic shows it.
-  if (!before) return;
+  if (!before) {
+    // An order cut to fit the topic (found so on joining: the history
+    // holds it whole) is left as the topic shows it while its labels stay
+    // on the map; a map without them takes it out rather than leave it
+    // behind as text.
+    if (!TurnSegmentOf({next.map, shown.rest})) {
+      result.topic = ComposeTopic({next.map, TextAfterOrder(shown)});
+    }
+    return;
+  }
   const std::optional<TurnOrder> after = OrderOnNewMap(shown, next.map);
   // The old segment goes with the old map: labels that left it would keep
   // the new map from reading it as its own.

@@ -90,7 +90,10 @@ bool MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
     return false;
   }
   commands_.Published(asker.nick, where.channel, asker.typedWord, result, UnixNow());
-  tables_.Published(where.channel, *topic, *topic, Clock::now(), /*replacesWaiting=*/false);
+  // The channel shows the topic cut to fit; the table keeps it whole, so
+  // the next command builds on the whole order.
+  tables_.Published(where.channel, result.topic, *topic, Clock::now(),
+                    /*replacesWaiting=*/false);
   if (TableState* table = tables_.Table(where.channel)) {
     table->lineCp932 = std::string(result.reply.TextCp932());
   }

@@ -222,6 +222,15 @@ TEST_F(OwnCommandsTest, WhoMayPassTheTurn) {
   }
 }
 
+// A topic found with its order cut to fit: moves keep the segment as it
+// is, a map without its labels takes it out instead of leaving it as text.
+TEST_F(OwnCommandsTest, AnOrderFoundCutShortStaysWhileItsLabelsDo) {
+  library_.Save("gm #room Orc-5m-Bob-3m-Ann");
+  tables_.SetByOther("#room", "Orc-5m-Bob-3m-Ann | R2 >Bob \u2026+2 | notes");
+  EXPECT_EQ(Shown(Say("gm", "!left,1,Bob")), "Orc-4m-Bob-4m-Ann | R2 >Bob \u2026+2 | notes");
+  EXPECT_EQ(Shown(Say("gm", "!del,Bob")), "Orc-8m-Ann | notes");
+}
+
 TEST_F(OwnCommandsTest, HistoryListsTheLastFiveChanges) {
   EXPECT_EQ(Shown(Say("gm", "!history")), "No changes recorded on #room yet");
   Say("ann", "!set,Orc-9m-Bob");

@@ -55,7 +55,9 @@ bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
   if (TableState* table = Table(channel)) {
     table->lineCp932 = std::string(result.reply.TextCp932());
   }
-  SendTopic(channel, topic, std::move(*wire), server, nick, command);
+  // The channel shows the topic cut to fit; the table keeps it whole, so
+  // the next command builds on the whole order.
+  SendTopic(channel, result.topic, std::move(*wire), server, nick, command);
   return true;
 }
 
