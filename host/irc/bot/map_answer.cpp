@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 #include "host/core/map_lines.h"
 #include "host/irc/wire/line_budget.h"
@@ -17,11 +16,7 @@ PictureRoom NoticeRoom(const ChannelOutput& output, const ChannelNames& channel,
   room.columns = kChatPictureColumns;
   room.bytes = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
   room.encodedSize = [&codec = output.codec()](std::string_view utf8) {
-    try {
-      return codec.Encode(utf8).size();
-    } catch (const EncodingError&) {
-      return std::numeric_limits<std::size_t>::max();  // fits nowhere
-    }
+    return codec.EncodedSize(utf8);  // text it cannot hold fits nowhere
   };
   return room;
 }

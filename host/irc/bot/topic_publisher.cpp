@@ -1,7 +1,6 @@
 #include "host/irc/bot/topic_publisher.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "host/core/charset.h"
 #include "host/core/command_text.h"
@@ -13,23 +12,6 @@
 #include "host/irc/bot/topic_lines.h"
 
 namespace distline::irc {
-namespace {
-
-// A topic with a turn order too long for the channel leaves out labels of
-// the order before it is refused (topic_budget.h); any other goes as it is.
-std::string WithinTopicBudget(std::string_view topic, std::string_view line, std::size_t limit,
-                              const WireCodec& codec) {
-  const WireLength wireLength = [&codec](std::string_view utf8) -> std::size_t {
-    try {
-      return codec.Encode(utf8).size();
-    } catch (const EncodingError&) {
-      return std::numeric_limits<std::size_t>::max();
-    }
-  };
-  return TopicWithinBudget(topic, line, limit, wireLength).value_or(std::string(topic));
-}
-
-}  // namespace
 
 TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput& output,
                                const Log& log, FloodQueue::Clock now)
@@ -38,10 +20,17 @@ TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput&
 bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
                              const BotChannel& channel, const CommandResult& result,
                              const ServerState& server) {
-  const std::string topic = WithinTopicBudget(result.topic, result.reply.TextUtf8(),
-                                              MaxTopicBytes(server.Echo(), channel.wire),
-                                              output_.codec());
-  std::optional<std::string> wire = WireTopic(channel, topic, server);
+  // An order too long for the topic leaves out labels before the topic is
+  // refused (topic_budget.h); the table keeps the topic whole, so the next
+  // command builds on the whole order.
+  const std::string fitted =
+      TopicWithinBudget(result.topic, result.reply.TextUtf8(),
+                        MaxTopicBytes(server.Echo(), channel.wire),
+                        [&codec = output_.codec()](std::string_view utf8) {
+                          return codec.EncodedSize(utf8);
+                        })
+          .value_or(result.topic);
+  std::optional<std::string> wire = WireTopic(channel, fitted, server);
   if (!wire) return false;
   const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
   const Language language = output_.LanguageOf(channel);
@@ -55,8 +44,6 @@ bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
   if (TableState* table = Table(channel)) {
     table->lineCp932 = std::string(result.reply.TextCp932());
   }
-  // The channel shows the topic cut to fit; the table keeps it whole, so
-  // the next command builds on the whole order.
   SendTopic(channel, result.topic, std::move(*wire), server, nick, command);
   return true;
 }
