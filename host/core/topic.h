@@ -101,7 +101,7 @@ std::string TextAfterOrder(const Topic& topic);
 
 // `topic` with its segment replaced by `order` (none: taken out), in full,
 // the players' text kept behind it. For a topic whose labels are cut to fit
-// a budget, see ComposeTurnSegmentToFit.
+// a budget, see topic_budget.h.
 // Example: WithOrder({"Orc-5m-Bob", "notes"}, R1 >Orc Bob)
 //            -> {"Orc-5m-Bob", "R1 >Orc Bob | notes"}
 Topic WithOrder(const Topic& topic, const std::optional<TurnOrder>& order);
