@@ -168,10 +168,10 @@ void CommandRoundTrip::NoteTurnChange(const Topic& shown, const Topic& next,
   if (!TurnSegmentOf(shown)) return;
   const std::optional<TurnOrder> before = WholeOrderOf(shown);
   if (!before) {
-    // An order cut to fit the topic (found so on joining: the history
-    // holds it whole) is left as the topic shows it while its labels stay
-    // on the map; a map without them takes it out rather than leave it
-    // behind as text.
+    // An order cut to fit whose whole the history does not hold (the
+    // front ends put the whole one in the table when it does) is left as
+    // the topic shows it while its labels stay on the map; a map without
+    // them takes it out rather than leave it behind as text.
     if (!TurnSegmentOf({next.map, shown.rest})) {
       result.topic = ComposeTopic({next.map, TextAfterOrder(shown)});
     }

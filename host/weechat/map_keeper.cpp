@@ -97,6 +97,11 @@ void MapKeeper::TopicShown(const PlayedChannel& where, std::string_view topic) {
   const std::string before = MapNow(where);
   lineBeforeJoin_[where.channel] = before;
   tables_.SetByOther(where.channel, topic);
+  // A turn order cut to fit: the next command builds on the whole one.
+  TableState* table = tables_.Table(where.channel);
+  if (auto whole = commands_.WithWholeOrder(where.channel, ReadTopic(topic)); whole && table) {
+    table->SetNewest(std::move(*whole));
+  }
   SaveTopic(where, "*", topic, before);
 }
 

@@ -231,6 +231,30 @@ TEST_F(OwnCommandsTest, AnOrderFoundCutShortStaysWhileItsLabelsDo) {
   EXPECT_EQ(Shown(Say("gm", "!del,Bob")), "Orc-8m-Ann | notes");
 }
 
+// The whole order of a topic cut to fit is the newest one the history
+// holds, when it is the one the topic shows.
+TEST_F(OwnCommandsTest, TheHistoryHoldsTheWholeOrderOfATopicCutShort) {
+  Say("gm", "!set,Orc-5m-Bob-3m-Ann");
+  Say("gm", "!order,Orc,Bob,Ann", true);
+  Say("gm", "!next", true);
+  const struct {
+    const char* name;
+    const char* topic;
+    std::optional<std::string> whole;
+  } rows[] = {
+      {"cut short", "Orc-5m-Bob-3m-Ann | R1 >Bob \u2026+2 | notes",
+       "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann | notes"},
+      {"whole already", "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann", std::nullopt},
+      {"another acting label", "Orc-5m-Bob-3m-Ann | R1 >Ann \u2026+2", std::nullopt},
+      {"another round", "Orc-5m-Bob-3m-Ann | R2 >Bob \u2026+2", std::nullopt},
+      {"no order", "Orc-5m-Bob-3m-Ann | notes", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(commands_.WithWholeOrder("#room", ReadTopic(row.topic)), row.whole);
+  }
+}
+
 TEST_F(OwnCommandsTest, HistoryListsTheLastFiveChanges) {
   EXPECT_EQ(Shown(Say("gm", "!history")), "No changes recorded on #room yet");
   Say("ann", "!set,Orc-9m-Bob");

@@ -263,6 +263,17 @@ TEST_F(MapKeeperTest, TheTurnOrderNamesItsPlayersAndFitsTheTopic) {
   ASSERT_EQ(client.sent.size(), 1u) << testing::PrintToString(client.sent);
   EXPECT_TRUE(client.sent.front().starts_with("NOTICE gm :[#room] The map is too long"))
       << client.sent.front();
+
+  // Found cut short on joining again, the order is whole for the next
+  // command: a label taken off the map leaves the whole order.
+  client.limit.reset();
+  keeper.TopicShown(room, map + " | R1 " + a + " >" + b + " \u2026+2");
+  const std::string withoutC = a + "-1m-" + b + "-2m-" + d;
+  library.reply = "TOPIC #room " + withoutC;
+  client.sent.clear();
+  keeper.Heard(room, "gm", "!del," + c, false);
+  ASSERT_FALSE(client.sent.empty());
+  EXPECT_EQ(client.sent.front(), "TOPIC #room :" + withoutC + " | R1 " + a + " >" + b + " " + d);
 }
 
 }  // namespace

@@ -307,6 +307,23 @@ TEST_F(ChannelBotTest, ATooLongOrderIsCutBeforeTheTopicIsRefused) {
   Receive(":gm!g@h PRIVMSG #room :!next");
   ASSERT_EQ(sent_.size(), 2u) << testing::PrintToString(sent_);
   EXPECT_EQ(sent_[0], "TOPIC #room :" + map + " | R1 " + a + " " + b + " >" + c + " " + d);
+  Echo("TOPIC #room :" + map + " | R1 " + a + " " + b + " >" + c + " " + d);
+
+  // Found cut short on joining again, the order is whole for the next
+  // command: a label taken off the map leaves the whole order.
+  Receive(":irc.test 005 distbot TOPICLEN=150 :are supported");
+  Receive(":distbot!~distbot@127.0.0.1 PART #room");
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :" + map + " | R1 " + a + " " + b + " >" + c +
+          " \u2026+1");
+  Receive(":irc.test 353 distbot = #room :@gm distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  Clear();
+  const std::string withoutB = a + "-2m-" + c + "-1m-" + d;
+  reply_ = "TOPIC #room " + withoutB;
+  Receive(":gm!g@h PRIVMSG #room :!del," + b);
+  ASSERT_FALSE(sent_.empty());
+  EXPECT_EQ(sent_[0], "TOPIC #room :" + withoutB + " | R1 " + a + " >" + c + " " + d);
 }
 
 TEST_F(ChannelBotTest, EveryTopicGoesToSave) {
