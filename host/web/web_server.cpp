@@ -17,6 +17,7 @@
 #include "host/web/pages.h"
 #include "host/web/request_rate.h"
 #include "host/web/routes.h"
+#include "host/web/turn_view.h"
 
 namespace distline::web {
 namespace {
@@ -260,9 +261,9 @@ class Server final : public WebServer::Impl {
                      ChannelPage(channel, language));
       case Route::Kind::Svg:
         return Reply(request, restinio::status_ok(), "image/svg+xml; charset=utf-8",
-                     MapSvgFile(channel.line, title, language));
+                     MapSvgFile(channel.line, title, language, ActingLabel(channel)));
       case Route::Kind::Png:
-        if (auto png = MapPng(channel.line, language); !png.empty()) {
+        if (auto png = MapPng(channel.line, language, ActingLabel(channel)); !png.empty()) {
           return Reply(request, restinio::status_ok(), "image/png", std::move(png));
         }
         return Reply(request, restinio::status_internal_server_error(),

@@ -6,6 +6,7 @@
 #include "host/core/command_text.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"
+#include "host/core/topic_budget.h"
 #include "host/irc/bot/join_topic.h"
 #include "host/irc/wire/line_budget.h"
 #include "host/irc/bot/topic_lines.h"
@@ -19,7 +20,17 @@ TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput&
 bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
                              const BotChannel& channel, const CommandResult& result,
                              const ServerState& server) {
-  std::optional<std::string> wire = WireTopic(channel, result.topic, server);
+  // An order too long for the topic leaves out labels before the topic is
+  // refused (topic_budget.h); the table keeps the topic whole, so the next
+  // command builds on the whole order.
+  const std::string fitted =
+      TopicWithinBudget(result.topic, result.reply.TextUtf8(),
+                        MaxTopicBytes(server.Echo(), channel.wire),
+                        [&codec = output_.codec()](std::string_view utf8) {
+                          return codec.EncodedSize(utf8);
+                        })
+          .value_or(result.topic);
+  std::optional<std::string> wire = WireTopic(channel, fitted, server);
   if (!wire) return false;
   const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
   const Language language = output_.LanguageOf(channel);

@@ -274,6 +274,58 @@ TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
                       "less text after the map");
 }
 
+// A turn order too long for the topic leaves out the labels after the
+// acting one before the topic is refused, counted as the wire counts; a
+// pass whose topic is refused is told to nobody.
+TEST_F(ChannelBotTest, ATooLongOrderIsCutBeforeTheTopicIsRefused) {
+  // Four labels of 20 bytes: 92 bytes of map, 87 of order.
+  const std::string a(20, 'a'), b(20, 'b'), c(20, 'c'), d(20, 'd');
+  const std::string map = a + "-1m-" + b + "-1m-" + c + "-1m-" + d;
+  library_.stored["#room"] = map;
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :" + map + " | R1 >" + a + " " + b + " " + c + " " + d);
+  Receive(":irc.test 353 distbot = #room :@gm distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  Receive(":irc.test 005 distbot TOPICLEN=150 :are supported");
+  Clear();
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  ASSERT_EQ(sent_.size(), 2u) << testing::PrintToString(sent_);
+  const std::string cut = map + " | R1 " + a + " >" + b + " \u2026+2";
+  EXPECT_EQ(sent_[0], "TOPIC #room :" + cut);
+  EXPECT_EQ(sent_[1], "NOTICE #room :Round 1: " + b + " acts");
+  Echo("TOPIC #room :" + cut);
+
+  // The whole order is the history's: the next pass goes on from it, and
+  // with no room for even the acting label the topic is refused.
+  Receive(":irc.test 005 distbot TOPICLEN=100 :are supported");
+  Clear();
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  ASSERT_EQ(sent_.size(), 1u) << testing::PrintToString(sent_);
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :The map is too long for the topic")) << sent_[0];
+  Receive(":irc.test 005 distbot TOPICLEN=490 :are supported");
+  Clear();
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  ASSERT_EQ(sent_.size(), 2u) << testing::PrintToString(sent_);
+  EXPECT_EQ(sent_[0], "TOPIC #room :" + map + " | R1 " + a + " " + b + " >" + c + " " + d);
+  Echo("TOPIC #room :" + map + " | R1 " + a + " " + b + " >" + c + " " + d);
+
+  // Found cut short on joining again, the order is whole for the next
+  // command: a label taken off the map leaves the whole order.
+  Receive(":irc.test 005 distbot TOPICLEN=150 :are supported");
+  Receive(":distbot!~distbot@127.0.0.1 PART #room");
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :" + map + " | R1 " + a + " " + b + " >" + c +
+          " \u2026+1");
+  Receive(":irc.test 353 distbot = #room :@gm distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  Clear();
+  const std::string withoutB = a + "-2m-" + c + "-1m-" + d;
+  reply_ = "TOPIC #room " + withoutB;
+  Receive(":gm!g@h PRIVMSG #room :!del," + b);
+  ASSERT_FALSE(sent_.empty());
+  EXPECT_EQ(sent_[0], "TOPIC #room :" + withoutB + " | R1 " + a + " >" + c + " " + d);
+}
+
 TEST_F(ChannelBotTest, EveryTopicGoesToSave) {
   struct Row {
     const char* name;
