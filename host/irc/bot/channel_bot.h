@@ -57,7 +57,7 @@ class ChannelBot {
   // The languages of channels that speak another than the bot's
   // (`[#channel] language = ja`), keyed by the channel as configured.
   void SetChannelLanguages(const std::map<std::string, Language>& languages) {
-    output_.SetChannelLanguages(languages);
+    membership_.SetChannelLanguages(languages);
   }
 
   // Told of every topic a channel now shows (host/core/shown_topic.h),

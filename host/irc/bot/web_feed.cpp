@@ -16,12 +16,22 @@ WebFeed::WebFeed(web::TableBoard& board, const WireCodec& codec,
     : board_(board), codec_(codec), sendNow_(std::move(sendNow)) {}
 
 void WebFeed::Receive(const Message& message, const ServerState& server) {
+  FoldAs(server.support.casemapping());
   try {
     Follow(message, server);
   } catch (const EncodingError&) {
     // A name the network's encoding cannot read: the bot cannot play
     // there either, and the page shows what it showed.
   }
+}
+
+void WebFeed::FoldAs(Casemapping mapping) {
+  if (folding_ == mapping) return;
+  folding_ = mapping;
+  board_.UseFold([mapping](std::string_view name) { return FoldName(name, mapping); });
+  std::map<std::string, Modes, std::less<>> keyed;
+  for (auto& [key, modes] : modes_) keyed.emplace(FoldName(modes.channel, mapping), modes);
+  modes_ = std::move(keyed);
 }
 
 void WebFeed::Follow(const Message& message, const ServerState& server) {
@@ -38,12 +48,12 @@ void WebFeed::Follow(const Message& message, const ServerState& server) {
              (command == "KICK" && server.support.SameName(message.Param(1), server.nick))) {
     const std::string channel = codec_.Decode(message.Param(0));
     board_.Forget(channel);
-    modes_.erase(web::FoldChannelName(channel));
+    modes_.erase(FoldName(channel, *folding_));
   }
 }
 
 void WebFeed::Disconnected() {
-  for (const auto& [channel, modes] : modes_) board_.SetSecret(channel, true);
+  for (const auto& [key, modes] : modes_) board_.SetSecret(modes.channel, true);
   modes_.clear();
 }
 
@@ -51,9 +61,12 @@ void WebFeed::Disconnected() {
 // p matter, and neither takes an argument, so the arguments of other
 // modes can be passed over.
 void WebFeed::OnModes(std::string_view channel, std::string_view changes, bool replaceAll) {
-  const auto key = web::FoldChannelName(channel);
-  Modes& modes = modes_[key];
-  if (replaceAll) modes = {false, false, true};
+  Modes& modes = modes_[FoldName(channel, *folding_)];
+  if (modes.channel.empty()) modes.channel = std::string(channel);
+  if (replaceAll) {
+    modes.secret = modes.isPrivate = false;
+    modes.known = true;
+  }
   bool adding = true;
   for (const char c : changes) {
     if (c == '+' || c == '-') adding = c == '+';

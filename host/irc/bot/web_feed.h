@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,17 +37,22 @@ class WebFeed {
 
  private:
   struct Modes {
+    std::string channel;  // UTF-8, as the server spelled it first
     bool secret = false;
     bool isPrivate = false;
     bool known = false;  // the 324 answer came
   };
 
+  // Names fold as the server folds them, here and on the board; a
+  // CASEMAPPING that changes re-keys both.
+  void FoldAs(Casemapping mapping);
   void Follow(const Message& message, const ServerState& server);
   void OnModes(std::string_view channel, std::string_view changes, bool replaceAll);
 
   web::TableBoard& board_;
   const WireCodec& codec_;
   std::function<void(std::string)> sendNow_;
+  std::optional<Casemapping> folding_;  // nothing until the first message
   std::map<std::string, Modes, std::less<>> modes_;  // by folded channel
 };
 
