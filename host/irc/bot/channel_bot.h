@@ -75,6 +75,10 @@ class ChannelBot {
   void UseContactFile(const std::filesystem::path& folder) { publisher_.UseContactFile(folder); }
   void KeepContact() { publisher_.KeepContact(membership_.channels(), true); }
 
+  // The channels the bot serves, one record each (channel_records.h),
+  // for the web feed to keep their modes in.
+  ChannelRecords& channels() { return membership_.channels(); }
+
   // !undo, !history and !iam: the history they keep, for its owner to
   // read and write.
   BotOwnCommands& ownCommands() { return ownCommands_; }

@@ -25,8 +25,18 @@
 
 namespace distline::irc {
 
+// Whether the web page may show a channel: its secret (+s) and private
+// (+p) modes, as the answer to the bot's MODE query (324) and the changes
+// after it tell them.
+struct ChannelModes {
+  bool secret = false;
+  bool isPrivate = false;
+  bool known = false;  // the 324 answer came
+};
+
 // What the bot keeps of one channel it serves, for as long as it serves it:
-// its names and language (ChannelNames), and where the bot stands in it.
+// its names and language (ChannelNames), where the bot stands in it, and
+// its modes for the web page.
 struct BotChannel : ChannelNames {
   bool joined = false;
   bool awaitingTopic = false;     // joined, and no 332 seen yet
@@ -45,6 +55,10 @@ struct BotChannel : ChannelNames {
   bool banLogged = false;
   // A JOIN waits for its time (a retry after a refusal, a rejoin after a kick).
   bool joinScheduled = false;
+
+  // Learnt by the web feed (web_feed.h) after each join; unknown again
+  // when the connection is gone.
+  ChannelModes modes;
 
   // The connection is gone: where the bot stood in the channel ends with it.
   void Reset();

@@ -9,9 +9,9 @@ namespace {
 class WebFeedTest : public ::testing::Test {
  protected:
   WebFeedTest()
-      : codec_(WireEncoding::Utf8),
-        feed_(board_, codec_, [this](std::string line) { sent_.push_back(std::move(line)); }) {
+      : feed_(board_, channels_, [this](std::string line) { sent_.push_back(std::move(line)); }) {
     server_.nick = "distbot";
+    channels_.Add("#room", "#room");
   }
 
   void Hear(std::string_view line) { feed_.Receive(*ParseMessage(line), server_); }
@@ -24,7 +24,7 @@ class WebFeedTest : public ::testing::Test {
   }
 
   web::TableBoard board_;
-  WireCodec codec_;
+  ChannelRecords channels_;
   std::vector<std::string> sent_;
   WebFeed feed_;
   ServerState server_;
