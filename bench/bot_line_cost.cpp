@@ -4,11 +4,11 @@
 // What grows with the channel count here is the bot's look-ups, which
 // should cost the same at 100 channels as at 5,000.
 //
-//   bot_line_cost [channels...]     (default: 100 5000)
+//   bot_line_cost [chat|mode|refused] [channels...]   (default: all, 100 5000)
 //
 // Prints, per channel count, the nanoseconds per line of three kinds of
-// lines: chat in a channel, a voice given there (MODE), and a command
-// refused before it reaches the library. Run it under
+// lines: chat in a channel, channel-operator status given and taken there
+// (MODE), and a command refused before it reaches the library. Run it under
 // `valgrind --tool=callgrind --toggle-collect='*MeasureLines*'` for counted
 // instructions instead of times.
 #include <chrono>
@@ -58,6 +58,7 @@ struct Fixture {
     for (const std::string& channel : channels) {
       Receive(":distbot!~distbot@127.0.0.1 JOIN :" + channel);
       Receive(":irc.test 332 distbot " + channel + " :A-5m-B");
+      Receive(":irc.test 353 distbot = " + channel + " :@distbot op alice");
       Receive(":irc.test 366 distbot " + channel + " :End of NAMES list");
     }
   }
@@ -87,7 +88,9 @@ std::vector<Message> Lines(std::string_view kind, std::size_t channelCount, std:
     const std::string channel = ChannelName((i * 7919) % channelCount);
     std::string line;
     if (kind == "chat") line = ":alice!al@example.net PRIVMSG " + channel + " :who goes next?";
-    if (kind == "mode") line = ":op!o@example.net MODE " + channel + " +v alice";
+    if (kind == "mode") {
+      line = ":op!o@example.net MODE " + channel + (i % 2 == 0 ? " +o alice" : " -o alice");
+    }
     if (kind == "refused") line = ":alice!al@example.net PRIVMSG " + channel + " :!left,\x01";
     lines.push_back(*ParseMessage(line));
   }
@@ -104,19 +107,28 @@ __attribute__((noinline)) void MeasureLines(Fixture& fixture, const std::vector<
 
 int main(int argc, char** argv) {
   std::vector<std::size_t> counts;
-  for (int i = 1; i < argc; ++i) counts.push_back(std::strtoul(argv[i], nullptr, 10));
+  std::vector<std::string> kinds;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.find_first_not_of("0123456789") == std::string::npos) {
+      counts.push_back(std::strtoul(argv[i], nullptr, 10));
+    } else {
+      kinds.push_back(argument);
+    }
+  }
   if (counts.empty()) counts = {100, 5000};
+  if (kinds.empty()) kinds = {"chat", "mode", "refused"};
   constexpr std::size_t kLines = 20000;
   std::printf("%-10s %-8s %12s\n", "channels", "line", "ns/line");
   for (const std::size_t count : counts) {
     Fixture fixture(count);
-    for (const char* kind : {"chat", "mode", "refused"}) {
+    for (const std::string& kind : kinds) {
       const std::vector<Message> lines = Lines(kind, count, kLines);
       MeasureLines(fixture, lines);  // warm up
       const auto start = std::chrono::steady_clock::now();
       MeasureLines(fixture, lines);
       const auto spent = std::chrono::steady_clock::now() - start;
-      std::printf("%-10zu %-8s %12.0f\n", count, kind,
+      std::printf("%-10zu %-8s %12.0f\n", count, kind.c_str(),
                   std::chrono::duration<double, std::nano>(spent).count() / kLines);
     }
   }
