@@ -45,7 +45,7 @@ class OwnCommandsTest : public TemporaryFolderTest {
       case CommandResult::Kind::Publish:
         return result.topic;
       case CommandResult::Kind::Refused:
-        return RefusalText(*result.refusal, language);
+        return RefusalText(*result.refusal, triggers_, language);
       case CommandResult::Kind::Answered: {
         std::string text;
         for (const std::string& line : result.answer) text += (text.empty() ? "" : "\n") + line;

@@ -44,6 +44,11 @@ class BotOwnCommands {
   void Observe(const Message& message, const ServerState& server);
   // The connection is gone.
   void Disconnected() { operators_.Clear(); }
+  // Whether `nick` is an operator of `channel` (both in wire bytes).
+  bool IsOperator(std::string_view channel, std::string_view nick,
+                  const ServerState& server) const {
+    return operators_.IsOperator(channel, nick, server);
+  }
 
   // The label `nick` (UTF-8) chose in the channel, "" for none.
   std::string ChosenLabel(const ChannelNames& channel, std::string_view nick,

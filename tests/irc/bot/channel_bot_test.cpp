@@ -457,6 +457,112 @@ TEST_F(ChannelBotTest, RefusedTopicsTakeTheStoreBackAndSayItOnce) {
                        "mode -t, then repeat them"});
 }
 
+// Kicked, and back without operator status on a +t channel: the channel
+// hears it once, at the rejoin, in its language; a move until then is
+// refused to its player alone and sends no TOPIC for the server to refuse;
+// operator status given back, moves go out again.
+TEST_F(ChannelBotTest, BackWithoutOpsOnALockedTopicSaysSoOnceAtTheRejoin) {
+  const struct {
+    Language language;
+    const char* notice;
+    const char* refusal;
+  } rows[] = {
+      {Language::English,
+       "NOTICE #room :The bot is back without channel-operator status, and only operators may "
+       "set the topic of #room (+t): no move is published until somebody gives it op (/mode "
+       "#room +o distbot) or sets the mode -t (/mode #room -t)",
+       "NOTICE bob :[#room] Not run: the bot cannot set the topic of #room: give it "
+       "channel-operator status, or set the mode -t"},
+      {Language::Japanese,
+       "NOTICE #room :ボットはチャンネルオペレータ権限なしで戻りました。#room "
+       "のトピックはオペレータしか変えられない (+t) ため、ボットに権限を与えるか (/mode #room +o "
+       "distbot)、モードを -t にする (/mode #room -t) まで、移動は反映されません",
+       "NOTICE bob :[#room] 実行しません: ボットは #room のトピックを変えられません。ボットに"
+       "チャンネルオペレータ権限を与えるか、モードを -t にしてください"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.language));
+    UseLanguage(row.language);
+    Join();
+    Receive(":alice!a@h KICK #room distbot :out");
+    Clear();
+    Join();
+    Receive(":irc.test 353 distbot = #room :distbot @alice bob");
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    EXPECT_EQ(sent_, std::vector<std::string>{"MODE #room"});
+    Receive(":irc.test 324 distbot #room +nt");
+    Receive(":irc.test 324 distbot #room +nt");  // the web page asked too
+    EXPECT_EQ(sent_, (std::vector<std::string>{"MODE #room", row.notice}));
+    Clear();
+    reply_ = "TOPIC #room A-4m-B";
+    Receive(":bob!b@h PRIVMSG #room :!left,1,B");
+    EXPECT_EQ(sent_, std::vector<std::string>{row.refusal});
+    EXPECT_TRUE(saves_.empty());
+    Clear();
+    Receive(":alice!a@h MODE #room +o distbot");
+    Receive(":bob!b@h PRIVMSG #room :!left,1,B");
+    EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :A-4m-B"});
+  }
+}
+
+// A TOPIC of the bot's refused right at the rejoin told the channel already
+// (the publisher's notice): the modes' answer adds no second notice, and the
+// next move is refused to its player alone.
+TEST_F(ChannelBotTest, BackWithoutOpsAfterARefusedTopicSaysItOnce) {
+  Join();
+  Receive(":alice!a@h KICK #room distbot :out");
+  Join();
+  Receive(":irc.test 353 distbot = #room :distbot @alice");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  reply_ = "TOPIC #room A-4m-B";
+  Receive(":bob!b@h PRIVMSG #room :!left,1,B");  // before the modes' answer
+  Receive(":irc.test 482 distbot #room :You're not channel operator");
+  Clear();
+  Receive(":irc.test 324 distbot #room +nt");
+  EXPECT_TRUE(sent_.empty()) << sent_.front();
+  Receive(":bob!b@h PRIVMSG #room :!left,1,B");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE bob :[#room] Not run: the bot cannot set the topic of #room: give "
+                       "it channel-operator status, or set the mode -t"});
+}
+
+// A kick and rejoin where the bot may still set the topic says nothing.
+TEST_F(ChannelBotTest, BackWhereTheTopicIsOpenSaysNothing) {
+  for (const char* names : {"@distbot alice", "distbot alice"}) {
+    const char* modes = *names == '@' ? "+nt" : "+n";
+    SCOPED_TRACE(modes);
+    bot_ = MakeBot();
+    Join();
+    Receive(":alice!a@h KICK #room distbot :out");
+    Join();
+    Receive(std::string(":irc.test 353 distbot = #room :") + names);
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    Clear();
+    Receive(std::string(":irc.test 324 distbot #room ") + modes);
+    EXPECT_TRUE(sent_.empty());
+  }
+}
+
+// Commands read while the bot is stopping are answered, never run; chat
+// stays unanswered. Words after a command that do not fit its fields are
+// refused with the comma form meant, and nothing is called.
+TEST_F(ChannelBotTest, CommandsThatCannotRunNowAreAnswered) {
+  Join();
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :!del Orc Bob");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE alice :[#room] Not run: a command's fields are separated by "
+                       "commas, not blanks; did you mean !del,Orc?"});
+  EXPECT_TRUE(calls_.empty());
+  Clear();
+  bot_->Stopping();
+  Receive(":alice!a@h PRIVMSG #room :!left,1,B");
+  Receive(":alice!a@h PRIVMSG #room :good night");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE alice :[#room] Not run: the bot is stopping; try again in a moment"});
+  EXPECT_TRUE(calls_.empty());
+}
+
 TEST_F(ChannelBotTest, TimeForTheEchoCountsFromWhenTheTopicLeaves) {
   Join();
   holdQueue_ = true;

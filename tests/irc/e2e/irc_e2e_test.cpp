@@ -571,6 +571,43 @@ TEST_F(IrcEndToEnd, KickedBotJoinsAgainAfterTheSetWait) {
   EXPECT_EQ(Command("#room", "!right,1,A").Param(1), "A-4m-B");
 }
 
+// Kicked from a +t channel of language ja, the bot comes back without
+// operator status: one NOTICE at the rejoin says it cannot set the topic
+// and how to fix it, in Japanese; the first move after it is refused to its
+// player alone, with no second NOTICE in the channel; once an operator
+// gives the bot op again, moves are published.
+TEST_F(IrcEndToEnd, KickedBotBackWithoutOpsOnALockedTopicSaysSoOnce) {
+  StartServer();
+  PlayIn("#battle", "rejoin-after = 1\n[#battle]\nlanguage = ja");
+  player_->Send("MODE #battle +t");
+  ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", "#battle")));
+  EXPECT_EQ(Command("#battle", "#設定,A-5m-B").Param(1), "A-5m-B");
+  player_->Send("KICK #battle distbot :out");
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(5)));
+  const auto told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->command, "NOTICE");
+  EXPECT_EQ(told->Param(1),
+            "ボットはチャンネルオペレータ権限なしで戻りました。#battle のトピックはオペレータしか"
+            "変えられない (+t) ため、ボットに権限を与えるか (/mode #battle +o distbot)、モードを "
+            "-t にする (/mode #battle -t) まで、移動は反映されません");
+  const Message refused = Command("#battle", "#左,1,B");
+  EXPECT_EQ(refused.command, "NOTICE");
+  EXPECT_EQ(refused.Param(0), "tester") << "to the player alone";
+  EXPECT_EQ(refused.Param(1),
+            "実行しません: ボットは #battle のトピックを変えられません。ボットにチャンネルオペレータ"
+            "権限を与えるか、モードを -t にしてください");
+  EXPECT_EQ(Stored("#battle"), "A-5m-B");
+  player_->Send("MODE #battle +o distbot");
+  ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", "#battle")));
+  const Message moved = Command("#battle", "#左,1,B");
+  EXPECT_EQ(moved.command, "TOPIC") << "no second notice came before the move: "
+                                    << moved.Param(1);
+  EXPECT_EQ(moved.Param(1), "A-4m-B");
+  EXPECT_EQ(folder_.Read("bot.log").find(" 482 "), std::string::npos)
+      << "no TOPIC for the server to refuse";
+}
+
 // A kick takes back the TOPIC still waiting (default pacing); after the
 // rejoin the channel shows an older map the bot set, and the newest line
 // goes out.
@@ -1374,6 +1411,34 @@ TEST_F(IrcEndToEnd, SigtermSendsTheWaitingTopicsBeforeQuit) {
   EXPECT_TRUE(TopicBecomes(*player_, "#room", "Orc-16m-Bob"));
   EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
   EXPECT_EQ(ShownTopic(*player_, "#room"), "Orc-16m-Bob");
+}
+
+// A command typed while the bot stops is answered before QUIT: read
+// before the signal, its TOPIC goes out; read after it (while the answers of
+// a burst still wait at the default pace), its player is told to try again
+// in a moment. Nothing goes without an answer.
+TEST_F(IrcEndToEnd, CommandWhileStoppingIsAnsweredBeforeQuit) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room", "leave-timeout = 30");  // every waiting line goes out
+  EXPECT_EQ(Command("#room", "!set,A-10m-B").Param(1), "A-10m-B");
+  for (int i = 0; i < 6; ++i) player_->Send("PRIVMSG #room :!dist,A,B");
+  player_->Send("PRIVMSG #room :!right,1,B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-11m-B"));
+  ASSERT_EQ(kill(bot_->pid(), SIGTERM), 0);
+  ASSERT_TRUE(LogShows("signal 15: leaving"));
+  player_->Send("PRIVMSG #room :!left,1,B");
+  player_->Send("PRIVMSG #room :good night");
+  const auto answer = player_->WaitFor([](const Message& message) {
+    return message.command == "NOTICE" && PrefixNick(message.prefix) == kBot &&
+           message.Param(0) == "tester";
+  }, std::chrono::seconds(30));
+  ASSERT_TRUE(answer) << "no answer before QUIT";
+  EXPECT_EQ(answer->Param(1), "[#room] Not run: the bot is stopping; try again in a moment");
+  EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot), std::chrono::seconds(30)));
+  EXPECT_EQ(bot_->WaitForExit(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(ShownTopic(*player_, "#room"), "A-11m-B");
+  EXPECT_EQ(Stored("#room"), "A-11m-B") << "nothing runs while the bot stops";
 }
 
 // Many channels (ngIRCd lets a client join ten): every waiting topic goes
