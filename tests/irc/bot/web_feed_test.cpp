@@ -53,5 +53,29 @@ TEST_F(WebFeedTest, SecretAndPrivateChannelsAreHidden) {
   EXPECT_EQ(sent_, std::vector<std::string>{"MODE #room"}) << "asked after the join";
 }
 
+// The modes reach the channel's record, and the page its configured
+// name, as the server folds names: #battle{1} is #Battle[1] under rfc1459
+// and another channel under ascii.
+TEST_F(WebFeedTest, ModesFindTheChannelAsTheServerFoldsItsName) {
+  const struct {
+    const char* casemapping;
+    const char* shown;
+  } rows[] = {
+      {"rfc1459", "A-5m-B by "},
+      {"ascii", "hidden"},
+  };
+  channels_.Add("#Battle[1]", "#Battle[1]");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.casemapping);
+    server_.support.Apply(*ParseMessage(":irc.test 005 distbot CASEMAPPING=" +
+                                        std::string(row.casemapping) + " :ok"));
+    feed_.Disconnected();
+    board_.Changed("#Battle[1]", {"A-5m-B", ""}, "", "", {});
+    Hear(":irc.test 324 distbot #BATTLE{1} +nt");
+    EXPECT_EQ(Shown("#battle{1}"), row.shown);
+    EXPECT_EQ(Shown("#Battle[1]"), row.shown);
+  }
+}
+
 }  // namespace
 }  // namespace distline::irc
