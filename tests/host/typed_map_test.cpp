@@ -99,7 +99,7 @@ class TypingTest : public TemporaryFolderTest {
   CommandResult Say(std::string_view word, Language language = Language::English) {
     TableState* table = tables_.Table("#room");
     CommandResult result =
-        roundTrip_.Run(kNick, "#room", word, table, commands_.ChosenLabel("#room", kNick));
+        roundTrip_.Run(kNick, "#room", word, table, commands_.ChosenLabel("#room", {kNick}));
     if (result.kind == CommandResult::Kind::HostOwn) {
       result = commands_.Run({result.action, kNick, "#room", word, table, false, 0, language});
     }

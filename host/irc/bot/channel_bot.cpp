@@ -96,9 +96,18 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.CheckEchoes(membership_.channels(), server);
   publisher_.FillFreedRoom();
   publisher_.KeepContact(membership_.channels());
-  ownCommands_.Observe(message, server);
+  ownCommands_.Observe(message, server, membership_.Find(message.Param(0), server));
   WatchTopicLock(message, server);
   const std::string& command = message.command;
+  // Where the server keeps a channel's creation time, its 329 follows the
+  // 324 at once.
+  if (!modesAnswered_.empty() && command != "329") {
+    if (BotChannel* channel = membership_.Find(modesAnswered_, server)) {
+      publisher_.OnNoCreationTime(*channel, server);
+    }
+    modesAnswered_.clear();
+  }
+  if (command == "324") modesAnswered_ = message.Param(1);
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
     if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
@@ -159,7 +168,8 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   const std::string text = StripFormatting(message.Param(1));
   const std::string_view wireWord = FirstWord(text);
   if (wireWord.empty()) return;
-  PlayerNames player{std::string(), std::string(PrefixNick(message.prefix)), channel->wire};
+  PlayerNames player{std::string(), std::string(PrefixNick(message.prefix)), channel->wire,
+                     ownCommands_.IdentityOf(message)};
   TypedWord read;
   try {
     player.nick = output_.codec().Decode(player.wire);
@@ -264,7 +274,7 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
   const std::optional<std::string> topic = publisher_.Newest(channel.name);
   CommandResult result =
       roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel),
-                     ownCommands_.ChosenLabel(channel, nick, server));
+                     ownCommands_.ChosenLabel(channel, nick, player.identity, server));
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed).empty()) {
@@ -273,8 +283,8 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
                            ReadTopic(topic.value_or(""), Cp932ToUtf8(result.priorLineCp932))));
   }
   if (result.kind == CommandResult::Kind::HostOwn) {
-    result = ownCommands_.Run(nick, channel, argumentWord, result.action,
-                                  publisher_.Table(channel), language, server);
+    result = ownCommands_.Run(nick, player.identity, channel, argumentWord, result.action,
+                              publisher_.Table(channel), language, server);
   }
   if (result.kind == CommandResult::Kind::Publish && topicLock_.Locked(channel.name)) {
     // The channel heard why at the rejoin; the server would refuse the TOPIC.
@@ -312,7 +322,7 @@ void ChannelBot::Deliver(const PlayerNames& player, const BotChannel& channel,
         break;
       case OutputKind::Topic:
         if (publisher_.Publish(player.nick, argumentWord, channel, result, server)) {
-          ownCommands_.Published(player.nick, channel, argumentWord, result);
+          ownCommands_.Published(player.nick, player.identity, channel, argumentWord, result);
         }
         break;
       case OutputKind::ChannelNotice:

@@ -124,6 +124,9 @@ class ChannelBot {
   TopicPublisher publisher_;
   BotOwnCommands ownCommands_;
   TopicLock topicLock_;
+  // The channel of the last message, when it was a 324 (the channel's
+  // modes), until the next: whether a 329 followed.
+  std::string modesAnswered_;
   ShownTopicListener topicShown_;
   bool stopping_ = false;
 };

@@ -1211,6 +1211,125 @@ TEST_F(IrcEndToEnd, IamThenAMoveWithoutALabel) {
   EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-1m-Alice");
 }
 
+// Undo rights and a chosen label belong to the person (on loopback every
+// client has the same host, so the user names tell them apart), not to the
+// nick: whoever takes a nick after a QUIT, or after a PART and a rename
+// out of sight, gets nothing of its player's, while the same connection
+// keeps everything across a NICK. The history names each change by the
+// nick that made it, and a pass never names a nick somebody else took.
+TEST_F(IrcEndToEnd, RightsFollowThePersonNotTheNick) {
+  StartServer();
+  PlayIn("#battle");
+  std::vector<ScriptedClient*> present{player_.get()};
+  // The bot's next TOPIC or NOTICE to `client`; a TOPIC every other player
+  // reads too, so each one's next answer is the next it reads.
+  const auto say = [&](ScriptedClient& client, const std::string& text) {
+    client.Send("PRIVMSG #battle :" + text);
+    const auto answer = client.WaitFor([](const Message& message) {
+      return PrefixNick(message.prefix) == kBot &&
+             (message.command == "TOPIC" || message.command == "NOTICE");
+    });
+    if (!answer) {
+      ADD_FAILURE() << "no answer to " << text;
+      return std::string();
+    }
+    if (answer->command == "TOPIC") {
+      for (ScriptedClient* each : present) {
+        if (each != &client) {
+          EXPECT_TRUE(each->NextFrom(kBot, "#battle"));
+        }
+      }
+    }
+    return std::string(answer->Param(1));
+  };
+  // `client` leaves the bot's sight once tester has seen it go.
+  const auto gone = [&](ScriptedClient& client, const std::string& line, const char* command) {
+    client.Send(line);
+    ASSERT_TRUE(player_->WaitFor(Is(command)));
+    std::erase(present, &client);
+  };
+  EXPECT_EQ(say(*player_, "!set,Orc-5m-Alice-3m-Dana"), "Orc-5m-Alice-3m-Dana");
+
+  // alice moves and QUITs; mallory takes the nick.
+  auto alice = std::make_unique<ScriptedClient>(server_->port(), "alice");
+  alice->Join("#battle");
+  present.push_back(alice.get());
+  EXPECT_EQ(say(*alice, "!iam,Alice"),
+            "[#battle] You play Alice in #battle now; a command without a label acts on Alice");
+  EXPECT_EQ(say(*alice, "!left,2"), "Orc-3m-Alice-5m-Dana");
+  gone(*alice, "QUIT :bye", "QUIT");
+  alice.reset();
+  ScriptedClient mallory(server_->port(), "mallory");
+  mallory.Send("NICK alice");
+  ASSERT_TRUE(mallory.WaitFor(Is("NICK", "mallory")));
+  mallory.Join("#battle");
+  present.push_back(&mallory);
+  EXPECT_EQ(say(mallory, "!undo"),
+            "[#battle] Not run: only alice (who made that change) or a channel operator may "
+            "undo it");
+  EXPECT_TRUE(say(mallory, "!iam").starts_with("[#battle] You play nobody in #battle yet"));
+  EXPECT_EQ(Stored("#battle"), "Orc-3m-Alice-5m-Dana");
+
+  // dana moves, PARTs and renames out of the bot's sight; eve takes the nick.
+  ScriptedClient dana(server_->port(), "dana");
+  dana.Join("#battle");
+  present.push_back(&dana);
+  EXPECT_EQ(say(dana, "!iam,Dana").substr(0, 30), "[#battle] You play Dana in #ba");
+  EXPECT_EQ(say(dana, "!right,1"), "Orc-3m-Alice-6m-Dana");
+  gone(dana, "PART #battle", "PART");
+  dana.Send("NICK dana2");
+  ASSERT_TRUE(dana.WaitFor(Is("NICK", "dana")));
+  ScriptedClient eve(server_->port(), "eve");
+  eve.Send("NICK dana");
+  ASSERT_TRUE(eve.WaitFor(Is("NICK", "eve")));
+  eve.Join("#battle");
+  present.push_back(&eve);
+  EXPECT_EQ(say(eve, "!undo"),
+            "[#battle] Not run: only dana (who made that change) or a channel operator may "
+            "undo it");
+  EXPECT_TRUE(say(eve, "!left,1").starts_with(
+      "[#battle] Not run: no label was given, so your nick's first two bytes \"da\""));
+  // dana, back under another nick from the same connection, is still Dana.
+  dana.Join("#battle");
+  present.push_back(&dana);
+  EXPECT_EQ(say(dana, "!left,1"), "Orc-3m-Alice-5m-Dana");
+
+  // The same connection renamed keeps its undo and its label; a pass
+  // names its new nick, and the acting player passes on, not eve.
+  dana.Send("NICK danielle");
+  ASSERT_TRUE(player_->WaitFor(Is("NICK", "dana2")));
+  EXPECT_EQ(say(dana, "!undo"), "Orc-3m-Alice-6m-Dana");
+  const auto readNotice = [&](const std::string& expected) {
+    for (ScriptedClient* each : present) {
+      const auto told = each->NextFrom(kBot, "#battle");
+      ASSERT_TRUE(told);
+      EXPECT_EQ(told->Param(1), expected);
+    }
+  };
+  EXPECT_EQ(say(*player_, "!order,Orc,Dana"), "Orc-3m-Alice-6m-Dana | R1 >Orc Dana");
+  readNotice("Round 1: Orc acts");
+  EXPECT_EQ(say(*player_, "!next"), "Orc-3m-Alice-6m-Dana | R1 Orc >Dana");
+  readNotice("Round 1: Dana (danielle) acts");
+  EXPECT_EQ(say(eve, "!next"),
+            "[#battle] Not run: only the player of \"Dana\" (who acts now) or a channel operator "
+            "may do that");
+  EXPECT_EQ(say(dana, "!next"), "Orc-3m-Alice-6m-Dana | R2 >Orc Dana");
+  readNotice("Round 2: Orc acts");
+
+  // Each change under the nick that made it, then.
+  player_->Send("PRIVMSG #battle :!history");
+  std::vector<std::string> nicks;
+  for (int i = 0; i < 5; ++i) {
+    const auto line = player_->NextFrom(kBot, "tester");
+    ASSERT_TRUE(line && line->command == "NOTICE");
+    const std::string text(line->Param(1));
+    nicks.push_back(text.substr(0, text.find(',')));
+  }
+  EXPECT_EQ(nicks, (std::vector<std::string>{"[#battle] dana2", "[#battle] danielle",
+                                             "[#battle] tester", "[#battle] tester",
+                                             "[#battle] danielle"}));
+}
+
 // The same in Japanese.
 TEST_F(IrcEndToEnd, UndoAndIamInJapanese) {
   StartServer();
