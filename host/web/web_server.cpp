@@ -289,7 +289,7 @@ class Server final : public WebServer::Impl {
     Secure(*response, "text/event-stream; charset=utf-8")
         .append_header(restinio::http_field::cache_control, "no-store");
     const auto id = request->connection_id();
-    viewers_[id] = Viewer{FoldChannelName(channel.name), response, 0};
+    viewers_[id] = Viewer{channel.key, response, 0};
     Send(id, viewers_[id], std::make_shared<std::string>("retry: 2000\n\n"));
     if (viewers_.contains(id)) Send(id, viewers_[id], MapEvent(channel, language));
     return restinio::request_accepted();
@@ -325,7 +325,7 @@ class Server final : public WebServer::Impl {
   }
 
   void Changed(const TableSnapshot& channel) {
-    const auto key = FoldChannelName(channel.name);
+    const std::string& key = channel.key;
     std::vector<restinio::connection_id_t> watching;
     for (const auto& [id, viewer] : viewers_) {
       if (viewer.channel == key) watching.push_back(id);

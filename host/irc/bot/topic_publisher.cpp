@@ -263,13 +263,10 @@ void TopicPublisher::OnDeparture(const LineTag& tag) {
 // A topic that does not come back in time was lost or refused without a
 // word: the store goes back to what the channel shows. The time counts from
 // when the line left the flood queue.
-void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
-                                 const ServerState& server) {
+void TopicPublisher::CheckEchoes(const ChannelRecords& channels, const ServerState& server) {
   for (const std::string& name : tables_.Overdue(now_(), kEchoTimeLimit)) {
-    const auto channel =
-        std::find_if(channels.begin(), channels.end(),
-                     [&name](const BotChannel& each) { return each.name == name; });
-    if (channel == channels.end() || output_.paced().Holds(TopicTag(*channel)) ||
+    const BotChannel* channel = channels.FindByName(name);
+    if (channel == nullptr || output_.paced().Holds(TopicTag(*channel)) ||
         waitingForRoom_.contains(name)) {
       continue;
     }
@@ -284,10 +281,8 @@ void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
     const std::string name = handSet->first;
     const bool overdue = now_() - handSet->second.since > kEchoTimeLimit;
     ++handSet;
-    const auto channel =
-        std::find_if(channels.begin(), channels.end(),
-                     [&name](const BotChannel& each) { return each.name == name; });
-    if (!overdue || channel == channels.end()) continue;
+    const BotChannel* channel = channels.FindByName(name);
+    if (!overdue || channel == nullptr) continue;
     SettleHandSet(*channel, server);
     if (TableState* table = Table(*channel)) table->topicsAnswered = table->topicsSent;
     ReleaseHeld(*channel, server);

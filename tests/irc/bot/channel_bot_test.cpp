@@ -180,6 +180,42 @@ TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
   }
 }
 
+// The bot finds its channel in a server's line by the name the server
+// folds as its CASEMAPPING says: #Battle[1] and #battle{1} are one channel
+// under rfc1459 and two under ascii, also when the CASEMAPPING changes
+// after the channels are known (a reconnect to a server that folds
+// otherwise).
+TEST_F(ChannelBotTest, FindsItsChannelAsTheServerFoldsNames) {
+  struct Row {
+    const char* casemappings;  // the 005s in turn, before the join
+    bool oneChannel;
+  };
+  const std::vector<Row> rows = {
+      {"rfc1459", true},
+      {"ascii", false},
+      {"strict-rfc1459", true},
+      {"ascii rfc1459", true},
+      {"rfc1459 ascii", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.casemappings);
+    bot_ = std::make_unique<ChannelBot>(std::vector<std::string>{"#Battle[1]"}, language_,
+                                        roundTrip_, *codec_, log_, paced_, [](bool) {},
+                                        [this] { return now_; });
+    std::istringstream casemappings(row.casemappings);
+    for (std::string casemapping; casemappings >> casemapping;) {
+      Receive(":irc.test 005 distbot CASEMAPPING=" + casemapping + " :are supported");
+      Receive(":alice!a@h PRIVMSG #room :hello");  // a line under this mapping
+    }
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#battle{1}");
+    Receive(":irc.test 332 distbot #battle{1} :A-4m-B");
+    Clear();
+    Receive(":alice!a@h PRIVMSG #battle{1} :!right,1,A");
+    const std::vector<Call> expected{{CommandExport::Move, "alice #Battle[1] !right,1,A"}};
+    EXPECT_EQ(calls_, row.oneChannel ? expected : std::vector<Call>{});
+  }
+}
+
 TEST_F(ChannelBotTest, OtherMessagesCallNothing) {
   const std::vector<std::string> lines = {
       ":alice!a@h PRIVMSG #room :hello there",
