@@ -35,6 +35,12 @@
 
 namespace distline {
 
+// How long a host waits for the server to show a topic it sent, counted
+// from when the line left its queue (the bot's flood queue, or the IRC
+// client's): after that the line counts as lost or refused without a word,
+// and the store goes back to the topic the channel shows (Overdue).
+inline constexpr std::chrono::seconds kEchoTimeLimit{30};
+
 // What the bot should do with its own topic coming back.
 enum class OwnEcho {
   Awaited,    // one we waited for, or an older one: the store already holds newer

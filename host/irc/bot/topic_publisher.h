@@ -36,10 +36,6 @@
 
 namespace distline::irc {
 
-// How long the bot waits for the server to show a topic it sent, before
-// it takes the store back to the topic the channel shows.
-inline constexpr std::chrono::seconds kEchoTimeLimit{30};
-
 class TopicPublisher {
  public:
   // All must outlive the publisher.

@@ -118,6 +118,7 @@ TEST_F(ChannelBotTest, JoinsInBatchesWithinTheServersLimits) {
       {"CASEMAPPING=ascii", {"JOIN #a,#b,#c,#d,#e"}, false},
       {"TARGMAX=JOIN:2", {"JOIN #a,#b", "JOIN #c,#d", "JOIN #e"}, false},
       {"CHANLIMIT=#:3", {"JOIN #a,#b,#c"}, true},
+      {"CHANLIMIT=#&+:0", {"JOIN #a,#b,#c,#d,#e"}, false},  // 0: no limit
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.support);
