@@ -78,6 +78,11 @@ struct TableState {
   }
 };
 
+// Every channel is keyed by its name as the host keeps it: as configured
+// (UTF-8), the store's key and the history's. The host's core knows no
+// server and so no CASEMAPPING; a front end that hears channel names from a
+// server folds them once, to find its own record of the channel, and asks
+// here by the name that record keeps (host/irc/bot/channel_records.h).
 class TableStates {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
