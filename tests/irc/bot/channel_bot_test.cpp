@@ -299,6 +299,24 @@ TEST_F(ChannelBotTest, TopicThatWouldComeBackCutIsNotSent) {
   }
 }
 
+// Passes quicker than the pacing: the channel sees the newest topic and
+// hears who acts now, once, not a trail of turns already gone.
+TEST_F(ChannelBotTest, PassesWhileTheQueueWaitsTellOnlyWhoActsNow) {
+  library_.stored["#room"] = "A-5m-B-5m-C";
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :A-5m-B-5m-C");
+  Receive(":irc.test 353 distbot = #room :@gm distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  Clear();
+  holdQueue_ = true;
+  Receive(":gm!g@h PRIVMSG #room :!order,A,B,C");
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  SendQueued();
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-5m-B-5m-C | R1 A B >C",
+                                             "NOTICE #room :Round 1: C acts"}));
+}
+
 TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
   Receive(":irc.test 005 distbot TOPICLEN=100 :are supported");
   Join();
