@@ -153,6 +153,16 @@ TEST(IniFindValue, EveryScanPathAgreesWithTheLineByLineWalk) {
             << detail::ScanPathName(path) << " [" << section << "] " << key << " in:\n"
             << file;
       }
+      // The same text fed a line at a time, as a file read in blocks is.
+      ValueSearch search(section, key);
+      for (std::size_t at = 0; at < file.size();) {
+        const std::size_t feed = file.find('\n', at);
+        const std::size_t next = feed == std::string::npos ? file.size() : feed + 1;
+        if (search.Feed(std::string_view(file).substr(at, next - at))) break;
+        at = next;
+      }
+      ASSERT_EQ(search.value(), expected) << "line by line [" << section << "] " << key
+                                          << " in:\n" << file;
     }
   }
   EXPECT_GT(found, 10000u);  // the corpus reaches the keys, not only the misses
