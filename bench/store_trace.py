@@ -37,7 +37,8 @@ from pathlib import Path
 from bot_vs_peer import give_operator, play_map_change, played_channels, seat_bot, wait_until_idle
 from irc_bench import NGIRCD, ROOT, Client, Ngircd, RunFailed, channel_names, write_store
 
-TRACED = "trace=%file,read,write,writev,fsync,fdatasync,recvfrom,recvmsg,readv,getcwd"
+TRACED = ("trace=%file,read,pread64,write,writev,copy_file_range,fsync,fdatasync,"
+          "recvfrom,recvmsg,readv,getcwd")
 # pid, time, call, arguments, result
 CALL = re.compile(r"^(\d+)\s+([\d.]+)\s+(\w+)\((.*)\)\s+=\s+(-?\d+|\?)")
 STORE = "distance.ini"
