@@ -104,9 +104,17 @@ std::optional<std::string> FindValue(std::string_view content, std::string_view 
 
 namespace detail {
 
+TextEdit EditValueWith(std::optional<ScanPath> path, std::string_view content,
+                       std::string_view section, std::string_view key,
+                       std::optional<std::string_view> value) {
+  KeyLineSearch search(section, key, path);
+  search.Feed(content);
+  return search.Edit(value, content.size(), !content.empty() && content.back() == '\n');
+}
+
 std::optional<std::string> FindValueLineByLine(std::string_view content, std::string_view section,
                                                std::string_view key) {
-  KeyLineSearch search(section, key);
+  KeyLineSearch search(section, key, std::nullopt);
   search.Feed(content);
   const TextEdit edit = search.Edit(std::nullopt, content.size(), false);
   if (edit.removed == 0) return std::nullopt;
@@ -165,20 +173,40 @@ bool ValueSearch::Feed(std::string_view piece) {
 // Every command reads the store, so the search walks the lines once, keeps
 // no list of them, and stops at the key or at the end of the section: only
 // the first section of the name counts, and in it the first matching key.
-KeyLineSearch::KeyLineSearch(std::string_view section, std::string_view key)
-    : section_(section), key_(key) {}
+// A scan passes over the lines that are neither a header nor the key's; none
+// of them is blank (a blank line starts with a blank or a control byte,
+// which the scan never passes over), so a new key line goes behind them.
+KeyLineSearch::KeyLineSearch(std::string_view section, std::string_view key,
+                             std::optional<detail::ScanPath> path)
+    : section_(section), key_(key), path_(path) {
+  wantedSection_ = Trim(section_);
+  wantedKey_ = Trim(key_);
+}
+
+std::size_t KeyLineSearch::NextLine(std::string_view piece, std::size_t at) const {
+  if (at >= piece.size()) return std::string_view::npos;
+  // An empty key is held by a line that begins with "=": no probe for that.
+  if (!path_ || (appendAt_ && wantedKey_.empty())) return at;
+  return detail::NextCandidateLine(
+      piece, at, appendAt_ ? detail::LineProbe{wantedKey_} : detail::kHeaderProbe, *path_);
+}
 
 bool KeyLineSearch::Feed(std::string_view piece) {
-  const std::string_view wantedSection = Trim(section_);
-  const std::string_view wantedKey = Trim(key_);
-  for (std::size_t start = 0; !done_ && start < piece.size();) {
-    const Line line = LineAt(piece, start);
+  std::size_t start = 0;
+  while (!done_) {
+    const std::size_t at = NextLine(piece, start);
+    // Lines passed over in the section hold text: the section runs to them.
+    if (appendAt_ && (at == std::string_view::npos ? piece.size() : at) > start) {
+      appendAt_ = fed_ + (at == std::string_view::npos ? piece.size() : at);
+    }
+    if (at == std::string_view::npos) break;
+    const Line line = LineAt(piece, at);
     start = line.next;
     if (auto name = SectionName(line.text)) {
       if (appendAt_) done_ = true;
-      else if (NamesMatch(*name, wantedSection)) appendAt_ = fed_ + line.next;
+      else if (NamesMatch(*name, wantedSection_)) appendAt_ = fed_ + line.next;
     } else if (appendAt_) {
-      if (MayHoldKey(line.text, wantedKey) && NamesMatch(KeyName(line.text), wantedKey)) {
+      if (MayHoldKey(line.text, wantedKey_) && NamesMatch(KeyName(line.text), wantedKey_)) {
         keyStart_ = fed_ + line.start;
         keyLine_ = std::string(piece.substr(line.start, line.next - line.start));
         keyTextSize_ = line.text.size();

@@ -80,7 +80,10 @@ struct TextEdit {
 // is known), Edit gives the edit that EditValue gives for the whole text.
 class KeyLineSearch {
  public:
-  KeyLineSearch(std::string_view section, std::string_view key);
+  // `path` picks the lines that may matter a block at a time (see
+  // line_start_scan.h); nothing looks at every line.
+  KeyLineSearch(std::string_view section, std::string_view key,
+                std::optional<detail::ScanPath> path = detail::BestScanPath());
 
   // Looks at the next piece; true once the edit is known.
   bool Feed(std::string_view piece);
@@ -92,8 +95,14 @@ class KeyLineSearch {
   bool ChangesNothing(const TextEdit& edit) const { return edit.inserted == keyLine_; }
 
  private:
+  // The next line of `piece` from `at` that may matter in this phase, or npos.
+  std::size_t NextLine(std::string_view piece, std::size_t at) const;
+
   std::string section_;  // as given: a new header spells it so
   std::string key_;      // as given: a new key line spells it so
+  std::string_view wantedSection_;  // the two trimmed, in the strings above
+  std::string_view wantedKey_;
+  std::optional<detail::ScanPath> path_;
   std::size_t fed_ = 0;  // the bytes of the pieces before the next one
   bool done_ = false;
   std::optional<std::size_t> appendAt_;  // the section's: behind its last non-blank line
@@ -121,6 +130,12 @@ namespace detail {
 // FindValue through one scan path.
 std::optional<std::string> FindValueWith(ScanPath path, std::string_view content,
                                          std::string_view section, std::string_view key);
+
+// EditValue through one scan path, or (nothing) as a walk over every line:
+// the reference that each scan path must agree with.
+TextEdit EditValueWith(std::optional<ScanPath> path, std::string_view content,
+                       std::string_view section, std::string_view key,
+                       std::optional<std::string_view> value);
 
 // FindValue as a walk over every line: the reference that each scan path
 // must agree with.

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/ini_text.h"
@@ -152,6 +153,18 @@ TEST(IniFindValue, EveryScanPathAgreesWithTheLineByLineWalk) {
         ASSERT_EQ(detail::FindValueWith(path, file, section, key), expected)
             << detail::ScanPathName(path) << " [" << section << "] " << key << " in:\n"
             << file;
+      }
+      // The edit that sets or removes the key, through each path.
+      for (const std::optional<std::string_view> value :
+           {std::optional<std::string_view>("V-1m-W"), std::optional<std::string_view>()}) {
+        const TextEdit reference = detail::EditValueWith(std::nullopt, file, section, key, value);
+        for (detail::ScanPath path : paths) {
+          const TextEdit edit = detail::EditValueWith(path, file, section, key, value);
+          ASSERT_EQ(std::tie(edit.start, edit.removed, edit.inserted),
+                    std::tie(reference.start, reference.removed, reference.inserted))
+              << "edit, " << detail::ScanPathName(path) << " [" << section << "] " << key
+              << " in:\n" << file;
+        }
       }
       // The same text fed a line at a time, as a file read in blocks is.
       ValueSearch search(section, key);
