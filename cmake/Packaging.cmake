@@ -62,6 +62,9 @@ set(CPACK_DEBIAN_HOST_PACKAGE_NAME distline)
 # A tool for games rather than a game (those live in /usr/games).
 set(CPACK_DEBIAN_HOST_PACKAGE_SECTION misc)
 set(CPACK_COMPONENT_HOST_DEPENDS runtime)
+# The web page's PNG draws its labels with a font that has both Latin and
+# Japanese letters; without it the PNG answers with the font to install.
+set(CPACK_DEBIAN_HOST_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
 set(CPACK_DEBIAN_HOST_DESCRIPTION
   "battle map of distances for channel games, at the console or as an IRC bot\n\
 distline plays the battle map of the distance library at the console\n\

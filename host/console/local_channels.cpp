@@ -38,7 +38,7 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
   TableState* table = tables_.Table(channel);
   const std::int64_t now = std::time(nullptr);
   CommandResult result = roundTrip_.Run(nick, channel, argumentWord, table,
-                                        ownCommands_.ChosenLabel(channel, nick));
+                                        ownCommands_.ChosenLabel(channel, {nick}));
   if (result.kind == CommandResult::Kind::HostOwn) {
     result = ownCommands_.Run({result.action, nick, channel, argumentWord, table,
                                  /*mayUndoAnything=*/true, now, language_});
@@ -69,7 +69,7 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
         if (!kept.stored) {
           return {Outcome::Kind::Refused, NotStoredText(kept.cause, language_), std::nullopt};
         }
-        ownCommands_.Published(nick, channel, argumentWord, result, now);
+        ownCommands_.Published({nick}, channel, argumentWord, result, now);
         tables_.SetByOther(channel, output.text);
         if (table != nullptr) table->lineCp932 = std::string(result.reply.TextCp932());
         outcome = {Outcome::Kind::Reply, "TOPIC " + std::string(channel) + " " + output.text,

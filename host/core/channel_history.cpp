@@ -4,8 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "host/core/ascii.h"
-
 namespace distline {
 namespace {
 
@@ -21,18 +19,16 @@ std::int64_t NewestTime(const ChannelHistory& history) {
 
 }  // namespace
 
-bool SameNickIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return EqualIgnoringAsciiCase(a, b);
-}
-
 std::size_t CostOf(const HistoryEntry& entry) {
   return kRecordCost + kEscapedByte * (entry.nick.size() + entry.command.size() +
                                        entry.before.size() + entry.after.size() +
-                                       entry.orderBefore.size() + entry.orderAfter.size());
+                                       entry.orderBefore.size() + entry.orderAfter.size() +
+                                       entry.identity.size());
 }
 
 std::size_t CostOf(const ChosenLabel& label) {
-  return kRecordCost + kEscapedByte * (label.nick.size() + label.label.size());
+  return kRecordCost +
+         kEscapedByte * (label.nick.size() + label.label.size() + label.identity.size());
 }
 
 std::size_t ChannelCost(std::string_view channel) {
@@ -49,7 +45,10 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t bytes) {
 std::optional<HistoryRefusal> HistoryBook::Record(std::string_view channel, HistoryEntry entry) {
   if (channel.size() > kMaxHistoryChannelBytes) return HistoryRefusal::ChannelNameTooLong;
   std::optional<HistoryRefusal> refusal;
-  if (entry.nick.size() > kMaxHistoryNickBytes) refusal = HistoryRefusal::NickTooLong;
+  if (entry.nick.size() > kMaxHistoryNickBytes ||
+      entry.identity.size() > kMaxHistoryIdentityBytes) {
+    refusal = HistoryRefusal::NickTooLong;
+  }
   if (entry.before.size() > kMaxHistoryMapBytes || entry.after.size() > kMaxHistoryMapBytes ||
       entry.orderBefore.size() > kMaxHistoryOrderBytes ||
       entry.orderAfter.size() > kMaxHistoryOrderBytes) {
@@ -88,15 +87,17 @@ bool HistoryBook::Withdraw(std::string_view channel, const HistoryEntry& entry) 
 }
 
 std::optional<HistoryRefusal> HistoryBook::ChooseLabel(std::string_view channel,
-                                                       std::string_view nick,
+                                                       const Person& who,
                                                        std::string_view label,
                                                        const SameNick& same) {
   if (channel.size() > kMaxHistoryChannelBytes) return HistoryRefusal::ChannelNameTooLong;
-  if (nick.size() > kMaxHistoryNickBytes) return HistoryRefusal::NickTooLong;
+  if (who.nick.size() > kMaxHistoryNickBytes || who.identity.size() > kMaxHistoryIdentityBytes) {
+    return HistoryRefusal::NickTooLong;
+  }
   if (label.empty()) return HistoryRefusal::LabelEmpty;
   if (label.size() > kMaxChosenLabelBytes) return HistoryRefusal::LabelTooLong;
-  ForgetLabel(channel, nick, same);
-  const ChosenLabel chosen{std::string(nick), std::string(label)};
+  ForgetLabel(channel, who, same);
+  const ChosenLabel chosen{std::string(who.nick), std::string(label), std::string(who.identity)};
   const bool isNew = channels_.find(channel) == channels_.end();
   const std::size_t added = CostOf(chosen) + (isNew ? ChannelCost(channel) : 0);
   if (cost_ + added > kHistoryBudget) return HistoryRefusal::TooManyLabels;
@@ -110,53 +111,101 @@ std::optional<HistoryRefusal> HistoryBook::ChooseLabel(std::string_view channel,
   return std::nullopt;
 }
 
-std::optional<std::string> HistoryBook::LabelOf(std::string_view channel, std::string_view nick,
+std::optional<std::string> HistoryBook::LabelOf(std::string_view channel, const Person& who,
                                                 const SameNick& same) const {
   const ChannelHistory* history = Find(channel);
   if (history == nullptr) return std::nullopt;
   for (const auto& chosen : history->labels) {
-    if (same(chosen.nick, nick)) return chosen.label;
+    if (SamePerson({chosen.nick, chosen.identity}, who, same)) return chosen.label;
   }
   return std::nullopt;
 }
 
-void HistoryBook::ForgetLabel(std::string_view channel, std::string_view nick,
+void HistoryBook::ForgetLabel(std::string_view channel, const Person& who,
                               const SameNick& same) {
   const auto found = channels_.find(channel);
   if (found == channels_.end()) return;
   std::erase_if(found->second.labels, [&](const ChosenLabel& chosen) {
-    if (!same(chosen.nick, nick)) return false;
+    if (!SamePerson({chosen.nick, chosen.identity}, who, same)) return false;
     cost_ -= CostOf(chosen);
     return true;
   });
 }
 
-bool HistoryBook::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
+bool HistoryBook::ShowNick(ChosenLabel& chosen, std::string_view nick) {
+  if (chosen.nick == nick) return false;
+  cost_ -= CostOf(chosen);
+  chosen.nick = std::string(nick);
+  cost_ += CostOf(chosen);
+  return true;
+}
+
+bool HistoryBook::RenameNick(std::string_view from, std::string_view to,
+                             std::string_view identity, const SameNick& same) {
   const bool keepable = to.size() <= kMaxHistoryNickBytes && !to.empty();
   bool changed = false;
   for (auto& [channel, history] : channels_) {
     const std::size_t labels = history.labels.size();
-    if (!same(from, to)) ForgetLabel(channel, to, same);
+    // A label that is only the nick's: the one `to` had goes, since the
+    // user now known as `to` is the one who chose; `from`'s follows.
+    std::erase_if(history.labels, [&](const ChosenLabel& chosen) {
+      const bool drop = chosen.identity.empty() &&
+                        ((!same(from, to) && same(chosen.nick, to)) ||
+                         (!keepable && same(chosen.nick, from)));
+      if (drop) cost_ -= CostOf(chosen);
+      return drop;
+    });
+    changed = changed || history.labels.size() != labels;
     for (auto& chosen : history.labels) {
-      if (!same(chosen.nick, from) || !keepable) continue;
-      cost_ -= CostOf(chosen);
-      chosen.nick = std::string(to);
-      cost_ += CostOf(chosen);
-      changed = true;
-    }
-    if (!keepable) ForgetLabel(channel, from, same);
-    if (history.labels.size() != labels) changed = true;
-    // The author of a change stays its author under a new nick, so an
-    // undo stays theirs to make.
-    for (auto& entry : history.entries) {
-      if (!same(entry.nick, from) || !keepable) continue;
-      cost_ -= CostOf(entry);
-      entry.nick = std::string(to);
-      cost_ += CostOf(entry);
-      changed = true;
+      if (same(chosen.nick, from)) {
+        // A label that showed `from` for somebody else showed a nick its
+        // player no longer had.
+        const bool mine = chosen.identity.empty() || identity.empty() ||
+                          SameIdentity(chosen.identity, identity);
+        changed = ShowNick(chosen, mine && keepable ? to : "") || changed;
+      } else if (!chosen.identity.empty() && same(chosen.nick, to)) {
+        changed = ShowNick(chosen, "") || changed;
+      }
     }
   }
   KeepWithinBudget("");
+  return changed;
+}
+
+bool HistoryBook::PlayerSeen(std::string_view channel, const Person& who, const SameNick& same) {
+  const auto found = channels_.find(channel);
+  if (found == channels_.end() || who.identity.empty() || who.nick.empty()) return false;
+  const bool keepable = who.nick.size() <= kMaxHistoryNickBytes;
+  bool changed = false;
+  for (auto& chosen : found->second.labels) {
+    if (chosen.identity.empty()) continue;
+    if (SameIdentity(chosen.identity, who.identity)) {
+      changed = ShowNick(chosen, keepable ? who.nick : "") || changed;
+    } else if (same(chosen.nick, who.nick)) {
+      changed = ShowNick(chosen, "") || changed;
+    }
+  }
+  KeepWithinBudget("");
+  return changed;
+}
+
+bool HistoryBook::PlayerLeft(std::string_view channel, std::string_view nick,
+                             const SameNick& same) {
+  if (nick.empty()) return false;
+  bool changed = false;
+  for (auto& [name, history] : channels_) {
+    if (!channel.empty() && name != channel) continue;
+    const std::size_t labels = history.labels.size();
+    std::erase_if(history.labels, [&](const ChosenLabel& chosen) {
+      const bool drop = chosen.identity.empty() && same(chosen.nick, nick);
+      if (drop) cost_ -= CostOf(chosen);
+      return drop;
+    });
+    changed = changed || history.labels.size() != labels;
+    for (auto& chosen : history.labels) {
+      if (same(chosen.nick, nick)) changed = ShowNick(chosen, "") || changed;
+    }
+  }
   return changed;
 }
 

@@ -1,6 +1,9 @@
 // What the host remembers of each channel beyond its current map: the last
 // changes of the map (who, when, with which command, the map before and
 // after) for !undo and !history, and the labels players chose with !iam.
+// Both belong to the person who made them, known by nick and identity
+// (see player_identity.h): a change keeps the nick it was made under for
+// good, a chosen label shows the nick its player goes by now.
 //
 // Everything here is fed from outside (nicks, commands, channel names,
 // maps), so everything has a bound: entries per channel, labels per
@@ -22,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/player_identity.h"
+
 namespace distline {
 
 inline constexpr std::size_t kHistoryDepth = 20;            // entries per channel
@@ -29,6 +34,9 @@ inline constexpr std::size_t kMaxHistoryChannels = 2000;
 inline constexpr std::size_t kMaxChosenLabels = 200;        // per channel
 inline constexpr std::size_t kMaxHistoryChannelBytes = 200;
 inline constexpr std::size_t kMaxHistoryNickBytes = 64;
+// "user@host account": a user name, a host name of up to 255 bytes, an
+// account.
+inline constexpr std::size_t kMaxHistoryIdentityBytes = 400;
 inline constexpr std::size_t kMaxChosenLabelBytes = 100;
 // A command is shown, never run again, so a longer one is kept cut.
 inline constexpr std::size_t kMaxHistoryCommandBytes = 400;
@@ -53,7 +61,8 @@ struct HistoryEntry {
   };
   Kind kind = Kind::Command;
   std::int64_t time = 0;  // seconds since 1970-01-01T00:00:00Z
-  std::string nick;       // UTF-8: who made the change
+  std::string nick;       // UTF-8: the nick that made the change, as it was
+                          // then; never rewritten
   std::string command;    // UTF-8: the message as typed ("!left,3,Bob"), or
                           // for Topic the topic that was set
   std::string before;     // CP932: the map before, "" for none
@@ -63,13 +72,20 @@ struct HistoryEntry {
   // the order alone.
   std::string orderBefore = {};
   std::string orderAfter = {};
+  // Who made the change beyond the nick ("" when not known): the one who
+  // may take it back.
+  std::string identity = {};
   bool operator==(const HistoryEntry&) const = default;
 };
 
-// A player's !iam: the label `nick` plays in one channel.
+// A player's !iam: the label the player `identity` plays in one channel.
 struct ChosenLabel {
-  std::string nick;   // UTF-8
+  // UTF-8: the nick the player goes by now, for the notices that name
+  // them; "" while the player is away from the channel (a label without an
+  // identity is the nick's and leaves with it).
+  std::string nick;
   std::string label;  // UTF-8
+  std::string identity = {};  // "" when not known: the label is the nick's
   bool operator==(const ChosenLabel&) const = default;
 };
 
@@ -78,17 +94,10 @@ struct ChannelHistory {
   std::vector<ChosenLabel> labels;   // least recently chosen first
 };
 
-// Whether two nicks name the same user. IRC servers compare nicks without
-// regard to case under their CASEMAPPING; the bot passes its own rule.
-using SameNick = std::function<bool(std::string_view, std::string_view)>;
-
-// Compares A-Z as a-z, the part every CASEMAPPING shares.
-bool SameNickIgnoringAsciiCase(std::string_view a, std::string_view b);
-
 // Why a change or a label was not kept as given.
 enum class HistoryRefusal {
   ChannelNameTooLong,
-  NickTooLong,
+  NickTooLong,     // or its identity
   MapTooLong,      // the channel's earlier entries were cleared
   LabelTooLong,
   LabelEmpty,
@@ -107,23 +116,39 @@ class HistoryBook {
   // bound is kept cut at a character boundary.
   std::optional<HistoryRefusal> Record(std::string_view channel, HistoryEntry entry);
 
-  // Records that `nick` plays `label` in `channel`, replacing what the nick
-  // chose there before.
-  std::optional<HistoryRefusal> ChooseLabel(std::string_view channel, std::string_view nick,
+  // Records that `who` plays `label` in `channel`, replacing what the same
+  // person chose there before.
+  std::optional<HistoryRefusal> ChooseLabel(std::string_view channel, const Person& who,
                                             std::string_view label,
                                             const SameNick& same = SameNickIgnoringAsciiCase);
-  // The label `nick` chose in `channel`, if any.
-  std::optional<std::string> LabelOf(std::string_view channel, std::string_view nick,
+  // The label `who` chose in `channel`, if any.
+  std::optional<std::string> LabelOf(std::string_view channel, const Person& who,
                                      const SameNick& same = SameNickIgnoringAsciiCase) const;
-  void ForgetLabel(std::string_view channel, std::string_view nick,
+  void ForgetLabel(std::string_view channel, const Person& who,
                    const SameNick& same = SameNickIgnoringAsciiCase);
-  // A nick change (seen once per server): every label `from` chose, in
-  // every channel, now belongs to `to`, and so do the changes `from` made
-  // (an undo stays the author's to make). A choice `to` had made before is
-  // replaced, since the user now known as `to` is the one who chose.
-  // Returns whether anything changed: most nick changes on a server
-  // concern nobody in the book.
-  bool RenameNick(std::string_view from, std::string_view to,
+
+  // The comings and goings of players, which only the labels' nicks follow:
+  // the changes keep the nick they were made under, and the right to take
+  // them back stays with the identity that made them. Each returns whether
+  // anything changed: most concern nobody in the book.
+  //
+  // A nick change by the connection `identity` (seen once per server): its
+  // labels, in every channel, show `to`. A label of somebody else that
+  // still showed `to` shows no nick, since `to` is no longer theirs. A
+  // label without an identity is the nick's and follows it (replacing one
+  // `to` had).
+  bool RenameNick(std::string_view from, std::string_view to, std::string_view identity,
+                  const SameNick& same = SameNickIgnoringAsciiCase);
+  // `who` speaks in or joins `channel`: the labels of that identity there
+  // show `who.nick`, and a label of anybody else that showed that nick
+  // shows none.
+  bool PlayerSeen(std::string_view channel, const Person& who,
+                  const SameNick& same = SameNickIgnoringAsciiCase);
+  // `nick` left `channel` (PART or KICK), or every channel ("", QUIT): the
+  // nick gives nobody anything from now on. The labels with an identity
+  // stay their player's, showing no nick until the player is seen again;
+  // a label without one, which only the nick tells, is dropped.
+  bool PlayerLeft(std::string_view channel, std::string_view nick,
                   const SameNick& same = SameNickIgnoringAsciiCase);
 
   // Takes back the channel's newest entry equal to `entry`: a change the
@@ -146,6 +171,8 @@ class HistoryBook {
 
  private:
   ChannelHistory* Open(std::string_view channel);
+  // Has `chosen` show `nick`; returns whether that changed it.
+  bool ShowNick(ChosenLabel& chosen, std::string_view nick);
   // Drops the oldest entries of the book, then whole channels but `keep`,
   // until the book is within kHistoryBudget.
   void KeepWithinBudget(std::string_view keep);

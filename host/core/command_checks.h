@@ -44,6 +44,8 @@ struct Refusal {
     NegativeRange,        // !range: `subject` is below 0
     NotInMelee,           // !release: `subject` is in no melee group
     MeleeWithItself,      // !melee: both labels are `subject`
+    // Fields typed with blanks that do not fit the command (blanks_for_commas.h):
+    BlanksForCommas,      // `subject` is the comma form the player likely meant
     // A step of the turn order that is not taken: `turn` says why.
     TurnStep,
   };

@@ -96,10 +96,12 @@ void AppendEntry(std::string& text, const HistoryEntry& entry) {
   AppendField(text, entry.command);
   AppendField(text, entry.before, true);
   AppendField(text, entry.after, true);
-  if (!entry.orderBefore.empty() || !entry.orderAfter.empty()) {
+  if (!entry.orderBefore.empty() || !entry.orderAfter.empty() || !entry.identity.empty()) {
     AppendField(text, entry.orderBefore);
     AppendField(text, entry.orderAfter);
   }
+  // Bytes from the server, which need not be UTF-8.
+  if (!entry.identity.empty()) AppendField(text, entry.identity, true);
   text += '\n';
 }
 
@@ -115,6 +117,7 @@ void AppendChannel(std::string& text, std::string_view channel, const ChannelHis
     text += kLabelTag;
     AppendField(text, chosen.nick);
     AppendField(text, chosen.label);
+    if (!chosen.identity.empty()) AppendField(text, chosen.identity, true);
     text += '\n';
   }
 }
@@ -201,8 +204,12 @@ class HistoryReader {
     if (tag != kEntryTag && tag != kLabelTag) Fail("unknown record \"" + std::string(tag) + "\"");
     if (!channel_) Fail("\"" + std::string(tag) + "\" before any \"channel\" line");
     if (tag == kEntryTag) return ReadEntry(fields);
-    Expect(fields, 3);
-    if (const auto refusal = book_.ChooseLabel(*channel_, Field(fields[1]), Field(fields[2]),
+    // The identity came later: a label without it is the nick's.
+    if (fields.size() != 4) Expect(fields, 3);
+    const std::string nick = Field(fields[1]);
+    const std::string identity = fields.size() == 4 ? Field(fields[3]) : "";
+    if (identity.empty() && nick.empty()) Fail("a label of nobody");
+    if (const auto refusal = book_.ChooseLabel(*channel_, {nick, identity}, Field(fields[2]),
                                                [](std::string_view a, std::string_view b) {
                                                  return a == b;
                                                })) {
@@ -264,8 +271,9 @@ class HistoryReader {
 
   // The one reading of an entry's fields; AppendEntry writes them.
   void ReadEntry(const std::vector<std::string_view>& fields) {
-    // The turn orders came later: an entry without them has none.
-    if (fields.size() != 9) Expect(fields, 7);
+    // The turn orders came later, and the identity after them: an entry
+    // without them has none.
+    if (fields.size() != 9 && fields.size() != 10) Expect(fields, 7);
     HistoryEntry entry;
     const std::string_view time = fields[1];
     const auto [end, error] = std::from_chars(time.data(), time.data() + time.size(), entry.time);
@@ -279,10 +287,11 @@ class HistoryReader {
     entry.command = Field(fields[4]);
     entry.before = Field(fields[5]);
     entry.after = Field(fields[6]);
-    if (fields.size() == 9) {
+    if (fields.size() >= 9) {
       entry.orderBefore = Field(fields[7]);
       entry.orderAfter = Field(fields[8]);
     }
+    if (fields.size() == 10) entry.identity = Field(fields[9]);
     if (entry.command.size() > kMaxHistoryCommandBytes) Fail("a command over its bound");
     if (book_.Record(*channel_, std::move(entry))) Fail("an entry the host would not keep");
   }

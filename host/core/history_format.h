@@ -6,7 +6,7 @@
 //   distline-history<TAB>2
 //   channel<TAB>#room
 //   entry<TAB>1765767845<TAB>command<TAB>alice<TAB>!left,3,Bob<TAB>A-5m-B<TAB>A-2m-B
-//   label<TAB>alice<TAB>Alice
+//   label<TAB>alice<TAB>Alice<TAB>~al@example.net
 //
 // The first line that is no comment names the format and its version; a
 // reader refuses a version it does not know (1, without batches, and 2 are
@@ -21,14 +21,18 @@
 //          "undo" or "topic"), nick, command (for "topic": the topic that
 //          was set), the map before, the map after, and, when the change
 //          concerned a turn order, the order before and the order after
-//          (UTF-8, "R2 Orc >Bob Ann", "" for none)
-//   label: nick, the label that nick plays
+//          (UTF-8, "R2 Orc >Bob Ann", "" for none), and the identity of
+//          who made it (player_identity.h; the orders are written, empty,
+//          before it)
+//   label: the nick its player goes by ("" while away), the label, and the
+//          player's identity; a label without one is the nick's
 // Entries stand oldest first. Fields are separated by one tab. Nicks,
-// commands, labels and channel names are UTF-8; the maps are the library's
-// CP932 bytes, written with every byte above 0x7F as \xHH, so the file as a
-// whole reads as UTF-8. Escapes: \\ for a backslash, \t, \n, \r, and \xHH
-// (two hex digits, either case) for any byte; the writer uses \xHH for the
-// other control bytes too. Nothing else follows a backslash.
+// commands, labels and channel names are UTF-8; the maps (the library's
+// CP932 bytes) and the identities (the server's bytes) are written with
+// every byte above 0x7F as \xHH, so the file as a whole reads as UTF-8.
+// Escapes: \\ for a backslash, \t, \n, \r, and \xHH (two hex digits,
+// either case) for any byte; the writer uses \xHH for the other control
+// bytes too. Nothing else follows a backslash.
 #pragma once
 
 #include <cstddef>

@@ -69,9 +69,9 @@ Reply OwnTopicReply(std::string_view channel, std::string_view lineCp932) {
 OwnCommands::OwnCommands(const CommandRoundTrip& roundTrip, TableHistory& history)
     : roundTrip_(roundTrip), history_(history) {}
 
-std::string OwnCommands::ChosenLabel(std::string_view channel, std::string_view nick,
+std::string OwnCommands::ChosenLabel(std::string_view channel, const Person& who,
                                        const SameNick& same) const {
-  return history_.book().LabelOf(channel, nick, same).value_or("");
+  return history_.book().LabelOf(channel, who, same).value_or("");
 }
 
 CommandResult OwnCommands::Run(const OwnCommand& command) {
@@ -85,7 +85,7 @@ CommandResult OwnCommands::Undo(const OwnCommand& command) {
       roundTrip_.NewestLine(command.nick, command.channel, command.table);
   // A map too long to come back whole is unknown: never the one recorded.
   const std::string currentMap = current.value_or("");
-  const UndoRequest request{command.nick, command.typedWord, command.now,
+  const UndoRequest request{command.nick, command.identity, command.typedWord, command.now,
                             command.mayUndoAnything, currentMap};
   UndoDecision decision =
       DecideUndo(history_.book().Find(command.channel), request, command.same);
@@ -153,7 +153,8 @@ CommandResult OwnCommands::Iam(const OwnCommand& command) {
   const std::string label = comma == std::string::npos ? "" : word.substr(comma + 1);
   const std::string_view trigger = FirstField(word);
   if (label.empty()) {
-    const std::string chosen = ChosenLabel(command.channel, command.nick, command.same);
+    const std::string chosen =
+        ChosenLabel(command.channel, {command.nick, command.identity}, command.same);
     if (!chosen.empty()) {
       return Answered(Action::Iam, {PlaysLabelText(command.channel, chosen, command.language)});
     }
@@ -176,22 +177,24 @@ CommandResult OwnCommands::Iam(const OwnCommand& command) {
     result.problem = error.what();
     return result;
   }
-  if (history_.ChooseLabel(command.channel, command.nick, label, command.same)) {
+  if (history_.ChooseLabel(command.channel, {command.nick, command.identity}, label,
+                           command.same)) {
     return Refused(Refusal::Reason::UnusableLabel, Action::Iam, trigger, label);
   }
   return Answered(Action::Iam, {ChoseLabelText(command.channel, label, command.language)});
 }
 
-void OwnCommands::Published(std::string_view nick, std::string_view channel,
+void OwnCommands::Published(const Person& who, std::string_view channel,
                               std::string_view typedWord, const CommandResult& result,
                               std::int64_t now) {
   if (result.historyEntry) {
     history_.Record(channel, *result.historyEntry);
     return;
   }
-  HistoryEntry entry{HistoryEntry::Kind::Command, now, std::string(nick),
+  HistoryEntry entry{HistoryEntry::Kind::Command, now, std::string(who.nick),
                      std::string(typedWord), result.priorLineCp932,
                      std::string(result.reply.TextCp932())};
+  entry.identity = std::string(who.identity);
   if (result.turn) {
     entry.orderBefore = result.turn->before;
     entry.orderAfter = result.turn->after;
@@ -204,12 +207,14 @@ void OwnCommands::NameTurnPlayers(std::string_view channel, CommandResult& resul
   result.turn->players = PlayersOfActing(channel, OrderFromText(result.turn->after));
 }
 
-void OwnCommands::TopicSetByHand(std::string_view channel, std::string_view setter,
+void OwnCommands::TopicSetByHand(std::string_view channel, const Person& setter,
                                    std::string_view topic, std::string_view beforeCp932,
                                    std::int64_t now) {
   if (beforeCp932.empty()) return;
-  history_.Record(channel, {HistoryEntry::Kind::Topic, now, std::string(setter),
-                            std::string(topic), std::string(beforeCp932), ""});
+  HistoryEntry entry{HistoryEntry::Kind::Topic, now, std::string(setter.nick),
+                     std::string(topic), std::string(beforeCp932), ""};
+  entry.identity = std::string(setter.identity);
+  history_.Record(channel, std::move(entry));
 }
 
 }  // namespace distline

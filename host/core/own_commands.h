@@ -34,6 +34,8 @@ struct OwnCommand {
   std::int64_t now = 0;        // seconds since 1970-01-01T00:00:00Z
   Language language = Language::English;
   SameNick same = SameNickIgnoringAsciiCase;
+  // Who `nick` is (player_identity.h): "" where only the name is known.
+  std::string_view identity = {};
 };
 
 // The reply line a line the host publishes itself stands in, as the
@@ -45,9 +47,9 @@ class OwnCommands {
   // Both must outlive the commands.
   OwnCommands(const CommandRoundTrip& roundTrip, TableHistory& history);
 
-  // The label `nick` chose in `channel` with !iam, "" for none: what the
+  // The label `who` chose in `channel` with !iam, "" for none: what the
   // round trip fills into an empty label field.
-  std::string ChosenLabel(std::string_view channel, std::string_view nick,
+  std::string ChosenLabel(std::string_view channel, const Person& who,
                           const SameNick& same = SameNickIgnoringAsciiCase) const;
 
   // Runs an action of the host's own: the handler its row in the trigger
@@ -70,14 +72,14 @@ class OwnCommands {
   void NameTurnPlayers(std::string_view channel, CommandResult& result) const;
 
   // The front end published `result` (a Publish the store kept) for the
-  // message `typedWord` of `nick`: the change is recorded.
-  void Published(std::string_view nick, std::string_view channel, std::string_view typedWord,
+  // message `typedWord` of `who`: the change is recorded.
+  void Published(const Person& who, std::string_view channel, std::string_view typedWord,
                  const CommandResult& result, std::int64_t now);
 
   // `setter` set the topic `topic` by hand, whose first word is no map,
   // while the channel's map was `beforeCp932` ("" for none): when a map was
   // lost, that is a change !undo can take back.
-  void TopicSetByHand(std::string_view channel, std::string_view setter, std::string_view topic,
+  void TopicSetByHand(std::string_view channel, const Person& setter, std::string_view topic,
                       std::string_view beforeCp932, std::int64_t now);
 
   TableHistory& history() { return history_; }
@@ -88,6 +90,9 @@ class OwnCommands {
   std::optional<TurnOrder> OrderOf(std::string_view channel, const Topic& topic) const;
   std::vector<std::string> PlayersOfActing(std::string_view channel,
                                            const std::optional<TurnOrder>& order) const;
+  // Whether `who` chose the acting label of `order` in `channel`.
+  bool PlaysActing(std::string_view channel, const std::optional<TurnOrder>& order,
+                   const Person& who, const SameNick& same) const;
 
   const CommandRoundTrip& roundTrip_;
   TableHistory& history_;

@@ -138,7 +138,7 @@ void PresentTurnChange(const TurnChange& change, const TriggerTable& triggers,
 
 std::string TurnAwareRefusalText(const Refusal& refusal, const TriggerTable& triggers,
                                  Language language) {
-  if (!refusal.turn) return RefusalText(refusal, language);
+  if (!refusal.turn) return RefusalText(refusal, triggers, language);
   std::string order;
   std::string next;
   return TurnRefusalText(*refusal.turn, WordsOf(triggers, language, order, next), language);

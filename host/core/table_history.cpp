@@ -1,6 +1,8 @@
 #include "host/core/table_history.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace distline {
 
@@ -56,10 +58,10 @@ void TableHistory::Record(std::string_view channel, HistoryEntry entry) {
 }
 
 std::optional<HistoryRefusal> TableHistory::ChooseLabel(std::string_view channel,
-                                                        std::string_view nick,
+                                                        const Person& who,
                                                         std::string_view label,
                                                         const SameNick& same) {
-  auto refusal = book_.ChooseLabel(channel, nick, label, same);
+  auto refusal = book_.ChooseLabel(channel, who, label, same);
   if (!refusal) Touched(channel);
   TouchEvicted();
   return refusal;
@@ -71,11 +73,40 @@ bool TableHistory::Withdraw(std::string_view channel, const HistoryEntry& entry)
   return true;
 }
 
-bool TableHistory::RenameNick(std::string_view from, std::string_view to, const SameNick& same) {
-  if (!book_.RenameNick(from, to, same)) return false;
+bool TableHistory::RenameNick(std::string_view from, std::string_view to,
+                              std::string_view identity, const SameNick& same) {
+  if (!book_.RenameNick(from, to, identity, same)) return false;
   changed_ = true;
   everyChannel_ = true;  // a nick may stand in any channel
   return true;
+}
+
+bool TableHistory::PlayerSeen(std::string_view channel, const Person& who, const SameNick& same) {
+  if (!book_.PlayerSeen(channel, who, same)) return false;
+  Touched(channel);
+  TouchEvicted();
+  return true;
+}
+
+bool TableHistory::PlayerLeft(std::string_view channel, std::string_view nick,
+                              const SameNick& same) {
+  if (!channel.empty()) {
+    if (!book_.PlayerLeft(channel, nick, same)) return false;
+    Touched(channel);
+    return true;
+  }
+  // One channel at a time, so that only those it touched are written.
+  std::vector<std::string> touched;
+  for (const auto& [name, history] : book_.channels()) {
+    const bool holdsNick = std::ranges::any_of(
+        history.labels, [&](const ChosenLabel& chosen) { return same(chosen.nick, nick); });
+    if (holdsNick) touched.push_back(name);
+  }
+  for (const std::string& name : touched) {
+    book_.PlayerLeft(name, nick, same);
+    Touched(name);
+  }
+  return !touched.empty();
 }
 
 std::optional<std::string> TableHistory::Write(Clock::time_point now, bool force) {

@@ -45,10 +45,15 @@ class TableHistory {
   void Record(std::string_view channel, HistoryEntry entry);
   // See HistoryBook::Withdraw.
   bool Withdraw(std::string_view channel, const HistoryEntry& entry);
-  std::optional<HistoryRefusal> ChooseLabel(std::string_view channel, std::string_view nick,
+  std::optional<HistoryRefusal> ChooseLabel(std::string_view channel, const Person& who,
                                             std::string_view label, const SameNick& same);
-  // Whether the nick change touched the history (see HistoryBook).
-  bool RenameNick(std::string_view from, std::string_view to, const SameNick& same);
+  // The comings and goings of players; each returns whether it touched the
+  // chosen labels (see HistoryBook).
+  bool RenameNick(std::string_view from, std::string_view to, std::string_view identity,
+                  const SameNick& same);
+  bool PlayerSeen(std::string_view channel, const Person& who, const SameNick& same);
+  // `channel` "": every channel (QUIT).
+  bool PlayerLeft(std::string_view channel, std::string_view nick, const SameNick& same);
 
   // Whether a change waits to be written.
   bool Changed() const { return changed_; }

@@ -27,7 +27,7 @@ std::string CodePointName(char32_t codePoint) {
 
 // ---- What came of a command ---------------------------------------------
 
-std::string RefusalText(const Refusal& refusal, Language language) {
+std::string RefusalText(const Refusal& refusal, const TriggerTable& triggers, Language language) {
   const bool ja = InJapanese(language);
   const std::string example = refusal.word + std::string(InfoOf(refusal.action).example);
   const std::string subject = "\"" + refusal.subject + "\"";
@@ -51,8 +51,8 @@ std::string RefusalText(const Refusal& refusal, Language language) {
       }
       return start + (ja ? subject + " は距離線にいません" : subject + " is not on the map");
     case Refusal::Reason::GroupMarker: {
-      const std::string melee = "!" + std::string(InfoOf(Action::Melee).name);
-      const std::string release = "!" + std::string(InfoOf(Action::Release).name);
+      const std::string melee = WordFor(triggers, Action::Melee, language);
+      const std::string release = WordFor(triggers, Action::Release, language);
       return start + (ja ? subject + " はラベルにできません。[ と ] は白兵戦のグループの印です: " +
                                melee + " でグループを作り、" + release + " で解きます"
                          : subject + " cannot be a label: [ and ] mark melee groups; form one "
@@ -88,7 +88,12 @@ std::string RefusalText(const Refusal& refusal, Language language) {
     case Refusal::Reason::NegativeRange:
     case Refusal::Reason::NotInMelee:
     case Refusal::Reason::MeleeWithItself:
-      return start + TypingMistakeText(refusal, language);
+      return start + TypingMistakeText(refusal, triggers, language);
+    case Refusal::Reason::BlanksForCommas:
+      return start + (ja ? "コマンドの項目は空白ではなくカンマで区切ります。" + refusal.subject +
+                               " のことですか?"
+                         : "a command's fields are separated by commas, not blanks; did you "
+                           "mean " + refusal.subject + "?");
     case Refusal::Reason::TurnStep:
       return TurnRefusalText(*refusal.turn, {}, language);
     case Refusal::Reason::DefaultLabelNotOnMap:

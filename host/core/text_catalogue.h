@@ -16,15 +16,18 @@
 #include "host/core/empty_reply.h"
 #include "host/core/language.h"
 #include "host/core/command_checks.h"
+#include "host/core/trigger_table.h"
 #include "host/core/withheld_line.h"
 
 namespace distline {
 
 // ---- What came of a command, for every front end -------------------------
 
-// The refusal as the player reads it.
+// The refusal as the player reads it. A refusal that points to another
+// command names it with the table's own word in the player's language
+// (WordFor), so a channel that configured its words reads them.
 // Example: "Not run: \"Nobody\" is not on the map"
-std::string RefusalText(const Refusal& refusal, Language language);
+std::string RefusalText(const Refusal& refusal, const TriggerTable& triggers, Language language);
 
 // Why a line the command made is not published; `lineUtf8` is that line,
 // `setWord` the table's set word in the player's language (SetWordFor),
@@ -120,6 +123,23 @@ std::string TopicTooLongNotice(Language language, std::size_t bytes, std::size_t
 
 // The server refused our TOPIC (482).
 std::string NeedsOpsNotice(Language language);
+
+// The bot joined `channel` again after a kick without channel-operator
+// status, and only operators may set its topic (+t): said once, at the
+// rejoin, with the two ways to fix it (`botNick` the bot's nick).
+// Example: LostOpsAtRejoinNotice(English, "#battle", "distbot")
+//          -> "The bot is back without channel-operator status, and only operators may set
+//              the topic of #battle (+t): no move is published until somebody gives it
+//              op (/mode #battle +o distbot) or sets the mode -t (/mode #battle -t)"
+std::string LostOpsAtRejoinNotice(Language language, std::string_view channel,
+                                  std::string_view botNick);
+
+// A command read while the bot is stopping, to its player: not run.
+std::string StoppingText(Language language);
+
+// A move while the channel is so (LostOpsAtRejoinNotice), to its player:
+// not sent, since the server would refuse it.
+std::string TopicLockedText(Language language, std::string_view channel);
 
 // The command holds a control character (`shown` as "\x1B"), so it is not run.
 std::string ControlCharacterNotice(Language language, std::string_view shown);

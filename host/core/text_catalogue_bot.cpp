@@ -27,6 +27,37 @@ std::string NeedsOpsNotice(Language language) {
          "-t";
 }
 
+std::string LostOpsAtRejoinNotice(Language language, std::string_view channel,
+                                  std::string_view botNick) {
+  const std::string name(channel);
+  const std::string giveOp = "/mode " + name + " +o " + std::string(botNick);
+  const std::string unlock = "/mode " + name + " -t";
+  if (InJapanese(language)) {
+    return "ボットはチャンネルオペレータ権限なしで戻りました。" + name +
+           " のトピックはオペレータしか変えられない (+t) ため、ボットに権限を与えるか (" + giveOp +
+           ")、モードを -t にする (" + unlock + ") まで、移動は反映されません";
+  }
+  return "The bot is back without channel-operator status, and only operators may set the "
+         "topic of " + name + " (+t): no move is published until somebody gives it op (" +
+         giveOp + ") or sets the mode -t (" + unlock + ")";
+}
+
+std::string StoppingText(Language language) {
+  if (InJapanese(language)) return "実行しません: ボットは停止中です。少し待ってからやり直してください";
+  return "Not run: the bot is stopping; try again in a moment";
+}
+
+std::string TopicLockedText(Language language, std::string_view channel) {
+  const std::string name(channel);
+  if (InJapanese(language)) {
+    return "実行しません: ボットは " + name +
+           " のトピックを変えられません。ボットにチャンネルオペレータ権限を与えるか、モードを -t "
+           "にしてください";
+  }
+  return "Not run: the bot cannot set the topic of " + name +
+         ": give it channel-operator status, or set the mode -t";
+}
+
 std::string ControlCharacterNotice(Language language, std::string_view shown) {
   if (InJapanese(language)) {
     return "制御文字 (" + std::string(shown) + ") を含むため、実行しません";

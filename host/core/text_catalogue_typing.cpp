@@ -55,7 +55,7 @@ std::string MapText(const Refusal& refusal, Language language) {
                   refusal.subject + "1 and " + refusal.subject + "2";
 }
 
-std::string LabelText(const Refusal& refusal, Language language) {
+std::string LabelText(const Refusal& refusal, const TriggerTable& triggers, Language language) {
   const bool ja = InJapanese(language);
   const std::string subject = Quoted(refusal.subject);
   switch (refusal.reason) {
@@ -66,10 +66,12 @@ std::string LabelText(const Refusal& refusal, Language language) {
                       "(e.g. " + ExampleOf(refusal) + ")";
     case Refusal::Reason::LabelAlreadyOnMap: {
       const std::string metres = std::to_string(refusal.metres.value_or(0));
-      return ja ? subject + " はもう " + metres + "m にいます。#左 か #右 で動かすか、新しい方を " +
-                      refusal.subject + "2 と名付けてください"
-                : subject + " is already at " + metres + " m; move it with !left or !right, or "
-                      "name the new one " + refusal.subject + "2";
+      const std::string left = WordFor(triggers, Action::Left, language);
+      const std::string right = WordFor(triggers, Action::Right, language);
+      return ja ? subject + " はもう " + metres + "m にいます。" + left + " か " + right +
+                      " で動かすか、新しい方を " + refusal.subject + "2 と名付けてください"
+                : subject + " is already at " + metres + " m; move it with " + left + " or " +
+                      right + ", or name the new one " + refusal.subject + "2";
     }
     case Refusal::Reason::NegativeRange:
       return ja ? "範囲 " + subject + " は負の数です。0 以上のメートル数を書いてください (例 " +
@@ -91,7 +93,8 @@ std::string LabelText(const Refusal& refusal, Language language) {
 
 }  // namespace
 
-std::string TypingMistakeText(const Refusal& refusal, Language language) {
+std::string TypingMistakeText(const Refusal& refusal, const TriggerTable& triggers,
+                              Language language) {
   switch (refusal.reason) {
     case Refusal::Reason::MapGapWithoutMetres:
     case Refusal::Reason::MapOutOfStep:
@@ -101,7 +104,7 @@ std::string TypingMistakeText(const Refusal& refusal, Language language) {
     case Refusal::Reason::MapLabelTwice:
       return MapText(refusal, language);
     default:
-      return LabelText(refusal, language);
+      return LabelText(refusal, triggers, language);
   }
 }
 

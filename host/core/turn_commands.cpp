@@ -128,6 +128,13 @@ std::vector<std::string> OwnCommands::PlayersOfActing(std::string_view channel,
   return PlayersOf(order->ActingLabel(), history->labels);
 }
 
+bool OwnCommands::PlaysActing(std::string_view channel, const std::optional<TurnOrder>& order,
+                              const Person& who, const SameNick& same) const {
+  if (!order) return false;
+  const ChannelHistory* history = history_.book().Find(channel);
+  return history != nullptr && Plays(order->ActingLabel(), who, history->labels, same);
+}
+
 CommandResult OwnCommands::Turn(const OwnCommand& command) {
   const std::string word = ForgiveCommandWord(roundTrip_.triggers(), command.typedWord);
   const std::string_view trigger = FirstField(word);
@@ -146,9 +153,8 @@ CommandResult OwnCommands::Turn(const OwnCommand& command) {
   const std::optional<TurnOrder> order = OrderOf(command.channel, topic);
 
   const TurnCommand which = CommandOf(command.action, fields);
-  const std::vector<std::string> players = PlayersOfActing(command.channel, order);
-  const bool playsActing = std::ranges::any_of(
-      players, [&](const std::string& player) { return command.same(player, command.nick); });
+  const bool playsActing =
+      PlaysActing(command.channel, order, {command.nick, command.identity}, command.same);
   if (auto refused = RefusedTurnCommand(which, command.mayUndoAnything, playsActing, order)) {
     return TurnRefused(command, trigger, std::move(*refused));
   }

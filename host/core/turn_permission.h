@@ -24,7 +24,13 @@ enum class TurnCommand { SetOrder, ShowOrder, AddToOrder, Next, Previous, Turn, 
 // least recently chosen first. A chosen label names `label` as a typed
 // label does (see typed_label.h).
 // Example: PlayersOf("Bob", {{"bob", "Bob"}, {"ann", "Ann"}}) -> {"bob"}
+// A player away from the channel (their label shows no nick) is left out.
 std::vector<std::string> PlayersOf(std::string_view label, const std::vector<ChosenLabel>& chosen);
+
+// Whether `who` chose `label` among `chosen`: the person, not the nick
+// (player_identity.h), so whoever took a player's nick plays nothing.
+bool Plays(std::string_view label, const Person& who, const std::vector<ChosenLabel>& chosen,
+           const SameNick& same);
 
 // Why the asker may not run `command`, or nothing when they may.
 // `playsActing`: the asker plays the acting label of `order`. Without an

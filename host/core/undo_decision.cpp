@@ -1,6 +1,7 @@
 #include "host/core/undo_decision.h"
 
 #include "host/core/ascii.h"
+#include "host/core/player_identity.h"
 #include "host/core/topic.h"
 
 namespace distline {
@@ -21,7 +22,8 @@ UndoDecision DecideUndo(const ChannelHistory* history, const UndoRequest& reques
     decision.refusal = UndoDecision::Refusal::NoEarlierMap;
     return decision;
   }
-  if (!request.mayUndoAnything && !same(newest.nick, request.nick)) {
+  if (!request.mayUndoAnything &&
+      !SamePerson({newest.nick, newest.identity}, {request.nick, request.identity}, same)) {
     decision.refusal = UndoDecision::Refusal::NotYours;
     decision.author = newest.nick;
     return decision;
@@ -32,7 +34,7 @@ UndoDecision DecideUndo(const ChannelHistory* history, const UndoRequest& reques
   decision.record = HistoryEntry{HistoryEntry::Kind::Undo, request.now,
                                  std::string(request.nick), std::string(request.command),
                                  newest.after, newest.before, newest.orderAfter,
-                                 newest.orderBefore};
+                                 newest.orderBefore, std::string(request.identity)};
   return decision;
 }
 

@@ -5,7 +5,9 @@
 // map before that change and is itself recorded as an entry, so an undo
 // right after an undo takes that one back again (a redo). Only the player
 // who made the change may take it back, or a channel operator (a front end
-// where everyone plays at one keyboard lets anyone).
+// where everyone plays at one keyboard lets anyone). The player is the
+// person, not the nick (player_identity.h): somebody who took the nick
+// since may not; the same person under a new nick may.
 //
 // Example, with the entries  Ann !set,A-5m-B  ("" -> A-5m-B)
 //                            Bob !left,3,B    (A-5m-B -> A-2m-B):
@@ -35,7 +37,7 @@ struct UndoDecision {
     NotYours,         // `author` made the change, and the asker is no operator
   };
   Refusal refusal = Refusal::None;
-  std::string author;        // NotYours: who may undo (besides operators)
+  std::string author;        // NotYours: the nick that made the change
   HistoryEntry undone;       // the entry taken back (when not refused)
   std::string restoreCp932;  // the map to publish
   // The change was a topic set by hand that pushed the map out: the map
@@ -47,6 +49,7 @@ struct UndoDecision {
 
 struct UndoRequest {
   std::string_view nick;     // UTF-8, who asks
+  std::string_view identity; // theirs (player_identity.h), "" when not known
   std::string_view command;  // UTF-8, as typed: "!undo"
   std::int64_t now = 0;      // seconds since 1970-01-01T00:00:00Z
   bool mayUndoAnything = false;  // a channel operator, or the console

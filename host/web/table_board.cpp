@@ -50,21 +50,35 @@ void TableBoard::Changed(std::string_view channel, const Topic& topic, std::stri
   const std::string& line = topic.map;
   snapshot.line = line;
   snapshot.rest = topic.rest;
-  snapshot.changedAt = when;
-  snapshot.changedBy = std::string(who);
-  // What a channel showed before anybody changed it (the topic at the
-  // bot's join, the store at the console's start) is no change.
-  if (!who.empty()) {
-    snapshot.history.push_back({when, std::string(who), std::string(what), line});
+  RecordChange(snapshot, who, what, when);
+  Update(*entry, wasShown);
+}
+
+void TableBoard::RecordChange(TableSnapshot& snapshot, std::string_view who,
+                              std::string_view what, std::chrono::system_clock::time_point when) {
+  if (historySource_) {
+    snapshot.history = historySource_(snapshot.name);
+  } else if (!who.empty()) {
+    // What a channel showed before anybody changed it (the topic at the
+    // bot's join, the store at the console's start) is no change.
+    snapshot.history.push_back({when, std::string(who), std::string(what), snapshot.line});
   }
   while (snapshot.history.size() > kHistoryKept) snapshot.history.pop_front();
-  Update(*entry, wasShown);
+  if (!snapshot.history.empty() && snapshot.history.back().line == snapshot.line) {
+    snapshot.changedBy = snapshot.history.back().who;
+    snapshot.changedAt = snapshot.history.back().when;
+  } else {
+    snapshot.changedBy = std::string(who);
+    snapshot.changedAt = when;
+  }
 }
 
 void TableBoard::Credit(std::string_view channel, std::string_view who,
                           std::chrono::system_clock::time_point when) {
   Entry* entry = Find(channel, false);
-  if (entry == nullptr || !entry->snapshot.history.empty()) return;
+  if (entry == nullptr) return;
+  const auto& history = entry->snapshot.history;
+  if (!history.empty() && history.back().line == entry->snapshot.line) return;
   entry->snapshot.changedBy = std::string(who);
   entry->snapshot.changedAt = when;
   Update(*entry, !entry->snapshot.hidden);

@@ -61,11 +61,13 @@ class TableBoard {
 
   // The channel's topic changed to `topic` (UTF-8), asked for by `who`; an
   // empty `who` is the topic the channel showed when it came to the board,
-  // which the history does not list.
+  // which the history does not list. The change is credited to the newest
+  // entry of the history when that entry made the map shown: a map the bot
+  // put back (after a server restart, `who` its own nick) is no change.
   void Changed(std::string_view channel, const Topic& topic, std::string_view who,
                std::string_view what, std::chrono::system_clock::time_point when);
   // Who set the map the channel showed when it came to the board, and
-  // when; nothing once the board has seen a change.
+  // when; nothing when the history's newest entry made that map.
   void Credit(std::string_view channel, std::string_view who,
               std::chrono::system_clock::time_point when);
   // Whether the channel is secret or private (or its modes are not known).
@@ -79,6 +81,15 @@ class TableBoard {
   // Every channel that may be shown and has a map, by name.
   std::vector<const TableSnapshot*> VisibleWithMap() const;
 
+  // Where the page's history comes from, for a front end that keeps one:
+  // the bot's history book, which !history reads too, so the page lists
+  // the same changes, credited to the players who made them, after a
+  // restart as well. It is asked for a channel's changes (oldest first)
+  // each time the channel shows a topic. Without it the board lists the
+  // changes it is shown.
+  using HistorySource = std::function<std::deque<HistoryEntry>(std::string_view channel)>;
+  void ReadHistoryFrom(HistorySource source) { historySource_ = std::move(source); }
+
   // `listener` hears of every change of a channel that may be shown
   // (including one becoming hidden, which it hears as hidden).
   void Listen(Listener listener) { listener_ = std::move(listener); }
@@ -91,10 +102,13 @@ class TableBoard {
   Entry* Find(std::string_view channel, bool create);
   void Update(Entry& entry, bool wasShown);
   bool AlwaysHidden(std::string_view channel) const;
+  void RecordChange(TableSnapshot& snapshot, std::string_view who, std::string_view what,
+                    std::chrono::system_clock::time_point when);
 
   std::map<std::string, Entry, std::less<>> channels_;  // by folded name
   std::vector<std::string> alwaysHidden_;  // folded
   Listener listener_;
+  HistorySource historySource_;
 };
 
 // The key of a channel name: ASCII letters folded to lower case, as IRC

@@ -27,6 +27,12 @@ IrcLine ReadIrcLine(const std::string& server, const std::string& raw) {
   weechat_hashtable_free(in);
   if (out == nullptr) return line;
   line.nick = Value(out, "nick");
+  // "host" is the whole prefix, "alice!al@example.net".
+  const std::string host = Value(out, "host");
+  if (const std::size_t bang = host.find('!');
+      bang != std::string::npos && host.find('@', bang) != std::string::npos) {
+    line.userHost = host.substr(bang + 1);
+  }
   line.command = AsciiUpper(Value(out, "command"));
   const long count = std::strtol(Value(out, "num_params").c_str(), nullptr, 10);
   for (long index = 1; index <= count && line.params.size() < kMaxParams; ++index) {

@@ -3,7 +3,8 @@
 // and the trailing parameter are read as WeeChat reads them:
 //
 //   @time=... :alice!al@example.net PRIVMSG #room :!left,3,Bob
-//     -> nick "alice", command "PRIVMSG", params {"#room", "!left,3,Bob"}
+//     -> nick "alice", user@host "al@example.net", command "PRIVMSG",
+//        params {"#room", "!left,3,Bob"}
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ namespace distline::weechat {
 
 struct IrcLine {
   std::string nick;     // the sender's nick; "" for a server or our own line
+  std::string userHost;  // the sender's user@host ("al@example.net"), "" when not shown
   std::string command;  // upper case: "PRIVMSG", "332"
   std::vector<std::string> params;
 

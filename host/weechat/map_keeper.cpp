@@ -36,7 +36,7 @@ bool MapKeeper::IsTrigger(std::string_view word) const {
 // <alice> !left, 3, Bob   and the rest is chat
 // <gm>    !set,Orc-5m-Bob | round 2
 void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::string_view text,
-                      bool own) {
+                      bool own, std::string_view identity) {
   const TypedWord typed = ReadTypedWord(text);
   if (typed.word.empty()) return;
   if (const auto control = FirstControlCharacter(typed.word)) {
@@ -52,7 +52,7 @@ void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::st
   TableState* table = tables_.Table(channel);
   const std::optional<std::string> topicBefore = tables_.Newest(channel);
   CommandResult result = roundTrip_.Run(nick, channel, typed.word, table,
-                                        commands_.ChosenLabel(channel, nick));
+                                        commands_.ChosenLabel(channel, {nick, identity}));
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed.ignored).empty() && !FirstControlCharacter(typed.ignored)) {
@@ -61,10 +61,12 @@ void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::st
                            ReadTopic(topicBefore.value_or(""), Cp932ToUtf8(result.priorLineCp932))));
   }
   if (result.kind == CommandResult::Kind::HostOwn) {
-    result = commands_.Run({result.action, nick, channel, typed.word, table,
-                            client_.IsOperator(where, nick), UnixNow(), LanguageOf(where)});
+    OwnCommand command{result.action, nick, channel, typed.word, table,
+                       client_.IsOperator(where, nick), UnixNow(), LanguageOf(where)};
+    command.identity = identity;
+    result = commands_.Run(command);
   }
-  Deliver({where, nick, own, typed.word}, result);
+  Deliver({where, nick, own, typed.word, identity}, result);
 }
 
 // :gm!u@h TOPIC #room :Orc-5m-Bob | round 2     (our own, echoed)
@@ -86,7 +88,7 @@ void MapKeeper::TopicSet(const PlayedChannel& where, std::string_view setter,
   SaveTopic(where, setter, topic, before);
   // A topic set by hand that pushed the map out is a change !undo takes back.
   if (!before.empty() && MapNow(where).empty()) {
-    commands_.TopicSetByHand(channel, setter, topic, before, UnixNow());
+    commands_.TopicSetByHand(channel, {setter}, topic, before, UnixNow());
   }
 }
 
@@ -192,8 +194,9 @@ void MapKeeper::Left(const PlayedChannel& where) {
   if (const auto shown = tables_.RollBack(where.channel)) SaveTopic(where, "*", *shown, before);
 }
 
-void MapKeeper::NickChanged(std::string_view from, std::string_view to) {
-  history_.RenameNick(from, to, SameNickIgnoringAsciiCase);
+void MapKeeper::NickChanged(std::string_view from, std::string_view to,
+                            std::string_view identity) {
+  history_.RenameNick(from, to, identity, SameNickIgnoringAsciiCase);
 }
 
 std::vector<std::string> MapKeeper::Picture(const PlayedChannel& where) {

@@ -41,6 +41,9 @@ struct Asker {
   std::string_view nick;   // UTF-8
   bool own = false;        // the user of this client typed it
   std::string_view typedWord;  // the argument word as read ("!left,3,Bob")
+  // Who the player is beyond the nick (host/core/player_identity.h): the
+  // user@host of their message, "" for the user's own.
+  std::string_view identity = {};
 };
 
 // How long a TOPIC of the keeper's may take to come back once it left
@@ -62,9 +65,10 @@ class MapKeeper {
   // Writes the history when it changed; `force` writes it now (unloading).
   std::optional<std::string> WriteHistory(bool force);
 
-  // A message `text` (UTF-8, IRC formatting removed) from `nick` in a
-  // played channel; `own` when the user typed it.
-  void Heard(const PlayedChannel& where, std::string_view nick, std::string_view text, bool own);
+  // A message `text` (UTF-8, IRC formatting removed) from `nick` with
+  // `identity` in a played channel; `own` when the user typed it.
+  void Heard(const PlayedChannel& where, std::string_view nick, std::string_view text, bool own,
+             std::string_view identity = {});
 
   // `setter` set the topic `topic` (UTF-8); `bySelf` when it is the user's
   // nick, which is also how the server echoes this keeper's own TOPIC.
@@ -90,8 +94,10 @@ class MapKeeper {
   // kEchoTimeLimit: the store goes back to the map the channel shows, and
   // the channel is told that the last moves are lost.
   void CheckEchoes(const std::vector<PlayedChannel>& channels, Clock::time_point now);
-  // A nick change: the labels players chose and their changes follow it.
-  void NickChanged(std::string_view from, std::string_view to);
+  // A nick change by the connection `identity`: the labels that player
+  // chose follow it, and undo rights stay with the person; the history
+  // keeps the nick each change was made under.
+  void NickChanged(std::string_view from, std::string_view to, std::string_view identity = {});
 
   // The picture of the channel's newest map, for the user's eyes.
   std::vector<std::string> Picture(const PlayedChannel& where);

@@ -143,7 +143,7 @@ void Plugin::OnMessage(std::string_view server, const IrcLine& line, bool own) {
   if (nick.empty()) return;
   // "\x02!left,3,A\x02" is a command typed in bold.
   const std::string text = Modified("irc_color_decode", "0", std::string(line.Param(1)));
-  keeper_->Heard(*played, nick, text, own);
+  keeper_->Heard(*played, nick, text, own, own ? std::string() : line.userHost);
 }
 
 // :alice!al@example.net TOPIC #room :Orc-5m-Bob
@@ -177,7 +177,9 @@ void Plugin::OnTopic(std::string_view server, const IrcLine& line) {
 // :op!o@example.net KICK #room gm :bye
 // :gm!u@example.net PART #room
 void Plugin::OnMembership(std::string_view server, const IrcLine& line) {
-  if (line.command == "NICK") return keeper_->NickChanged(line.nick, line.Param(0));
+  if (line.command == "NICK") {
+    return keeper_->NickChanged(line.nick, line.Param(0), line.userHost);
+  }
   const std::string own = WeechatClient::OwnNick(server);
   const bool userLeft =
       (line.command == "PART" && SameNickIgnoringAsciiCase(line.nick, own)) ||

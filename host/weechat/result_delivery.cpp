@@ -79,7 +79,7 @@ void MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
     client_.Log(NotStoredText(kept.cause, Language::English) + " for " + where.channel);
     return client_.NoticeChannel(where, NotStoredText(kept.cause, language));
   }
-  commands_.Published(asker.nick, where.channel, asker.typedWord, result, UnixNow());
+  commands_.Published({asker.nick, asker.identity}, where.channel, asker.typedWord, result, UnixNow());
   tables_.Published(where.channel, result.topic, result.topic, Clock::now(),
                     /*replacesWaiting=*/false);
   if (TableState* table = tables_.Table(where.channel)) {

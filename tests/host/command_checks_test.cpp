@@ -33,7 +33,7 @@ Texts kMarker(const std::string& label) {
   return {"Not run: \"" + label + "\" cannot be a label: [ and ] mark melee groups; form one "
           "with !melee and break it up with !release",
           "実行しません: \"" + label + "\" はラベルにできません。[ と ] は白兵戦のグループの"
-          "印です: !melee でグループを作り、!release で解きます"};
+          "印です: #接敵 でグループを作り、#離脱 で解きます"};
 }
 
 // Each row goes through the round trip on the map A-5m-[B/C]-2m-D (ASCII,
@@ -129,8 +129,8 @@ TEST_F(RefusalTest, CommandsThatCannotWorkAreRefusedBeforeTheCall) {
     SCOPED_TRACE(row.word);
     const CommandResult result = Run(row.nick, row.word);
     ASSERT_EQ(result.kind, CommandResult::Kind::Refused);
-    EXPECT_EQ(RefusalText(*result.refusal, Language::English), row.english);
-    EXPECT_EQ(RefusalText(*result.refusal, Language::Japanese), row.japanese);
+    EXPECT_EQ(RefusalText(*result.refusal, triggers_, Language::English), row.english);
+    EXPECT_EQ(RefusalText(*result.refusal, triggers_, Language::Japanese), row.japanese);
   }
   EXPECT_TRUE(library_.calls.empty());
 }
@@ -186,7 +186,7 @@ TEST_F(RefusalTest, QueriesOnAChannelWithoutAMapNameTheLabel) {
   SetMap("");
   const CommandResult result = Run("gm", "!dist,Nobody,Carol");
   ASSERT_EQ(result.kind, CommandResult::Kind::Refused);
-  EXPECT_EQ(RefusalText(*result.refusal, Language::English),
+  EXPECT_EQ(RefusalText(*result.refusal, triggers_, Language::English),
             "Not run: \"Nobody\" is not on the map");
 }
 

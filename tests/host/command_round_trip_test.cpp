@@ -106,7 +106,7 @@ TEST_F(CommandRoundTripTest, TheTableSparesTheReadBeforeEachCommand) {
   library_.reply = "NOTICE #room \x8B\x97\x97\xA3:0m";
   const CommandResult missing = roundTrip_.Run("gm", "#room", "!dist,A,Z", &table);
   EXPECT_EQ(missing.kind, CommandResult::Kind::Refused);
-  EXPECT_EQ(RefusalText(*missing.refusal, Language::English), "Not run: \"Z\" is not on the map");
+  EXPECT_EQ(RefusalText(*missing.refusal, triggers_, Language::English), "Not run: \"Z\" is not on the map");
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Dist gm #room !dist,A,Z", std::string(kLook)}));
   EXPECT_EQ(table.lineCp932, "A-5m-B");
   EXPECT_EQ(table.newest, "A-5m-B") << "the stored line stands for an unknown topic";

@@ -43,8 +43,13 @@ HistoryBook SampleBook() {
   HistoryEntry ended{HistoryEntry::Kind::Command, 1765768100, "太郎", "#終了", "\x95\x5C/B", ""};
   ended.orderBefore = "R3 表 >B";
   book.Record("#日本", ended);
-  book.ChooseLabel("#room", "ann", "Ann the Bold");
-  book.ChooseLabel("#日本", "太郎", "表");
+  HistoryEntry byIdentity{HistoryEntry::Kind::Command, 1765768200, "bob", "!left,1", "A-5m-B",
+                         "A-4m-B"};
+  byIdentity.identity = "~bob@h\xC3\xA9.example bob";  // a host that is no UTF-8
+  book.Record("#room", byIdentity);
+  book.ChooseLabel("#room", {"ann"}, "Ann the Bold");
+  book.ChooseLabel("#日本", {"太郎"}, "表");
+  book.ChooseLabel("#room", {"", "~carol@h2"}, "Carol");  // away
   return book;
 }
 
@@ -72,6 +77,12 @@ TEST(HistoryFormat, WhatIsWrittenReadsBackTheSame) {
   // The turn orders follow the maps, only on entries that have one.
   EXPECT_NE(text.find("\tA-5m-B\tA-5m-B\tR1 >A B\tR1 A >B\n"), std::string::npos);
   EXPECT_NE(text.find("\t\tR3 表 >B\t\n"), std::string::npos);
+  // The identity after them (the orders empty), its bytes above 0x7F as
+  // escapes; a label's after the label.
+  EXPECT_NE(text.find("\tA-5m-B\tA-4m-B\t\t\t~bob@h\\xC3\\xA9.example bob\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("label\t\tCarol\t~carol@h2\n"), std::string::npos);
+  EXPECT_NE(text.find("label\tann\tAnn the Bold\n"), std::string::npos);
 }
 
 TEST(HistoryFormat, AnEntryWithoutOrdersReadsAsOneWithNone) {
@@ -128,6 +139,11 @@ TEST(HistoryFormat, TextsTheWriterWouldNotWriteAreRefused) {
       {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\t\t\\q\n", "line 3: unknown escape \\q"},
       {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\t\t\\x4\n", "line 3: \\x needs two hex"},
       {head + "channel\t#r\nlabel\ta\t\n", "line 3: a label the host would not keep"},
+      {head + "channel\t#r\nlabel\t\tA\t\n", "line 3: a label of nobody"},
+      {head + "channel\t#r\nlabel\ta\tA\t~a@h\tx\n", "line 3: \"label\" needs 2 fields, not 4"},
+      {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\t\tA\t\t\t" +
+           std::string(kMaxHistoryIdentityBytes + 1, 'h') + "\n",
+       "line 3: an entry the host would not keep"},
       {head + "channel\t#r\nchannel\t#r\n", "line 3: channel #r appears twice"},
       {head + "channel\t#r\nmap\tA-5m-B\n", "line 3: unknown record \"map\""},
       {head + "channel\t#r\nentry\t1\tcommand\ta\t!x\t\t" +
@@ -146,7 +162,7 @@ TEST(HistoryFormat, TextsTheWriterWouldNotWriteAreRefused) {
   // Comments, blank lines and CRLF line ends are fine.
   const HistoryBook book =
       ReadHistoryText("# hand-edited\r\n\r\n" + head + "channel\t#r\r\nlabel\tann\tAnn\r\n");
-  EXPECT_EQ(book.LabelOf("#r", "ann"), "Ann");
+  EXPECT_EQ(book.LabelOf("#r", {"ann"}), "Ann");
 }
 
 // The book after a change of #room and the loss of #日本, as batches carry it.

@@ -24,15 +24,23 @@ class OwnCommandsTest : public TemporaryFolderTest {
   // command, and for a published line Keep, the topic and the record.
   CommandResult Say(std::string_view nick, std::string_view word, bool op = false,
                     Language language = Language::English) {
+    return SayAs({nick}, word, op, language);
+  }
+  // The same for a player whose identity the front end knows.
+  CommandResult SayAs(const Person& who, std::string_view word, bool op = false,
+                      Language language = Language::English) {
+    const std::string_view nick = who.nick;
     TableState* table = tables_.Table("#room");
     CommandResult result =
-        roundTrip_.Run(nick, "#room", word, table, commands_.ChosenLabel("#room", nick));
+        roundTrip_.Run(nick, "#room", word, table, commands_.ChosenLabel("#room", who));
     if (result.kind == CommandResult::Kind::HostOwn) {
-      result = commands_.Run({result.action, nick, "#room", word, table, op, now_, language});
+      OwnCommand command{result.action, nick, "#room", word, table, op, now_, language};
+      command.identity = who.identity;
+      result = commands_.Run(command);
     }
     if (result.kind == CommandResult::Kind::Publish) {
       EXPECT_TRUE(roundTrip_.Keep(nick, "#room", result).stored);
-      commands_.Published(nick, "#room", word, result, now_);
+      commands_.Published(who, "#room", word, result, now_);
       tables_.SetByOther("#room", result.topic);
       table->lineCp932 = std::string(result.reply.TextCp932());
     }
@@ -45,7 +53,7 @@ class OwnCommandsTest : public TemporaryFolderTest {
       case CommandResult::Kind::Publish:
         return result.topic;
       case CommandResult::Kind::Refused:
-        return RefusalText(*result.refusal, language);
+        return RefusalText(*result.refusal, triggers_, language);
       case CommandResult::Kind::Answered: {
         std::string text;
         for (const std::string& line : result.answer) text += (text.empty() ? "" : "\n") + line;
@@ -63,7 +71,7 @@ class OwnCommandsTest : public TemporaryFolderTest {
     tables_.SetByOther("#room", topic);
     roundTrip_.SaveTopic(setter, "#room", "");
     table->lineCp932 = "";
-    commands_.TopicSetByHand("#room", setter, topic, before, now_);
+    commands_.TopicSetByHand("#room", {setter}, topic, before, now_);
   }
 
   const DistanceLibrary library_{REAL_LIBRARY_PATH};
@@ -174,14 +182,42 @@ TEST_F(OwnCommandsTest, IamFillsTheLabelOfCommandsWithoutOne) {
 }
 
 TEST_F(OwnCommandsTest, ChosenLabelAndChangesFollowANickChange) {
-  Say("tester", "!set,Orc-5m-Alice");
-  Say("tester", "!iam,Alice");
-  Say("tester", "!left,2");
-  history_.RenameNick("tester", "tessa", SameNickIgnoringAsciiCase);
-  EXPECT_EQ(commands_.ChosenLabel("#room", "tester"), "");
-  EXPECT_EQ(Shown(Say("tessa", "!left,1")), "Orc-2m-Alice");
-  history_.RenameNick("tessa", "tess", SameNickIgnoringAsciiCase);
-  EXPECT_EQ(Shown(Say("tess", "!undo")), "Orc-3m-Alice");
+  constexpr std::string_view kTester = "~tester@h1";
+  SayAs({"tester", kTester}, "!set,Orc-5m-Alice");
+  SayAs({"tester", kTester}, "!iam,Alice");
+  SayAs({"tester", kTester}, "!left,2");
+  history_.RenameNick("tester", "tessa", kTester, SameNickIgnoringAsciiCase);
+  EXPECT_EQ(commands_.ChosenLabel("#room", {"tester"}), "");
+  EXPECT_EQ(Shown(SayAs({"tessa", kTester}, "!left,1")), "Orc-2m-Alice");
+  history_.RenameNick("tessa", "tess", kTester, SameNickIgnoringAsciiCase);
+  EXPECT_EQ(Shown(SayAs({"tess", kTester}, "!undo")), "Orc-3m-Alice");
+  // The history names each change by the nick that made it.
+  const std::string history = Shown(Say("gm", "!history"));
+  EXPECT_TRUE(history.starts_with("tester, 0 s ago: !set,Orc-5m-Alice")) << history;
+  EXPECT_NE(history.find("\ntester, 0 s ago: !left,2"), std::string::npos) << history;
+  EXPECT_NE(history.find("\ntessa, 0 s ago: !left,1"), std::string::npos) << history;
+  EXPECT_NE(history.find("\ntess, 0 s ago: !undo"), std::string::npos) << history;
+}
+
+// Whoever takes a player's nick (another connection) takes none of their
+// rights: not the undo of their change, not the label they chose, not the
+// turn of that label.
+TEST_F(OwnCommandsTest, ANickTakenByAnotherConnectionGivesNothing) {
+  constexpr std::string_view kDana = "~dana@h1";
+  constexpr std::string_view kMallory = "~mallory@h2";
+  Say("gm", "!set,Orc-5m-Dana");
+  Say("gm", "!order,Dana,Orc", true);
+  SayAs({"dana", kDana}, "!iam,Dana");
+  SayAs({"dana", kDana}, "!left,2");
+  history_.PlayerLeft("", "dana", SameNickIgnoringAsciiCase);
+  EXPECT_EQ(Shown(SayAs({"dana", kMallory}, "!undo")),
+            "Not run: only dana (who made that change) or a channel operator may undo it");
+  EXPECT_EQ(commands_.ChosenLabel("#room", {"dana", kMallory}), "");
+  EXPECT_EQ(Shown(SayAs({"dana", kMallory}, "!next")),
+            "Not run: only the player of \"Dana\" (who acts now) or a channel operator may do "
+            "that");
+  // Dana, back under another nick, is still Dana.
+  EXPECT_EQ(Shown(SayAs({"dana_", kDana}, "!undo")), "Orc-5m-Dana | R1 >Dana Orc");
 }
 
 TEST_F(OwnCommandsTest, HistoryListsTheLastFiveChanges) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "host/core/label_rules.h"
 #include "host/core/library_loader.h"
 #include "host/core/own_commands.h"
@@ -97,7 +99,7 @@ class TypingTest : public TemporaryFolderTest {
   CommandResult Say(std::string_view word, Language language = Language::English) {
     TableState* table = tables_.Table("#room");
     CommandResult result =
-        roundTrip_.Run(kNick, "#room", word, table, commands_.ChosenLabel("#room", kNick));
+        roundTrip_.Run(kNick, "#room", word, table, commands_.ChosenLabel("#room", {kNick}));
     if (result.kind == CommandResult::Kind::HostOwn) {
       result = commands_.Run({result.action, kNick, "#room", word, table, false, 0, language});
     }
@@ -110,15 +112,15 @@ class TypingTest : public TemporaryFolderTest {
   }
 
   // What the player reads: the new topic, the refusal or the answer.
-  static std::string Shown(const CommandResult& result, Language language) {
+  std::string Shown(const CommandResult& result, Language language) const {
     switch (result.kind) {
       case CommandResult::Kind::Publish:
         return result.topic;
       case CommandResult::Kind::Refused:
-        return RefusalText(*result.refusal, language);
+        return RefusalText(*result.refusal, triggers_, language);
       case CommandResult::Kind::Withheld:
         return WithheldText(result.withheld, result.reply.TextUtf8(),
-                            SetWordFor(TriggerTable::Defaults(), language), language);
+                            SetWordFor(triggers_, language), language);
       case CommandResult::Kind::Answered:
         return result.answer.empty() ? "" : result.answer.front();
       default:
@@ -128,7 +130,7 @@ class TypingTest : public TemporaryFolderTest {
 
   static constexpr std::string_view kNick = "gm";
   const DistanceLibrary library_{REAL_LIBRARY_PATH};
-  const TriggerTable triggers_ = TriggerTable::Defaults();
+  TriggerTable triggers_ = TriggerTable::Defaults();
   const CommandRoundTrip roundTrip_{library_, triggers_};
   TableStates tables_;
   TableHistory history_;
@@ -234,6 +236,42 @@ TEST_F(TypingTest, EveryTypedMistakeIsReadAsMeantOrRefusedWithItsName) {
     SCOPED_TRACE(row.word);
     Say("!set,Bob-10m-Orc-5m-[Ann/Eve]");  // published, or the map already
     if (*row.iam != '\0') Say(row.iam);
+    EXPECT_EQ(Shown(Say(row.word, row.language), row.language), row.shown);
+  }
+}
+
+// A refusal that points to another command names the word the table binds
+// to it in the player's language, a channel's own words included.
+TEST_F(TypingTest, RefusalsNameTheTablesOwnWordsForOtherCommands) {
+  using enum Language;
+  for (const auto& [word, action] : {std::pair{"!l", Action::Left}, {"!r", Action::Right},
+                                      {"#ひだり", Action::Left}, {"#みぎ", Action::Right},
+                                      {"!engage", Action::Melee}, {"#くむ", Action::Melee}}) {
+    triggers_.Bind(word, action);
+  }
+  for (const char* word : {"!left", "!right", "#左", "#右", "!melee", "#接敵"}) {
+    triggers_.Unbind(word);
+  }
+  const struct {
+    const char* word;
+    Language language;
+    const char* shown;
+  } rows[] = {
+      {"!add,5,Orc", English,
+       "Not run: \"Orc\" is already at 10 m; move it with !l or !r, or name the new one Orc2"},
+      {"#追加,5,Orc", Japanese,
+       "実行しません: \"Orc\" はもう 10m にいます。#ひだり か #みぎ で動かすか、新しい方を Orc2 "
+       "と名付けてください"},
+      {"!dist,[Orc,Bob", English,
+       "Not run: \"[Orc\" cannot be a label: [ and ] mark melee groups; form one with !engage "
+       "and break it up with !release"},
+      {"#距離,[Orc,Bob", Japanese,
+       "実行しません: \"[Orc\" はラベルにできません。[ と ] は白兵戦のグループの印です: #くむ "
+       "でグループを作り、#離脱 で解きます"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.word);
+    Say("!set,Bob-10m-Orc-5m-[Ann/Eve]");
     EXPECT_EQ(Shown(Say(row.word, row.language), row.language), row.shown);
   }
 }

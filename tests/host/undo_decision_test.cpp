@@ -18,7 +18,7 @@ ChannelHistory TwoChanges() {
 }
 
 UndoRequest Asking(std::string_view nick, std::string_view currentMap, bool op = false) {
-  return {nick, "!undo", 200, op, currentMap};
+  return {nick, "", "!undo", 200, op, currentMap};
 }
 
 TEST(UndoDecision, WhoMayTakeBackTheNewestChange) {
@@ -71,6 +71,49 @@ TEST(UndoDecision, WhatCannotBeUndone) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(DecideUndo(row.history, row.request).refusal, row.refusal);
+  }
+}
+
+// The right to take a change back is the person's who made it: a nick
+// somebody else took since gives none, the same person under a new nick
+// keeps it. A change written without an identity (an older host's file)
+// is its nick's.
+TEST(UndoDecision, TheAuthorIsThePersonNotTheNick) {
+  const struct {
+    const char* name;
+    const char* authorIdentity;
+    const char* nick;
+    const char* identity;
+    Refusal refusal;
+  } rows[] = {
+      {"the same connection", "~bob@h1", "bob", "~bob@h1", Refusal::None},
+      {"the same person renamed", "~bob@h1", "robert", "~bob@h1", Refusal::None},
+      {"the nick taken by another connection", "~bob@h1", "bob", "~mal@h2", Refusal::NotYours},
+      {"the nick and user taken from another host", "~bob@h1", "bob", "~bob@h2",
+       Refusal::NotYours},
+      {"the same account from another host", "~bob@h1 bob", "bob_", "~b@h3 bob", Refusal::None},
+      {"another account on the same host", "~bob@h1 bob", "bob", "~bob@h1 mallory",
+       Refusal::NotYours},
+      {"an account not told this time", "~bob@h1 bob", "bob", "~bob@h1", Refusal::None},
+      {"an old entry, by nick", "", "BOB", "~mal@h2", Refusal::None},
+      {"an old entry, another nick", "", "robert", "~bob@h1", Refusal::NotYours},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ChannelHistory history = TwoChanges();
+    history.entries.back().identity = row.authorIdentity;
+    UndoRequest request = Asking(row.nick, "A-2m-B");
+    request.identity = row.identity;
+    const UndoDecision decision = DecideUndo(&history, request);
+    EXPECT_EQ(decision.refusal, row.refusal);
+    if (row.refusal == Refusal::NotYours) {
+      EXPECT_EQ(decision.author, "bob");
+    }
+    // The undo is recorded under the nick that asked, and its identity.
+    if (row.refusal == Refusal::None) {
+      EXPECT_EQ(decision.record.nick, row.nick);
+      EXPECT_EQ(decision.record.identity, row.identity);
+    }
   }
 }
 

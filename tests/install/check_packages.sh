@@ -92,6 +92,9 @@ expect_depends distline "$library \\(= $release\\)"
 for dependency in libc6 libstdc\\+\\+6 libssl3 libedit2; do
   expect_depends distline "$dependency \\(>= [^)]+\\)"
 done
+recommends=$(dpkg-deb --field "$(deb_of distline)" Recommends)
+grep -qE '(^|, )fonts-ipafont-gothic(,|$)' <<<"$recommends" ||
+  fail "distline recommends '$recommends', which lacks the labels' font fonts-ipafont-gothic"
 expect_entry distline "./usr/bin/distline"
 expect_entry distline "./usr/share/man/man1/distline.1.gz"
 expect_entry distline "./usr/share/man/man5/distance.ini.5.gz"

@@ -137,9 +137,20 @@ class Network:
         self.processes.remove(self.bot)
         return time.monotonic() - began
 
+    def restart_server(self):
+        """Stops ngIRCd (everybody loses the connection) and starts it again
+        on the same port; the player connects again and joins every channel
+        once the bot is back in it (the bot makes the channels afresh)."""
+        server = self.processes[0]
+        server.terminate()
+        server.wait(10)
+        self.processes.remove(server)
+        self._start_server()
+        self.player = Player(self.irc_port, "tester")
+
     def _start_server(self):
         include = os.path.join(self.path, "include")
-        os.mkdir(include)
+        os.makedirs(include, exist_ok=True)
         config = os.path.join(self.path, "ngircd.conf")
         with open(config, "w") as out:
             out.write("[Global]\n  Name = irc.test.local\n  Info = distline test\n"
@@ -148,9 +159,10 @@ class Network:
                       "[Limits]\n  MaxPenaltyTime = 0\n  MaxConnectionsIP = 0\n"
                       "[Options]\n  DNS = no\n  Ident = no\n  PAM = no\n  IncludeDir = %s\n"
                       % (self.irc_port, include))
-        log = open(os.path.join(self.path, "ngircd.log"), "w")
-        self.processes.append(subprocess.Popen([NGIRCD, "-n", "-f", config], stdout=log,
-                                               stderr=subprocess.STDOUT, cwd=self.path))
+        log = open(os.path.join(self.path, "ngircd.log"), "a")
+        server = subprocess.Popen([NGIRCD, "-n", "-f", config], stdout=log,
+                                  stderr=subprocess.STDOUT, cwd=self.path)
+        self.processes.insert(0, server)  # the last to stop
         wait_until(lambda: accepting(self.irc_port), 10, "ngircd")
 
     def _write_config(self, channels, extra):

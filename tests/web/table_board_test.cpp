@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "host/core/channel_history.h"
 #include "host/web/map_json.h"
+#include "host/web/page_history.h"
 #include "host/web/request_rate.h"
 
 namespace distline::web {
@@ -99,6 +104,50 @@ TEST(TableBoard, ShowsTheTopicAsTheBotReadsIt) {
   unreadable.readable = false;
   board.Show(unreadable);
   EXPECT_EQ(board.Visible("#room")->history.size(), 4U);
+}
+
+// With the bot's history book as its source, the page lists what !history
+// lists: after a restart the book's changes, credited to their players, and
+// a map the bot put back (after a server restart) adds no entry.
+TEST(TableBoard, ListsTheHistoryBookAsTheBotKeepsIt) {
+  HistoryBook book;
+  book.Record("#room", {distline::HistoryEntry::Kind::Command, 1765767000, "alice",
+                        "!set,Orc-5m-Bob", "", "Orc-5m-Bob"});
+  book.Record("#room", {distline::HistoryEntry::Kind::Command, 1765767100, "bob", "!left,2,Bob",
+                        "Orc-5m-Bob", "Orc-3m-Bob"});
+  TableBoard board;
+  board.ReadHistoryFrom([&book](std::string_view channel) { return PageHistory(book.Find(channel)); });
+  board.SetSecret("#room", false);
+  using Source = ShownTopic::Source;
+  const struct {
+    ShownTopic shown;
+    const char* changedBy;
+    std::vector<std::string> who;  // of the history, oldest first
+  } rows[] = {
+      // The bot's restart: the topic found on joining, then the server's
+      // 333 naming the bot, which set it.
+      {Shown(Source::Found, "Orc-3m-Bob", ""), "bob", {"alice", "bob"}},
+      {Shown(Source::Found, "Orc-3m-Bob", "distbot"), "bob", {"alice", "bob"}},
+      // The server's restart: the bot puts its stored map back.
+      {Shown(Source::Ours, "Orc-3m-Bob", "distbot"), "bob", {"alice", "bob"}},
+      // A map the book does not know (set while the bot was away).
+      {Shown(Source::Found, "Elf-1m-Bob", ""), "", {"alice", "bob"}},
+      {Shown(Source::Found, "Elf-1m-Bob", "carol"), "carol", {"alice", "bob"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shown.topic + " by " + row.shown.who);
+    board.Show(row.shown);
+    const TableSnapshot* room = board.Visible("#room");
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->changedBy, row.changedBy);
+    std::vector<std::string> who;
+    for (const HistoryEntry& entry : room->history) who.push_back(entry.who);
+    EXPECT_EQ(who, row.who);
+  }
+  const HistoryEntry& newest = board.Visible("#room")->history.back();
+  EXPECT_EQ(newest.what, "!left,2,Bob");
+  EXPECT_EQ(newest.line, "Orc-3m-Bob");
+  EXPECT_EQ(newest.when, std::chrono::system_clock::from_time_t(1765767100));
 }
 
 TEST(TableBoard, JsonCarriesTheTextAfterTheMap) {

@@ -117,6 +117,25 @@ TEST_F(MapKeeperTest, ARefusedTopicTakesTheStoreBackToTheShownMap) {
   EXPECT_TRUE(client.sent.front().starts_with("NOTICE #room :")) << client.sent.front();
 }
 
+// A player is the person behind the nick (user@host): whoever takes the
+// nick gets no undo, the same connection renamed keeps it.
+TEST_F(MapKeeperTest, UndoRightsFollowThePersonNotTheNick) {
+  library.reply = "TOPIC #room A-2m-B";
+  keeper.Heard(room, "alice", "!left,3,B", false, "al@h1");
+  keeper.TopicSet(room, "gm", "A-2m-B | round 1", /*bySelf=*/true);
+  client.sent.clear();
+  keeper.Heard(room, "alice", "!undo", false, "mal@h2");
+  ASSERT_EQ(client.sent.size(), 1u);
+  EXPECT_EQ(client.sent.front(),
+            "NOTICE alice :[#room] Not run: only alice (who made that change) or a channel "
+            "operator may undo it");
+  client.sent.clear();
+  keeper.NickChanged("alice", "alicia", "al@h1");
+  library.reply = "TOPIC #room A-5m-B";
+  keeper.Heard(room, "alicia", "!undo", false, "al@h1");
+  EXPECT_EQ(client.sent, std::vector<std::string>{"TOPIC #room :A-5m-B | round 1"});
+}
+
 TEST_F(MapKeeperTest, ATopicOfSomebodyElseDecidesTheMap) {
   keeper.TopicSet(room, "eve", "C-1m-D", /*bySelf=*/false);
   EXPECT_EQ(library.stored["#room"], "C-1m-D");

@@ -22,40 +22,72 @@ SameNick BotOwnCommands::SameNickOn(const ServerState& server) const {
   return [&server](std::string_view a, std::string_view b) { return server.support.SameName(a, b); };
 }
 
-void BotOwnCommands::Observe(const Message& message, const ServerState& server) {
+void BotOwnCommands::Observe(const Message& message, const ServerState& server,
+                             const ChannelNames* channel) {
   operators_.Receive(message, server);
-  if (message.command != "NICK") return;
-  const auto from = Decoded(PrefixNick(message.prefix));
-  const auto to = Decoded(message.Param(0));
-  if (!from || !to || *from == *to) return;
-  if (history_.RenameNick(*from, *to, SameNickOn(server))) Changed();
+  FollowPlayers(message, server, channel);
+  identities_.Receive(message, server);
+}
+
+// :alice!~al@example.net NICK alicia
+// :alice!~al@example.net JOIN #room           (and PRIVMSG #room: seen)
+// :alice!~al@example.net PART #room           (and KICK #room alice, QUIT)
+void BotOwnCommands::FollowPlayers(const Message& message, const ServerState& server,
+                                   const ChannelNames* channel) {
+  const std::string& command = message.command;
+  const SameNick same = SameNickOn(server);
+  const std::string_view wireNick = command == "KICK" ? message.Param(1) : PrefixNick(message.prefix);
+  if (server.support.SameName(wireNick, server.nick)) return;
+  const auto nick = Decoded(wireNick);
+  if (!nick || nick->empty()) return;
+  bool changed = false;
+  if (command == "TOPIC" && channel != nullptr) {
+    topicSetter_ = {channel->name, *nick, IdentityOf(message)};
+  } else if (command == "NICK") {
+    const auto to = Decoded(message.Param(0));
+    if (!to || *to == *nick) return;
+    changed = history_.RenameNick(*nick, *to, IdentityOf(message), same);
+  } else if (command == "QUIT") {
+    changed = history_.PlayerLeft("", *nick, same);
+  } else if (channel == nullptr) {
+    return;
+  } else if (command == "JOIN" || command == "PRIVMSG") {
+    changed = history_.PlayerSeen(channel->name, {*nick, IdentityOf(message)}, same);
+  } else if (command == "PART" || command == "KICK") {
+    changed = history_.PlayerLeft(channel->name, *nick, same);
+  }
+  if (changed) Changed();
 }
 
 std::string BotOwnCommands::ChosenLabel(const ChannelNames& channel, std::string_view nick,
+                                         std::string_view identity,
                                          const ServerState& server) const {
-  return commands_.ChosenLabel(channel.name, nick, SameNickOn(server));
+  return commands_.ChosenLabel(channel.name, {nick, identity}, SameNickOn(server));
 }
 
-CommandResult BotOwnCommands::Run(std::string_view nick, const ChannelNames& channel,
-                                   std::string_view typedWord, Action action, TableState* table,
-                                   Language language, const ServerState& server) {
+CommandResult BotOwnCommands::Run(std::string_view nick, std::string_view identity,
+                                   const ChannelNames& channel, std::string_view typedWord,
+                                   Action action, TableState* table, Language language,
+                                   const ServerState& server) {
   bool operatorHere = false;
   try {
     operatorHere = operators_.IsOperator(channel.wire, codec_.Encode(nick), server);
   } catch (const EncodingError&) {
   }
-  const CommandResult result = commands_.Run({action, nick, channel.name, typedWord, table,
-                                              operatorHere, std::time(nullptr), language,
-                                              SameNickOn(server)});
+  OwnCommand command{action, nick, channel.name, typedWord, table, operatorHere,
+                     std::time(nullptr), language, SameNickOn(server)};
+  command.identity = identity;
+  const CommandResult result = commands_.Run(command);
   // A command that changed the history itself (!iam choosing a label) has
   // it written soon; a published change is told in Published.
   if (history_.Changed()) Changed();
   return result;
 }
 
-void BotOwnCommands::Published(std::string_view nick, const ChannelNames& channel,
-                                std::string_view typedWord, const CommandResult& result) {
-  commands_.Published(nick, channel.name, typedWord, result, std::time(nullptr));
+void BotOwnCommands::Published(std::string_view nick, std::string_view identity,
+                                const ChannelNames& channel, std::string_view typedWord,
+                                const CommandResult& result) {
+  commands_.Published({nick, identity}, channel.name, typedWord, result, std::time(nullptr));
   if (const ChannelHistory* history = history_.book().Find(channel.name);
       history != nullptr && !history->entries.empty()) {
     auto& unshown = unshown_[channel.name];
@@ -109,8 +141,11 @@ void BotOwnCommands::TopicShown(const ShownTopic& shown, const TableState* table
   }
   if (shown.source != ShownTopic::Source::Other || shown.lineBeforeCp932.empty()) return;
   if (!LineOf(shown.channel, table).empty()) return;
-  commands_.TopicSetByHand(shown.channel, shown.who, shown.topic, shown.lineBeforeCp932,
-                           std::time(nullptr));
+  // The TOPIC that set it is the message just observed.
+  const bool fromSetter = shown.channel == topicSetter_.channel && shown.who == topicSetter_.nick;
+  commands_.TopicSetByHand(shown.channel,
+                           {shown.who, fromSetter ? topicSetter_.identity : std::string_view()},
+                           shown.topic, shown.lineBeforeCp932, std::time(nullptr));
   Changed();
 }
 

@@ -47,6 +47,48 @@ void ChannelBot::Disconnected() {
   membership_.Disconnected();
   publisher_.Disconnected();
   ownCommands_.Disconnected();
+  topicLock_.Clear();
+}
+
+// After a kick, whether the rejoin left the bot unable to set the topic
+// (topic_lock.h): the modes asked for at the end of the names list, the
+// players told once when the channel is +t and the bot no operator.
+void ChannelBot::WatchTopicLock(const Message& message, const ServerState& server) {
+  const std::string& command = message.command;
+  const bool allModes = command == "324";
+  if (command == "KICK" && server.support.SameName(message.Param(1), server.nick)) {
+    if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+      topicLock_.Kicked(channel->name);
+    }
+  } else if (command == "PART" && server.IsMe(message.prefix)) {
+    if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+      topicLock_.Left(channel->name);
+    }
+  } else if (command == "366") {
+    const BotChannel* channel = membership_.Find(message.Param(1), server);
+    if (channel != nullptr && topicLock_.AskModes(channel->name)) {
+      output_.Queue("MODE " + channel->wire);
+    }
+  } else if (command == "482") {
+    if (const BotChannel* channel = membership_.Find(message.Param(1), server)) {
+      topicLock_.Refused(channel->name);
+    }
+  } else if (allModes || command == "MODE") {
+    // :irc.example.net 324 distbot #room +nt    :alice!a@h MODE #room -t
+    const std::string_view wire = message.Param(allModes ? 1 : 0);
+    const BotChannel* channel = membership_.Find(wire, server);
+    if (channel == nullptr) return;
+    const bool operatorNow = ownCommands_.IsOperator(wire, server.nick, server);
+    if (topicLock_.ModesSeen(channel->name, message.Param(allModes ? 2 : 1), allModes,
+                             operatorNow)) {
+      log_.Warning("back in " + channel->name +
+                   " without channel-operator status, and its topic is locked (+t)");
+      output_.SendNotice(*channel,
+                         LostOpsAtRejoinNotice(output_.LanguageOf(*channel), channel->name,
+                                               server.nick),
+                         server);
+    }
+  }
 }
 
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
@@ -54,8 +96,18 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.CheckEchoes(membership_.channels(), server);
   publisher_.FillFreedRoom();
   publisher_.KeepContact(membership_.channels());
-  ownCommands_.Observe(message, server);
+  ownCommands_.Observe(message, server, membership_.Find(message.Param(0), server));
+  WatchTopicLock(message, server);
   const std::string& command = message.command;
+  // Where the server keeps a channel's creation time, its 329 follows the
+  // 324 at once.
+  if (!modesAnswered_.empty() && command != "329") {
+    if (BotChannel* channel = membership_.Find(modesAnswered_, server)) {
+      publisher_.OnNoCreationTime(*channel, server);
+    }
+    modesAnswered_.clear();
+  }
+  if (command == "324") modesAnswered_ = message.Param(1);
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
     if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
@@ -116,11 +168,12 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   const std::string text = StripFormatting(message.Param(1));
   const std::string_view wireWord = FirstWord(text);
   if (wireWord.empty()) return;
-  PlayerNames player{std::string(), std::string(PrefixNick(message.prefix)), channel->wire};
-  std::string word;
+  PlayerNames player{std::string(), std::string(PrefixNick(message.prefix)), channel->wire,
+                     ownCommands_.IdentityOf(message)};
+  TypedWord read;
   try {
     player.nick = output_.codec().Decode(player.wire);
-    word = ReadCommandWord(text, wireWord);
+    read = ReadCommandWord(text, wireWord);
   } catch (const EncodingError& error) {
     // Undecodable chat is no concern of ours, unless it was meant for us.
     try {
@@ -134,6 +187,7 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
     }
     return;
   }
+  const std::string& word = read.word;
   if (const auto control = FirstControlCharacter(word)) {
     // Chat may hold what it likes; a command with a control character would
     // carry it into the topic.
@@ -149,6 +203,17 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   } catch (const EncodingError&) {
   }
   if (FirstControlCharacter(typed)) typed.clear();  // chat, never topic text
+  if (stopping_) {
+    // Nothing changes any more, and nobody is left without an answer.
+    if (IsTrigger(word)) output_.TellPlayer(player, StoppingText(language), language, server);
+    return;
+  }
+  if (auto refusal = RefuseUnfittingBlanks(roundTrip_.triggers(), read)) {
+    CommandResult refused;
+    refused.kind = CommandResult::Kind::Refused;
+    refused.refusal = std::move(refusal);
+    return Deliver(player, *channel, refused, word, server);
+  }
   RunCommand(player, *channel, word, server, typed);
 }
 
@@ -162,7 +227,7 @@ void ChannelBot::OnPrivateMessage(const Message& message, const ServerState& ser
   const std::string text = StripFormatting(message.Param(1));
   std::string word;
   try {
-    word = std::string(FirstField(ReadCommandWord(text, FirstWord(text))));
+    word = std::string(FirstField(ReadCommandWord(text, FirstWord(text)).word));
   } catch (const EncodingError&) {
     return;
   }
@@ -179,18 +244,19 @@ void ChannelBot::OnPrivateMessage(const Message& message, const ServerState& ser
 }
 
 // The argument word as the player meant it: blanks next to its commas
-// closed up (!left, 3, Bob), as on the console. The whole text is decoded
+// closed up (!left, 3, Bob), as on the console, and blanks for commas read
+// as commas where the words fit (!left 3 Bob); the words left over beside. The whole text is decoded
 // for that; when only its tail (chat after the command) does not decode,
 // the first wire word is the command alone: chat in another encoding must
 // not cost a player the command in front of it.
-std::string ChannelBot::ReadCommandWord(std::string_view text, std::string_view wireWord) const {
+TypedWord ChannelBot::ReadCommandWord(std::string_view text, std::string_view wireWord) const {
   std::string decoded;
   try {
     decoded = output_.codec().Decode(text);
   } catch (const EncodingError&) {
-    return output_.codec().Decode(wireWord);
+    return {output_.codec().Decode(wireWord), ""};
   }
-  return ReadBlanksAsCommas(roundTrip_.triggers(), ReadTypedWord(decoded)).word;
+  return ReadBlanksAsCommas(roundTrip_.triggers(), ReadTypedWord(decoded));
 }
 
 // Whether a word (UTF-8) starts with a trigger, read as the round trip
@@ -208,7 +274,7 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
   const std::optional<std::string> topic = publisher_.Newest(channel.name);
   CommandResult result =
       roundTrip_.Run(nick, channel.name, argumentWord, publisher_.Table(channel),
-                     ownCommands_.ChosenLabel(channel, nick, server));
+                     ownCommands_.ChosenLabel(channel, nick, player.identity, server));
   // `!set,Orc-5m-Bob | round 2`: the text after the word follows the map.
   if (result.kind == CommandResult::Kind::Publish && result.command == CommandExport::Set &&
       !Trim(typed).empty()) {
@@ -217,8 +283,13 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
                            ReadTopic(topic.value_or(""), Cp932ToUtf8(result.priorLineCp932))));
   }
   if (result.kind == CommandResult::Kind::HostOwn) {
-    result = ownCommands_.Run(nick, channel, argumentWord, result.action,
-                                  publisher_.Table(channel), language, server);
+    result = ownCommands_.Run(nick, player.identity, channel, argumentWord, result.action,
+                              publisher_.Table(channel), language, server);
+  }
+  if (result.kind == CommandResult::Kind::Publish && topicLock_.Locked(channel.name)) {
+    // The channel heard why at the rejoin; the server would refuse the TOPIC.
+    output_.TellPlayer(player, TopicLockedText(language, channel.name), language, server);
+    return;
   }
   ownCommands_.NameTurnPlayers(channel, result);
   Deliver(player, channel, result, argumentWord, server);
@@ -251,7 +322,7 @@ void ChannelBot::Deliver(const PlayerNames& player, const BotChannel& channel,
         break;
       case OutputKind::Topic:
         if (publisher_.Publish(player.nick, argumentWord, channel, result, server)) {
-          ownCommands_.Published(player.nick, channel, argumentWord, result);
+          ownCommands_.Published(player.nick, player.identity, channel, argumentWord, result);
         }
         break;
       case OutputKind::ChannelNotice:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/core/command_round_trip.h"
+#include "host/core/forgiving_input.h"
 #include "host/irc/bot/channel_membership.h"
 #include "host/irc/bot/channel_output.h"
 #include "host/irc/wire/flood_queue.h"
@@ -23,6 +24,7 @@
 #include "host/irc/wire/log.h"
 #include "host/irc/wire/message.h"
 #include "host/irc/wire/server_state.h"
+#include "host/irc/bot/topic_lock.h"
 #include "host/irc/bot/topic_publisher.h"
 #include "host/irc/wire/wire_codec.h"
 
@@ -69,6 +71,9 @@ class ChannelBot {
 
   // The connection is gone: every channel has to be joined again.
   void Disconnected();
+  // The bot is leaving (SIGTERM): a command read from now on is not run,
+  // and its player is told to try again in a moment.
+  void Stopping() { stopping_ = true; }
   // The last contact with each channel survives the bot's restarts in the
   // store folder (see TopicPublisher::UseContactFile); KeepContact writes it
   // now, as the bot stops.
@@ -85,8 +90,9 @@ class ChannelBot {
   }
 
  private:
-  std::string ReadCommandWord(std::string_view text, std::string_view wireWord) const;
+  TypedWord ReadCommandWord(std::string_view text, std::string_view wireWord) const;
   bool IsTrigger(std::string_view word) const;
+  void WatchTopicLock(const Message& message, const ServerState& server);
   void OnPrivmsg(const Message& message, const ServerState& server);
   void OnPrivateMessage(const Message& message, const ServerState& server);
   // `typed`: the text after the command word (UTF-8), which a !set puts
@@ -113,7 +119,12 @@ class ChannelBot {
   ChannelMembership membership_;
   TopicPublisher publisher_;
   BotOwnCommands ownCommands_;
+  TopicLock topicLock_;
+  // The channel of the last message, when it was a 324 (the channel's
+  // modes), until the next: whether a 329 followed.
+  std::string modesAnswered_;
   ShownTopicListener topicShown_;
+  bool stopping_ = false;
 };
 
 }  // namespace distline::irc

@@ -34,6 +34,8 @@ struct PlayerNames {
   // message to the bot alone): every line begins with it in brackets
   // (host/core/channel_prefix.h), so the player's client shows it there.
   std::string channel = {};
+  // Who the player is beyond the nick (player_identities.h).
+  std::string identity = {};
 };
 
 class ChannelOutput {

@@ -15,6 +15,14 @@ std::optional<std::time_t> TopicPublisher::ContactBefore(const BotChannel& chann
   return std::nullopt;
 }
 
+void TopicPublisher::OnNoCreationTime(BotChannel& channel, const ServerState& server) {
+  if (!channel.awaitingCreation) return;
+  channel.awaitingCreation = false;
+  log_.Info("the server tells no creation time of " + channel.name +
+            "; nothing shows that a person cleared its topic, the stored map stands");
+  Restore(channel, server);
+}
+
 std::string TopicPublisher::KnownTopicOf(const BotChannel& channel,
                                          const std::string& line) const {
   // The topic last known in full keeps the text that followed its map: this

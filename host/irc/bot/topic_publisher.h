@@ -80,6 +80,10 @@ class TopicPublisher {
   void OnNoTopic(BotChannel& channel, const Message& message, const ServerState& server);
   // 329: when the server made a channel, asked for by OnNoTopic.
   void OnCreationTime(BotChannel& channel, const Message& message, const ServerState& server);
+  // The answer to that MODE (324) came without a 329, which follows it at
+  // once where the server keeps a creation time: nothing shows that a
+  // person cleared the topic, and the stored map wins.
+  void OnNoCreationTime(BotChannel& channel, const ServerState& server);
   // The bot was kicked: the TOPIC still waiting would only be refused; the
   // store keeps the newest line, which goes out again after the rejoin.
   void OnKicked(const BotChannel& channel);

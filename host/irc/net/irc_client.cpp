@@ -9,6 +9,7 @@
 
 #include "host/irc/wire/line_framer.h"
 #include "host/irc/wire/message.h"
+#include "host/web/page_history.h"
 
 namespace distline::irc {
 namespace {
@@ -17,6 +18,8 @@ using Clock = IrcClient::Clock;
 
 // How long the server has to close the connection after our QUIT.
 constexpr auto kQuitGrace = std::chrono::seconds(3);
+// The PING before QUIT, told from the keepalive's by its text.
+constexpr const char* kLeavingToken = "distline-leaving";
 // A connection that stayed up this long after the welcome counts as
 // working: the next failure waits the shortest time again. A server that
 // throws the bot out right after each welcome still sees the waits grow.
@@ -93,6 +96,9 @@ IrcClient::IrcClient(asio::io_context& io, const IrcSettings& settings,
 void IrcClient::FeedWebPage(web::TableBoard& board, const WireCodec& codec) {
   webFeed_.emplace(board, codec, [this](std::string line) { SendNow(std::move(line)); });
   bot_.OnTopicShown([&board](const ShownTopic& shown) { board.Show(shown); });
+  board.ReadHistoryFrom([this](std::string_view channel) {
+    return web::PageHistory(history().book().Find(channel));
+  });
 }
 
 void IrcClient::Start(std::function<void(int exitCode)> ended) {
@@ -116,6 +122,7 @@ void IrcClient::Leave() {
   retry_.cancel();
   if (stopping_) return;
   stopping_ = true;
+  bot_.Stopping();
   if (connection_ == nullptr) return;
   if (!serving_) {
     connection_->Close();
@@ -131,22 +138,42 @@ void IrcClient::LeaveAtOnce() {
 }
 
 // What still waits goes out first, topics before notices, at a pace that
-// fits the time the bot has; QUIT follows once the queue is empty or the
-// time is up.
+// fits the time the bot has; QUIT follows once the queue is empty and the
+// server has relayed everything it had for the bot (AskForLastLines), or
+// when the time is up. A command read meanwhile gets an answer (the bot
+// says it is stopping), which goes out before QUIT as well.
 void IrcClient::SendWhatWaits() {
-  const std::size_t waiting = flood_.Count();
-  if (waiting == 0 || settings_.leaveTimeout.count() == 0) return SayQuit();
-  flood_.PutFirst(LineTag::Kind::Topic);
-  flood_.Hurry(LeavingInterval(waiting, settings_.flood.interval, settings_.leaveTimeout));
-  log_.Info("sending the " + std::to_string(waiting) + " lines still waiting (" +
-            std::to_string(flood_.Count(LineTag::Kind::Topic)) + " topics) before leaving, within " +
-            std::to_string(settings_.leaveTimeout.count()) + " s");
+  if (settings_.leaveTimeout.count() == 0) return SayQuit();
+  if (const std::size_t waiting = flood_.Count(); waiting > 0) {
+    flood_.PutFirst(LineTag::Kind::Topic);
+    flood_.Hurry(LeavingInterval(waiting, settings_.flood.interval, settings_.leaveTimeout));
+    log_.Info("sending the " + std::to_string(waiting) + " lines still waiting (" +
+              std::to_string(flood_.Count(LineTag::Kind::Topic)) +
+              " topics) before leaving, within " + std::to_string(settings_.leaveTimeout.count()) +
+              " s");
+  }
   leaving_ = true;
   quitDeadline_.expires_after(settings_.leaveTimeout);
   quitDeadline_.async_wait([this](const asio::error_code& error) {
     if (!error) SayQuit();
   });
   wake_.cancel();
+}
+
+// The queue is empty as the bot leaves. A player may have typed a command
+// that the server relayed after the bot's last read; a PING makes sure: the
+// server answers it after everything it relayed before, so once its PONG is
+// read, every such command has had its answer queued.
+void IrcClient::AskForLastLines() {
+  if (lastLinesAsked_ || quitSaid_) return;
+  lastLinesAsked_ = true;
+  SendNow(std::string("PING :") + kLeavingToken);
+}
+
+void IrcClient::OnLeavingPong() {
+  lastLinesAsked_ = false;
+  if (flood_.Count() == 0) return SayQuit();
+  wake_.cancel();  // the answers go out, then the bot asks again
 }
 
 void IrcClient::SayQuit() {
@@ -324,6 +351,11 @@ asio::awaitable<void> IrcClient::ReadLines(Connection& connection, IrcSession& s
       try {
         session.Receive(*message);
         if (webFeed_) webFeed_->Receive(*message, session.State());
+        // :irc.example.net PONG irc.example.net :distline-leaving
+        if (leaving_ && message->command == "PONG" &&
+            message->Param(message->params.size() - 1) == kLeavingToken) {
+          OnLeavingPong();
+        }
       } catch (const std::exception& error) {
         // One message the bot could not handle must not cost the connection.
         log_.Error("while handling \"" + MaskSecrets(*line) + "\": " + error.what());
@@ -363,7 +395,8 @@ asio::awaitable<void> IrcClient::WriteLines(Connection& connection) {
       co_await connection.Write(*framed);
       drained_.cancel();
     }
-    if (leaving_ && flood_.Count() == 0) SayQuit();
+    if (leaving_ && flood_.Count() == 0) AskForLastLines();
+    if (!urgent_.empty()) continue;  // the PING or QUIT just queued goes now
     const auto next = flood_.NextReadyTime();
     wake_.expires_at(next ? *next : asio::steady_timer::time_point::max());
     asio::error_code woken;

@@ -63,7 +63,8 @@ class IrcClient {
   // server refuses the bot in a way that retrying cannot fix; then runs
   // `ended` on the loop with the exit status (0, or 1 when refused).
   void Start(std::function<void(int exitCode)> ended);
-  // Sends what still waits, says QUIT and does not connect again.
+  // Sends what still waits, says QUIT and does not connect again; a
+  // command read until then is answered that the bot is stopping.
   void Leave();
   // Closes the connection at once (a second signal).
   void LeaveAtOnce();
@@ -96,6 +97,8 @@ class IrcClient {
 
   void FeedWebPage(web::TableBoard& board, const WireCodec& codec);
   void SendWhatWaits();
+  void AskForLastLines();
+  void OnLeavingPong();
   void SayQuit();
   void SendNow(std::string line);
   // A line the bot queued (or, when the queue was full, dropped).
@@ -134,6 +137,7 @@ class IrcClient {
   bool serving_ = false;  // registered or registering, the loops running
   bool stopping_ = false;
   bool leaving_ = false;   // sending what waits before QUIT
+  bool lastLinesAsked_ = false;  // the PING before QUIT is out, its PONG not read
   bool quitSaid_ = false;
   int exitCode_ = 0;
 };

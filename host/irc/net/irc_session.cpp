@@ -48,7 +48,7 @@ IrcSession::IrcSession(const Identity& identity, ChannelBot& bot, const Log& log
 }
 
 void IrcSession::Start() {
-  if (identity_.sasl) sendNow_("CAP LS 302");
+  sendNow_("CAP LS 302");
   if (identity_.serverPassword) sendNow_(FormatCommand("PASS", {*identity_.serverPassword}));
   sendNow_("NICK " + identity_.nick);
   sendNow_(FormatCommand("USER", {identity_.user, "0", "*", identity_.realName}));
@@ -124,11 +124,16 @@ void IrcSession::ReceiveRegistration(const Message& message) {
   }
 }
 
+// The capabilities that tell the bot who a player is logged in as
+// (host/irc/bot/player_identities.h), asked for wherever they are offered.
+constexpr std::string_view kAccountCapabilities[] = {"account-notify", "extended-join",
+                                                     "account-tag"};
+
 // :irc.example.net CAP * LS * :multi-prefix sasl=PLAIN,EXTERNAL   (more to come)
 // :irc.example.net CAP * LS :server-time
 // :irc.example.net CAP distbot ACK :sasl
+// A server without CAP answers 421 (unknown command), which changes nothing.
 void IrcSession::OnCapability(const Message& message) {
-  if (!identity_.sasl) return;  // the bot asked for nothing
   const std::string_view subcommand = message.Param(1);
   if (subcommand == "LS") {
     const bool more = message.params.size() > 3 && message.Param(2) == "*";
@@ -138,17 +143,37 @@ void IrcSession::OnCapability(const Message& message) {
     }
     offeredCapabilities_ += " " + message.params.back();
     if (more) return;
-    const auto sasl = CapabilityValue(offeredCapabilities_, "sasl");
-    if (!sasl) return Finish(SessionEnd::Stop, "the server offers no SASL");
-    if (!sasl->empty() && !ListHolds(*sasl, "PLAIN")) {
-      return Finish(SessionEnd::Stop, "the server offers SASL, but not PLAIN");
+    std::string wanted;
+    if (identity_.sasl) {
+      const auto sasl = CapabilityValue(offeredCapabilities_, "sasl");
+      if (!sasl) return Finish(SessionEnd::Stop, "the server offers no SASL");
+      if (!sasl->empty() && !ListHolds(*sasl, "PLAIN")) {
+        return Finish(SessionEnd::Stop, "the server offers SASL, but not PLAIN");
+      }
+      wanted = "sasl";
     }
-    sendNow_("CAP REQ :sasl");
-  } else if (subcommand == "ACK") {
-    sendNow_("AUTHENTICATE PLAIN");
+    for (const std::string_view name : kAccountCapabilities) {
+      if (!CapabilityValue(offeredCapabilities_, name)) continue;
+      if (!wanted.empty()) wanted += ' ';
+      wanted += name;
+    }
+    return RequestCapabilities(wanted);
+  }
+  if (subcommand == "ACK") {
+    if (identity_.sasl) return sendNow_("AUTHENTICATE PLAIN");
+    sendNow_("CAP END");
   } else if (subcommand == "NAK") {
+    // A request is granted whole or not at all: SASL is asked for alone
+    // before giving up, the others are only a help.
+    if (!identity_.sasl) return sendNow_("CAP END");
+    if (requestedCapabilities_ != "sasl") return RequestCapabilities("sasl");
     Finish(SessionEnd::Stop, "the server refused the SASL capability");
   }
+}
+
+void IrcSession::RequestCapabilities(const std::string& names) {
+  requestedCapabilities_ = names;
+  sendNow_(names.empty() ? "CAP END" : "CAP REQ :" + names);
 }
 
 // AUTHENTICATE +

@@ -46,7 +46,8 @@ class IrcSession {
   IrcSession(const Identity& identity, ChannelBot& bot, const Log& log,
              std::function<void(std::string)> sendNow);
 
-  // The greeting: CAP LS (for SASL), PASS, NICK and USER.
+  // The greeting: CAP LS (for SASL and the players' accounts), PASS, NICK
+  // and USER.
   void Start();
 
   void Receive(const Message& message);
@@ -67,6 +68,8 @@ class IrcSession {
   void RememberOwnPrefix(const Message& message);
   void ReceiveRegistration(const Message& message);
   void OnCapability(const Message& message);
+  // CAP REQ for `names` (blank-separated), or CAP END for none.
+  void RequestCapabilities(const std::string& names);
   void OnAuthenticate(const Message& message);
   void OnWelcome(const Message& message);
   void OnSupport(const Message& message);
@@ -83,6 +86,7 @@ class IrcSession {
   std::chrono::steady_clock::time_point registeredAt_;
   bool joined_ = false;
   std::string offeredCapabilities_;  // CAP LS so far, at most kMaxCapabilityBytes
+  std::string requestedCapabilities_;
   bool saslDone_ = false;
   bool supportOverflowLogged_ = false;
   std::size_t nickAttempts_ = 0;

@@ -59,12 +59,46 @@ std::string_view Message::Param(std::size_t index) const {
   return index < params.size() ? std::string_view(params[index]) : "";
 }
 
+// A tag value's escapes: \: for ";", \s for a blank, \\, \r, \n; a
+// backslash before anything else stands for that character, and one at
+// the end for nothing.
+std::optional<std::string> Message::Tag(std::string_view key) const {
+  std::string_view rest = tags;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find(';'), rest.size());
+    const std::string_view tag = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    const std::size_t equals = std::min(tag.find('='), tag.size());
+    if (tag.substr(0, equals) != key) continue;
+    const std::string_view escaped = tag.substr(std::min(equals + 1, tag.size()));
+    std::string value;
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+      if (escaped[i] != '\\') {
+        value += escaped[i];
+        continue;
+      }
+      if (++i == escaped.size()) break;
+      switch (escaped[i]) {
+        case ':': value += ';'; break;
+        case 's': value += ' '; break;
+        case 'r': value += '\r'; break;
+        case 'n': value += '\n'; break;
+        default: value += escaped[i];
+      }
+    }
+    return value;
+  }
+  return std::nullopt;
+}
+
 std::optional<Message> ParseMessage(std::string_view line) {
   Message message;
   SkipSpaces(line);
   if (!line.empty() && line.front() == '@') {
     line.remove_prefix(1);
-    if (!TagsAreWellFormed(TakeWord(line))) return std::nullopt;
+    const std::string_view tags = TakeWord(line);
+    if (!TagsAreWellFormed(tags)) return std::nullopt;
+    message.tags = tags;
     SkipSpaces(line);
   }
   if (!line.empty() && line.front() == ':') {

@@ -11,14 +11,20 @@ namespace distline::irc {
 // One IRC message, as in
 //   @time=12:00;x :alice!al@example.net PRIVMSG #room :!move,5 and on
 // prefix "alice!al@example.net", command "PRIVMSG", params {"#room",
-// "!move,5 and on"}. The bot uses no message tags, so they are passed over.
+// "!move,5 and on"}, tags "time=12:00;x". Of the tags the bot reads only
+// `account` (who the sender is logged in as); it never sends any.
 struct Message {
   std::string prefix;   // without the leading ":"; empty when absent
   std::string command;  // upper case: "PRIVMSG", "332"
   std::vector<std::string> params;
+  std::string tags = {};  // without the leading "@", still escaped
 
   // The parameter at `index`, or "" when the message has fewer.
   std::string_view Param(std::size_t index) const;
+  // The value of the tag `key`, unescaped ("" for a tag without a value),
+  // or nothing when the message has no such tag.
+  // Example: tags "account=alice;time=x" -> Tag("account") == "alice"
+  std::optional<std::string> Tag(std::string_view key) const;
 };
 
 // Parses one line without its CR LF. Returns nothing for a line that holds

@@ -421,6 +421,112 @@ TEST_F(ChannelBotTest, RefusedTopicsTakeTheStoreBackAndSayItOnce) {
                        "mode -t, then repeat them"});
 }
 
+// Kicked, and back without operator status on a +t channel: the channel
+// hears it once, at the rejoin, in its language; a move until then is
+// refused to its player alone and sends no TOPIC for the server to refuse;
+// operator status given back, moves go out again.
+TEST_F(ChannelBotTest, BackWithoutOpsOnALockedTopicSaysSoOnceAtTheRejoin) {
+  const struct {
+    Language language;
+    const char* notice;
+    const char* refusal;
+  } rows[] = {
+      {Language::English,
+       "NOTICE #room :The bot is back without channel-operator status, and only operators may "
+       "set the topic of #room (+t): no move is published until somebody gives it op (/mode "
+       "#room +o distbot) or sets the mode -t (/mode #room -t)",
+       "NOTICE bob :[#room] Not run: the bot cannot set the topic of #room: give it "
+       "channel-operator status, or set the mode -t"},
+      {Language::Japanese,
+       "NOTICE #room :ボットはチャンネルオペレータ権限なしで戻りました。#room "
+       "のトピックはオペレータしか変えられない (+t) ため、ボットに権限を与えるか (/mode #room +o "
+       "distbot)、モードを -t にする (/mode #room -t) まで、移動は反映されません",
+       "NOTICE bob :[#room] 実行しません: ボットは #room のトピックを変えられません。ボットに"
+       "チャンネルオペレータ権限を与えるか、モードを -t にしてください"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.language));
+    UseLanguage(row.language);
+    Join();
+    Receive(":alice!a@h KICK #room distbot :out");
+    Clear();
+    Join();
+    Receive(":irc.test 353 distbot = #room :distbot @alice bob");
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    EXPECT_EQ(sent_, std::vector<std::string>{"MODE #room"});
+    Receive(":irc.test 324 distbot #room +nt");
+    Receive(":irc.test 324 distbot #room +nt");  // the web page asked too
+    EXPECT_EQ(sent_, (std::vector<std::string>{"MODE #room", row.notice}));
+    Clear();
+    reply_ = "TOPIC #room A-4m-B";
+    Receive(":bob!b@h PRIVMSG #room :!left,1,B");
+    EXPECT_EQ(sent_, std::vector<std::string>{row.refusal});
+    EXPECT_TRUE(saves_.empty());
+    Clear();
+    Receive(":alice!a@h MODE #room +o distbot");
+    Receive(":bob!b@h PRIVMSG #room :!left,1,B");
+    EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #room :A-4m-B"});
+  }
+}
+
+// A TOPIC of the bot's refused right at the rejoin told the channel already
+// (the publisher's notice): the modes' answer adds no second notice, and the
+// next move is refused to its player alone.
+TEST_F(ChannelBotTest, BackWithoutOpsAfterARefusedTopicSaysItOnce) {
+  Join();
+  Receive(":alice!a@h KICK #room distbot :out");
+  Join();
+  Receive(":irc.test 353 distbot = #room :distbot @alice");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  reply_ = "TOPIC #room A-4m-B";
+  Receive(":bob!b@h PRIVMSG #room :!left,1,B");  // before the modes' answer
+  Receive(":irc.test 482 distbot #room :You're not channel operator");
+  Clear();
+  Receive(":irc.test 324 distbot #room +nt");
+  EXPECT_TRUE(sent_.empty()) << sent_.front();
+  Receive(":bob!b@h PRIVMSG #room :!left,1,B");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE bob :[#room] Not run: the bot cannot set the topic of #room: give "
+                       "it channel-operator status, or set the mode -t"});
+}
+
+// A kick and rejoin where the bot may still set the topic says nothing.
+TEST_F(ChannelBotTest, BackWhereTheTopicIsOpenSaysNothing) {
+  for (const char* names : {"@distbot alice", "distbot alice"}) {
+    const char* modes = *names == '@' ? "+nt" : "+n";
+    SCOPED_TRACE(modes);
+    bot_ = MakeBot();
+    Join();
+    Receive(":alice!a@h KICK #room distbot :out");
+    Join();
+    Receive(std::string(":irc.test 353 distbot = #room :") + names);
+    Receive(":irc.test 366 distbot #room :End of NAMES list");
+    Clear();
+    Receive(std::string(":irc.test 324 distbot #room ") + modes);
+    EXPECT_TRUE(sent_.empty());
+  }
+}
+
+// Commands read while the bot is stopping are answered, never run; chat
+// stays unanswered. Words after a command that do not fit its fields are
+// refused with the comma form meant, and nothing is called.
+TEST_F(ChannelBotTest, CommandsThatCannotRunNowAreAnswered) {
+  Join();
+  Clear();
+  Receive(":alice!a@h PRIVMSG #room :!del Orc Bob");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE alice :[#room] Not run: a command's fields are separated by "
+                       "commas, not blanks; did you mean !del,Orc?"});
+  EXPECT_TRUE(calls_.empty());
+  Clear();
+  bot_->Stopping();
+  Receive(":alice!a@h PRIVMSG #room :!left,1,B");
+  Receive(":alice!a@h PRIVMSG #room :good night");
+  EXPECT_EQ(sent_, std::vector<std::string>{
+                       "NOTICE alice :[#room] Not run: the bot is stopping; try again in a moment"});
+  EXPECT_TRUE(calls_.empty());
+}
+
 TEST_F(ChannelBotTest, TimeForTheEchoCountsFromWhenTheTopicLeaves) {
   Join();
   holdQueue_ = true;
@@ -702,13 +808,15 @@ TEST_F(ChannelBotTest, ChannelMadeAfreshWhileAwayGetsItsMapBack) {
   const long long now = std::time(nullptr);
   const struct {
     const char* name;
-    long long created;
+    std::optional<long long> created;  // nothing: the server keeps no creation time
     std::vector<std::string> sent;
     std::optional<std::string> stored;
   } rows[] = {
       {"made after the bot's last contact", now + 100, {"TOPIC #room :A-5m-B | Friday"},
        "A-5m-B"},
       {"there all along, topic cleared", now - 100000, {}, std::nullopt},
+      // Nothing shows that a person cleared it: the stored map wins.
+      {"no creation time", std::nullopt, {"TOPIC #room :A-5m-B | Friday"}, "A-5m-B"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -722,7 +830,11 @@ TEST_F(ChannelBotTest, ChannelMadeAfreshWhileAwayGetsItsMapBack) {
     EXPECT_EQ(library_.stored["#room"], "A-5m-B") << "nothing forgotten before the answer";
     sent_.clear();
     Receive(":irc.test 324 distbot #room +nt");
-    Receive(":irc.test 329 distbot #room " + std::to_string(row.created));
+    if (row.created) {
+      Receive(":irc.test 329 distbot #room " + std::to_string(*row.created));
+    } else {
+      Receive(":alice!a@h PRIVMSG #room :hello");
+    }
     EXPECT_EQ(sent_, row.sent);
     const auto stored = library_.stored.find("#room");
     EXPECT_EQ(stored == library_.stored.end() ? std::nullopt : std::optional(stored->second),
@@ -1430,6 +1542,7 @@ TEST_F(ChannelBotTest, HandSetTopicsThatPushTheMapOutAreRecorded) {
     if (room != nullptr && row.recorded) {
       EXPECT_EQ(room->entries.back().kind, HistoryEntry::Kind::Topic);
       EXPECT_EQ(room->entries.back().nick, "alice");
+      EXPECT_EQ(room->entries.back().identity, "a@h");  // the setter's undo
       EXPECT_EQ(room->entries.back().before, "A-5m-B");
     }
   }
@@ -1468,6 +1581,67 @@ TEST_F(ChannelBotTest, OnlyChangesTheChannelShowedAreInTheHistory) {
       if (entry.kind == HistoryEntry::Kind::Command) commands.push_back(entry.command);
     }
     EXPECT_EQ(commands, row.commands);
+  }
+}
+
+
+// Undo rights and a chosen label are the person's (user@host, or the
+// account where the server tells it), not the nick's: the same connection
+// keeps them across a NICK, another connection that takes the nick after
+// a QUIT, a PART or a rename out of sight has none. The history keeps the
+// nick that made each change.
+TEST_F(ChannelBotTest, RightsFollowThePersonNotTheNick) {
+  const struct {
+    const char* name;
+    const char* mover;  // who chooses Alice and moves, with tags
+    std::vector<std::string> between;
+    const char* asker;  // who then asks for the undo
+    bool undone;
+  } rows[] = {
+      {"the same connection after a NICK", ":alice!~alice@h1",
+       {":alice!~alice@h1 NICK alicia"}, ":alicia!~alice@h1", true},
+      {"the nick taken after a QUIT", ":alice!~alice@h1",
+       {":alice!~alice@h1 QUIT :bye", ":alice!~mallory@h2 JOIN #room"}, ":alice!~mallory@h2",
+       false},
+      {"the nick taken after a PART and an unseen rename", ":alice!~alice@h1",
+       {":alice!~alice@h1 PART #room", ":alice!~mallory@h2 JOIN #room"}, ":alice!~mallory@h2",
+       false},
+      {"the same person back after a KICK", ":alice!~alice@h1",
+       {":gm!g@h KICK #room alice :out", ":ally!~alice@h1 JOIN #room"}, ":ally!~alice@h1", true},
+      {"the same account from another host", "@account=alice :alice!~alice@h1", {},
+       "@account=alice :al!~al@h3", true},
+      {"another account on the same host, told on joining", "@account=alice :alice!~alice@h1",
+       {":alice!~alice@h1 QUIT :bye", ":alice!~alice@h1 JOIN #room mallory :M"},
+       ":alice!~alice@h1", false},
+      {"the same account, told on joining, back under another nick",
+       "@account=alice :alice!~alice@h1",
+       {":alice!~alice@h1 QUIT :bye", ":ali!~a@h4 JOIN #room alice :A", ":ali!~a@h4 NICK al"},
+       ":al!~a@h4", true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    library_.stored.clear();
+    bot_ = MakeBot();
+    Join("A-5m-B");
+    const std::string mover(row.mover);
+    Receive(mover + " PRIVMSG #room :!iam,B");
+    reply_ = "TOPIC #room A-4m-B";
+    Receive(mover + " PRIVMSG #room :!left,1");
+    Echo("TOPIC #room :A-4m-B");
+    EXPECT_TRUE(calls_.back().text.ends_with(",1,B"));  // the chosen label
+    for (const std::string& line : row.between) Receive(line);
+    Clear();
+    const auto asker = ParseMessage(std::string(row.asker) + " PRIVMSG #room :!undo");
+    Receive(std::string(row.asker) + " PRIVMSG #room :!undo");
+    const bool undone = !sent_.empty() && sent_.front() == "TOPIC #room :A-5m-B";
+    EXPECT_EQ(undone, row.undone) << (sent_.empty() ? "" : sent_.front());
+    const ChannelNames room{"#room", "#room"};
+    EXPECT_EQ(bot_->ownCommands().ChosenLabel(room, PrefixNick(asker->prefix),
+                                              bot_->ownCommands().IdentityOf(*asker), server_),
+              row.undone ? "B" : "");
+    const ChannelHistory* history = bot_->ownCommands().history().book().Find("#room");
+    ASSERT_NE(history, nullptr);
+    EXPECT_EQ(history->entries.front().nick, "alice");  // never rewritten
   }
 }
 

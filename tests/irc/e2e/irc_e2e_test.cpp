@@ -571,6 +571,43 @@ TEST_F(IrcEndToEnd, KickedBotJoinsAgainAfterTheSetWait) {
   EXPECT_EQ(Command("#room", "!right,1,A").Param(1), "A-4m-B");
 }
 
+// Kicked from a +t channel of language ja, the bot comes back without
+// operator status: one NOTICE at the rejoin says it cannot set the topic
+// and how to fix it, in Japanese; the first move after it is refused to its
+// player alone, with no second NOTICE in the channel; once an operator
+// gives the bot op again, moves are published.
+TEST_F(IrcEndToEnd, KickedBotBackWithoutOpsOnALockedTopicSaysSoOnce) {
+  StartServer();
+  PlayIn("#battle", "rejoin-after = 1\n[#battle]\nlanguage = ja");
+  player_->Send("MODE #battle +t");
+  ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", "#battle")));
+  EXPECT_EQ(Command("#battle", "#設定,A-5m-B").Param(1), "A-5m-B");
+  player_->Send("KICK #battle distbot :out");
+  ASSERT_TRUE(player_->WaitFor(Is("JOIN", kBot), std::chrono::seconds(5)));
+  const auto told = player_->NextFrom(kBot, "#battle");
+  ASSERT_TRUE(told);
+  EXPECT_EQ(told->command, "NOTICE");
+  EXPECT_EQ(told->Param(1),
+            "ボットはチャンネルオペレータ権限なしで戻りました。#battle のトピックはオペレータしか"
+            "変えられない (+t) ため、ボットに権限を与えるか (/mode #battle +o distbot)、モードを "
+            "-t にする (/mode #battle -t) まで、移動は反映されません");
+  const Message refused = Command("#battle", "#左,1,B");
+  EXPECT_EQ(refused.command, "NOTICE");
+  EXPECT_EQ(refused.Param(0), "tester") << "to the player alone";
+  EXPECT_EQ(refused.Param(1),
+            "実行しません: ボットは #battle のトピックを変えられません。ボットにチャンネルオペレータ"
+            "権限を与えるか、モードを -t にしてください");
+  EXPECT_EQ(Stored("#battle"), "A-5m-B");
+  player_->Send("MODE #battle +o distbot");
+  ASSERT_TRUE(player_->WaitFor(Is("MODE", "tester", "#battle")));
+  const Message moved = Command("#battle", "#左,1,B");
+  EXPECT_EQ(moved.command, "TOPIC") << "no second notice came before the move: "
+                                    << moved.Param(1);
+  EXPECT_EQ(moved.Param(1), "A-4m-B");
+  EXPECT_EQ(folder_.Read("bot.log").find(" 482 "), std::string::npos)
+      << "no TOPIC for the server to refuse";
+}
+
 // A kick takes back the TOPIC still waiting (default pacing); after the
 // rejoin the channel shows an older map the bot set, and the newest line
 // goes out.
@@ -1174,6 +1211,125 @@ TEST_F(IrcEndToEnd, IamThenAMoveWithoutALabel) {
   EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-1m-Alice");
 }
 
+// Undo rights and a chosen label belong to the person (on loopback every
+// client has the same host, so the user names tell them apart), not to the
+// nick: whoever takes a nick after a QUIT, or after a PART and a rename
+// out of sight, gets nothing of its player's, while the same connection
+// keeps everything across a NICK. The history names each change by the
+// nick that made it, and a pass never names a nick somebody else took.
+TEST_F(IrcEndToEnd, RightsFollowThePersonNotTheNick) {
+  StartServer();
+  PlayIn("#battle");
+  std::vector<ScriptedClient*> present{player_.get()};
+  // The bot's next TOPIC or NOTICE to `client`; a TOPIC every other player
+  // reads too, so each one's next answer is the next it reads.
+  const auto say = [&](ScriptedClient& client, const std::string& text) {
+    client.Send("PRIVMSG #battle :" + text);
+    const auto answer = client.WaitFor([](const Message& message) {
+      return PrefixNick(message.prefix) == kBot &&
+             (message.command == "TOPIC" || message.command == "NOTICE");
+    });
+    if (!answer) {
+      ADD_FAILURE() << "no answer to " << text;
+      return std::string();
+    }
+    if (answer->command == "TOPIC") {
+      for (ScriptedClient* each : present) {
+        if (each != &client) {
+          EXPECT_TRUE(each->NextFrom(kBot, "#battle"));
+        }
+      }
+    }
+    return std::string(answer->Param(1));
+  };
+  // `client` leaves the bot's sight once tester has seen it go.
+  const auto gone = [&](ScriptedClient& client, const std::string& line, const char* command) {
+    client.Send(line);
+    ASSERT_TRUE(player_->WaitFor(Is(command)));
+    std::erase(present, &client);
+  };
+  EXPECT_EQ(say(*player_, "!set,Orc-5m-Alice-3m-Dana"), "Orc-5m-Alice-3m-Dana");
+
+  // alice moves and QUITs; mallory takes the nick.
+  auto alice = std::make_unique<ScriptedClient>(server_->port(), "alice");
+  alice->Join("#battle");
+  present.push_back(alice.get());
+  EXPECT_EQ(say(*alice, "!iam,Alice"),
+            "[#battle] You play Alice in #battle now; a command without a label acts on Alice");
+  EXPECT_EQ(say(*alice, "!left,2"), "Orc-3m-Alice-5m-Dana");
+  gone(*alice, "QUIT :bye", "QUIT");
+  alice.reset();
+  ScriptedClient mallory(server_->port(), "mallory");
+  mallory.Send("NICK alice");
+  ASSERT_TRUE(mallory.WaitFor(Is("NICK", "mallory")));
+  mallory.Join("#battle");
+  present.push_back(&mallory);
+  EXPECT_EQ(say(mallory, "!undo"),
+            "[#battle] Not run: only alice (who made that change) or a channel operator may "
+            "undo it");
+  EXPECT_TRUE(say(mallory, "!iam").starts_with("[#battle] You play nobody in #battle yet"));
+  EXPECT_EQ(Stored("#battle"), "Orc-3m-Alice-5m-Dana");
+
+  // dana moves, PARTs and renames out of the bot's sight; eve takes the nick.
+  ScriptedClient dana(server_->port(), "dana");
+  dana.Join("#battle");
+  present.push_back(&dana);
+  EXPECT_EQ(say(dana, "!iam,Dana").substr(0, 30), "[#battle] You play Dana in #ba");
+  EXPECT_EQ(say(dana, "!right,1"), "Orc-3m-Alice-6m-Dana");
+  gone(dana, "PART #battle", "PART");
+  dana.Send("NICK dana2");
+  ASSERT_TRUE(dana.WaitFor(Is("NICK", "dana")));
+  ScriptedClient eve(server_->port(), "eve");
+  eve.Send("NICK dana");
+  ASSERT_TRUE(eve.WaitFor(Is("NICK", "eve")));
+  eve.Join("#battle");
+  present.push_back(&eve);
+  EXPECT_EQ(say(eve, "!undo"),
+            "[#battle] Not run: only dana (who made that change) or a channel operator may "
+            "undo it");
+  EXPECT_TRUE(say(eve, "!left,1").starts_with(
+      "[#battle] Not run: no label was given, so your nick's first two bytes \"da\""));
+  // dana, back under another nick from the same connection, is still Dana.
+  dana.Join("#battle");
+  present.push_back(&dana);
+  EXPECT_EQ(say(dana, "!left,1"), "Orc-3m-Alice-5m-Dana");
+
+  // The same connection renamed keeps its undo and its label; a pass
+  // names its new nick, and the acting player passes on, not eve.
+  dana.Send("NICK danielle");
+  ASSERT_TRUE(player_->WaitFor(Is("NICK", "dana2")));
+  EXPECT_EQ(say(dana, "!undo"), "Orc-3m-Alice-6m-Dana");
+  const auto readNotice = [&](const std::string& expected) {
+    for (ScriptedClient* each : present) {
+      const auto told = each->NextFrom(kBot, "#battle");
+      ASSERT_TRUE(told);
+      EXPECT_EQ(told->Param(1), expected);
+    }
+  };
+  EXPECT_EQ(say(*player_, "!order,Orc,Dana"), "Orc-3m-Alice-6m-Dana | R1 >Orc Dana");
+  readNotice("Round 1: Orc acts");
+  EXPECT_EQ(say(*player_, "!next"), "Orc-3m-Alice-6m-Dana | R1 Orc >Dana");
+  readNotice("Round 1: Dana (danielle) acts");
+  EXPECT_EQ(say(eve, "!next"),
+            "[#battle] Not run: only the player of \"Dana\" (who acts now) or a channel operator "
+            "may do that");
+  EXPECT_EQ(say(dana, "!next"), "Orc-3m-Alice-6m-Dana | R2 >Orc Dana");
+  readNotice("Round 2: Orc acts");
+
+  // Each change under the nick that made it, then.
+  player_->Send("PRIVMSG #battle :!history");
+  std::vector<std::string> nicks;
+  for (int i = 0; i < 5; ++i) {
+    const auto line = player_->NextFrom(kBot, "tester");
+    ASSERT_TRUE(line && line->command == "NOTICE");
+    const std::string text(line->Param(1));
+    nicks.push_back(text.substr(0, text.find(',')));
+  }
+  EXPECT_EQ(nicks, (std::vector<std::string>{"[#battle] dana2", "[#battle] danielle",
+                                             "[#battle] tester", "[#battle] tester",
+                                             "[#battle] danielle"}));
+}
+
 // The same in Japanese.
 TEST_F(IrcEndToEnd, UndoAndIamInJapanese) {
   StartServer();
@@ -1374,6 +1530,34 @@ TEST_F(IrcEndToEnd, SigtermSendsTheWaitingTopicsBeforeQuit) {
   EXPECT_TRUE(TopicBecomes(*player_, "#room", "Orc-16m-Bob"));
   EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
   EXPECT_EQ(ShownTopic(*player_, "#room"), "Orc-16m-Bob");
+}
+
+// A command typed while the bot stops is answered before QUIT: read
+// before the signal, its TOPIC goes out; read after it (while the answers of
+// a burst still wait at the default pace), its player is told to try again
+// in a moment. Nothing goes without an answer.
+TEST_F(IrcEndToEnd, CommandWhileStoppingIsAnsweredBeforeQuit) {
+  flood_.clear();
+  StartServer();
+  PlayIn("#room", "leave-timeout = 30");  // every waiting line goes out
+  EXPECT_EQ(Command("#room", "!set,A-10m-B").Param(1), "A-10m-B");
+  for (int i = 0; i < 6; ++i) player_->Send("PRIVMSG #room :!dist,A,B");
+  player_->Send("PRIVMSG #room :!right,1,B");
+  ASSERT_TRUE(StoreBecomes("#room", "A-11m-B"));
+  ASSERT_EQ(kill(bot_->pid(), SIGTERM), 0);
+  ASSERT_TRUE(LogShows("signal 15: leaving"));
+  player_->Send("PRIVMSG #room :!left,1,B");
+  player_->Send("PRIVMSG #room :good night");
+  const auto answer = player_->WaitFor([](const Message& message) {
+    return message.command == "NOTICE" && PrefixNick(message.prefix) == kBot &&
+           message.Param(0) == "tester";
+  }, std::chrono::seconds(30));
+  ASSERT_TRUE(answer) << "no answer before QUIT";
+  EXPECT_EQ(answer->Param(1), "[#room] Not run: the bot is stopping; try again in a moment");
+  EXPECT_TRUE(player_->WaitFor(Is("QUIT", kBot), std::chrono::seconds(30)));
+  EXPECT_EQ(bot_->WaitForExit(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(ShownTopic(*player_, "#room"), "A-11m-B");
+  EXPECT_EQ(Stored("#room"), "A-11m-B") << "nothing runs while the bot stops";
 }
 
 // Many channels (ngIRCd lets a client join ten): every waiting topic goes

@@ -65,10 +65,10 @@ TEST_F(IrcSessionTest, Greetings) {
     std::vector<std::string> lines;
   };
   const std::vector<Row> rows = {
-      {"plain", {}, {}, {"NICK distbot", "USER distbot 0 * :distline bot"}},
+      {"plain", {}, {}, {"CAP LS 302", "NICK distbot", "USER distbot 0 * :distline bot"}},
       {"server password", "pass word", {},
-       {"PASS :pass word", "NICK distbot", "USER distbot 0 * :distline bot"}},
-      {"SASL asks for capabilities first", {}, SaslCredentials{"acct", "pw"},
+       {"CAP LS 302", "PASS :pass word", "NICK distbot", "USER distbot 0 * :distline bot"}},
+      {"SASL", {}, SaslCredentials{"acct", "pw"},
        {"CAP LS 302", "NICK distbot", "USER distbot 0 * :distline bot"}},
   };
   for (const Row& row : rows) {
@@ -179,10 +179,44 @@ TEST_F(IrcSessionTest, EndlessCapabilityListEndsTheConnection) {
   EXPECT_NE(Session().EndReason().find("8192 bytes"), std::string::npos);
 }
 
-TEST_F(IrcSessionTest, CapabilitiesTheBotDidNotAskForAreIgnored) {
-  Session().Start();
-  EXPECT_TRUE(Lines({":irc.test CAP * LS :multi-prefix"}).empty());
-  EXPECT_EQ(Session().End(), SessionEnd::None);
+// The capabilities that tell players' accounts are asked for where the
+// server offers them; without them, and when refused, registration goes on.
+TEST_F(IrcSessionTest, AccountCapabilitiesAreAskedForWhereOffered) {
+  const struct {
+    const char* name;
+    bool sasl;
+    std::vector<std::string_view> server;
+    std::vector<std::string> sent;
+  } rows[] = {
+      {"none the bot uses", false, {":irc.test CAP * LS :multi-prefix"}, {"CAP END"}},
+      {"all three", false,
+       {":irc.test CAP * LS * :account-notify multi-prefix",
+        ":irc.test CAP * LS :extended-join account-tag=x"},
+       {"CAP REQ :account-notify extended-join account-tag"}},
+      {"granted", false,
+       {":irc.test CAP * LS :account-tag", ":irc.test CAP * ACK :account-tag"},
+       {"CAP REQ :account-tag", "CAP END"}},
+      {"refused", false,
+       {":irc.test CAP * LS :account-tag", ":irc.test CAP * NAK :account-tag"},
+       {"CAP REQ :account-tag", "CAP END"}},
+      {"with SASL", true,
+       {":irc.test CAP * LS :sasl account-notify", ":irc.test CAP * ACK :sasl account-notify"},
+       {"CAP REQ :sasl account-notify", "AUTHENTICATE PLAIN"}},
+      {"with SASL, refused together", true,
+       {":irc.test CAP * LS :sasl account-notify", ":irc.test CAP * NAK :sasl account-notify",
+        ":irc.test CAP * ACK :sasl"},
+       {"CAP REQ :sasl account-notify", "CAP REQ :sasl", "AUTHENTICATE PLAIN"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    identity_.sasl = row.sasl ? std::optional(SaslCredentials{"acct", "pw"}) : std::nullopt;
+    session_.reset();
+    Session().Start();
+    sent_.clear();
+    for (std::string_view line : row.server) Session().Receive(*ParseMessage(line));
+    EXPECT_EQ(sent_, row.sent);
+    EXPECT_EQ(Session().End(), SessionEnd::None);
+  }
 }
 
 TEST_F(IrcSessionTest, IsupportBeyondTheBoundIsLoggedOnce) {

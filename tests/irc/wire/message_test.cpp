@@ -89,5 +89,27 @@ TEST(IrcMessagePrefix, NickOfPrefix) {
   EXPECT_EQ(PrefixNick("irc.example.net"), "irc.example.net");
 }
 
+
+// Only the account tag is read, unescaped as IRCv3 escapes tag values.
+TEST(IrcMessageTags, ValuesAreReadUnescaped) {
+  const struct {
+    const char* line;
+    const char* key;
+    std::optional<std::string> value;
+  } rows[] = {
+      {"@account=alice :a!u@h PRIVMSG #r :x", "account", "alice"},
+      {"@time=1;account=al\\sice\\:x\\\\ :a!u@h PRIVMSG #r :x", "account", "al ice;x\\"},
+      {"@account :a!u@h PRIVMSG #r :x", "account", ""},
+      {"@accountx=bob;+account=eve :a!u@h PRIVMSG #r :x", "account", std::nullopt},
+      {":a!u@h PRIVMSG #r :x", "account", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    const auto message = ParseMessage(row.line);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Tag(row.key), row.value);
+  }
+}
+
 }  // namespace
 }  // namespace distline::irc
