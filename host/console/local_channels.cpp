@@ -89,6 +89,7 @@ Outcome LocalChannels::Submit(std::string_view nick, std::string_view channel,
         break;
       case OutputRole::Map:
         outcome = {Outcome::Kind::Map, output.text, std::nullopt};
+        outcome.order = output.order;
         break;
       case OutputRole::Help:
         // A terminal shows the help as a table.

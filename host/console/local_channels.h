@@ -41,6 +41,8 @@ struct Outcome {
   // The answer to a query as a player reads it ("Orc ↔ Bob: 7 m"), beside
   // the library's line in `text`, which a script prints as it is.
   std::optional<std::string> answer = std::nullopt;
+  // Map: the turn order the channel shows ("R2 Orc >Bob Ann"), "" for none.
+  std::string order = {};
 };
 
 // Where the console's messages are read, which changes what a hint offers.

@@ -14,6 +14,7 @@
 #include "host/core/help_text.h"
 #include "host/core/map_lines.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/text_catalogue_turns.h"
 
 namespace distline {
 namespace {
@@ -156,6 +157,7 @@ class PlaySession {
     }
     if (outcome.kind == Outcome::Kind::Map) {
       DrawMap(outcome.text);
+      if (!outcome.order.empty()) std::cout << MapOrderLine(outcome.order, language_) << "\n";
       return;
     }
     std::cout << outcome.answer.value_or(outcome.text) << "\n";

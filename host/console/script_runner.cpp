@@ -75,7 +75,8 @@ int RunScript(LocalChannels& channels, std::istream& in, std::ostream& out,
       PictureRoom room;
       room.columns = kChatPictureColumns;
       for (const auto& row :
-           MapAnswerLines(outcome.text, room, channels.triggers(), channels.language())) {
+           MapAnswerLines(outcome.text, room, channels.triggers(), channels.language(),
+                          outcome.order)) {
         out << "NOTICE " << words[1] << " " << row << "\n";
       }
       continue;

@@ -167,8 +167,16 @@ void CommandRoundTrip::NoteTurnChange(const Topic& shown, const Topic& next,
                                       CommandResult& result) const {
   if (!TurnSegmentOf(shown)) return;
   const std::optional<TurnOrder> before = WholeOrderOf(shown);
-  // An order cut to fit the topic is left as the topic shows it.
-  if (!before) return;
+  if (!before) {
+    // An order cut to fit whose whole the history does not hold (the
+    // front ends put the whole one in the table when it does) is left as
+    // the topic shows it while its labels stay on the map; a map without
+    // them takes it out rather than leave it behind as text.
+    if (!TurnSegmentOf({next.map, shown.rest})) {
+      result.topic = ComposeTopic({next.map, TextAfterOrder(shown)});
+    }
+    return;
+  }
   const std::optional<TurnOrder> after = OrderOnNewMap(shown, next.map);
   // The old segment goes with the old map: labels that left it would keep
   // the new map from reading it as its own.
@@ -241,6 +249,9 @@ void CommandRoundTrip::ReadMap(std::string_view nick, std::string_view channel, 
   // A stored line too long to come back whole cannot be drawn: it shows as
   // no map rather than as a part of one.
   result.map = Cp932ToUtf8(line.value_or(""));
+  if (table != nullptr && table->newest && !result.map.empty()) {
+    result.mapOrder = ShownOrderOf(ReadTopic(*table->newest, result.map));
+  }
 }
 
 Reply CommandRoundTrip::StoredLine(std::string_view nick, std::string_view channel) const {

@@ -92,6 +92,8 @@ struct CommandResult {
   std::string priorLineCp932;                   // Publish: the newest line before the command
   Withheld withheld = Withheld::NoMap;          // Withheld
   std::string map;  // Map: the newest map in normal form, UTF-8; "" when the channel has none
+  // Map: the turn order the channel's topic shows after it ("R2 Orc >Bob Ann"), "" for none
+  std::string mapOrder;
   std::string commandTextCp932;  // Replied, Publish, Withheld: the command text sent, which
                                  // says what a query asked (query_answer.h)
   Action action = Action::Help;                 // HostOwn: the action asked for

@@ -5,6 +5,7 @@
 
 #include "host/core/display_width.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/text_catalogue_turns.h"
 
 namespace distline {
 namespace {
@@ -170,9 +171,13 @@ MapPicture DrawMapLines(std::string_view lineText, const PictureRoom& room) {
 }
 
 std::vector<std::string> MapAnswerLines(std::string_view map, const PictureRoom& room,
-                                        const TriggerTable& triggers, Language language) {
+                                        const TriggerTable& triggers, Language language,
+                                        std::string_view order) {
   MapPicture picture = DrawMapLines(map, room);
-  if (!picture.rows.empty()) return std::move(picture.rows);
+  if (!picture.rows.empty()) {
+    if (!order.empty()) picture.rows.push_back(MapOrderLine(order, language));
+    return std::move(picture.rows);
+  }
   if (picture.places > 0) return {std::string(map)};
   return {NoMapYetText(SetWordFor(triggers, language), language)};
 }

@@ -63,10 +63,15 @@ MapPicture DrawMapLines(std::string_view lineText, const PictureRoom& room);
 // What a map word answers in a chat: the picture's rows; for a channel
 // without a map, the line that says so and how to start one; when not even
 // the first place fits the room, the map as text, for the sender to cut.
+// Under the picture, the turn order the channel shows (`order`, the
+// topic's segment; "" for none), in one line in the channel's language.
 // Example: MapAnswerLines("", room, triggers, English)
 //          -> {"No map here: start one with !set,A-5m-B"}
+//          MapAnswerLines("Orc-5m-Bob", room, triggers, English, "R2 Orc >Bob")
+//          -> {"Orc  Bob", "|-5m-|", "0    5", "R2 Orc >Bob"} (rows shortened here)
 std::vector<std::string> MapAnswerLines(std::string_view map, const PictureRoom& room,
-                                        const TriggerTable& triggers, Language language);
+                                        const TriggerTable& triggers, Language language,
+                                        std::string_view order = {});
 
 // The names row, the ruler and the positions row of one band of the
 // layout in columns, without trailing blanks.

@@ -71,6 +71,14 @@ class OwnCommands {
   // whom the notice of a pass names: filled into a result's turn change.
   void NameTurnPlayers(std::string_view channel, CommandResult& result) const;
 
+  // `topic` of `channel` with the whole turn order the history keeps in
+  // place of one the topic shows cut to fit: what the next command builds
+  // on when a topic is found so on joining. Nothing for a topic without an
+  // order cut short, or one the history does not hold.
+  // Example: WithWholeOrder("#room", {"A-1m-B-1m-C", "R2 >B …+2 | notes"})
+  //            -> "A-1m-B-1m-C | R2 A >B C | notes" after !next made it so
+  std::optional<std::string> WithWholeOrder(std::string_view channel, const Topic& topic) const;
+
   // The front end published `result` (a Publish the store kept) for the
   // message `typedWord` of `who`: the change is recorded.
   void Published(const Person& who, std::string_view channel, std::string_view typedWord,

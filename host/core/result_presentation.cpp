@@ -17,6 +17,7 @@ class Outputs {
   void Add(OutputKind kind, OutputRole role, std::string text, std::string libraryLine = {}) {
     outputs_.push_back({kind, role, std::move(text), std::move(libraryLine)});
   }
+  Output& Last() { return outputs_.back(); }
   void Player(OutputRole role, std::string text, std::string libraryLine = {}) {
     Add(OutputKind::PlayerNotice, role, std::move(text), std::move(libraryLine));
   }
@@ -166,6 +167,7 @@ std::vector<Output> PresentResult(const CommandResult& result, const TriggerTabl
       break;
     case CommandResult::Kind::Map:
       outputs.Add(OutputKind::ChannelNotice, OutputRole::Map, result.map);
+      outputs.Last().order = result.mapOrder;
       break;
     case CommandResult::Kind::Answered:
       for (const std::string& line : result.answer) outputs.Player(OutputRole::Told, line);

@@ -63,6 +63,9 @@ struct Output {
   // ("NOTICE #room 距離:7m"); "" for the host's own texts. For a host that
   // shows the library's own words beside the presented ones (the console).
   std::string libraryLine = {};
+  // Map: the turn order the channel shows, drawn under the picture
+  // ("R2 Orc >Bob Ann"); "" for none.
+  std::string order = {};
 
   bool operator==(const Output&) const = default;
 };

@@ -28,6 +28,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,7 +91,10 @@ class TableStates {
 
   // The table of `channel`, made when there is room; nothing when the
   // table is full (then the store is the only memory of the channel).
-  TableState* Table(std::string_view channel) { return Make(channel); }
+  TableState* Table(std::string_view channel) {
+    const auto made = Make(channel);
+    return made == channels_.end() ? nullptr : &made->second.state;
+  }
 
   // Whether a published line of `channel` has not come back yet.
   bool Awaits(std::string_view channel) const;
@@ -131,17 +135,28 @@ class TableStates {
 
  private:
   using State = TableState;
+  struct Entry {
+    State state;
+    // The time the oldest awaited line counts from, as `awaiting_` holds
+    // it; nothing while no line is awaited.
+    std::optional<TimePoint> queuedAt;
+  };
+  using Entries = std::map<std::string, Entry, std::less<>>;
 
+  Entries::iterator FindEntry(std::string_view channel) { return channels_.find(channel); }
   State* Find(std::string_view channel);
   const State* Find(std::string_view channel) const;
   // The channel's state, made when there is room; nothing when the table is full.
-  State* Make(std::string_view channel);
-  void StopAwaiting(std::string_view channel);
+  Entries::iterator Make(std::string_view channel);
+  // Puts the channel in its place in `awaiting_` after its awaited lines
+  // changed.
+  void Requeue(Entries::iterator channel);
 
-  std::map<std::string, State, std::less<>> channels_;
-  // The channels with a line awaited, so that looking for overdue ones
-  // costs the same in 5,000 channels as in 10.
-  std::set<std::string, std::less<>> awaiting_;
+  Entries channels_;
+  // The channels with a line awaited, by the time their oldest one counts
+  // from, so that looking for overdue ones costs the same in 5,000 channels
+  // as in 10: a timer queue.
+  std::set<std::pair<TimePoint, std::string>> awaiting_;
 };
 
 }  // namespace distline

@@ -1,5 +1,7 @@
 #include "host/core/text_catalogue_turns.h"
 
+#include <algorithm>
+
 #include "host/core/text_catalogue_words.h"
 
 namespace distline {
@@ -93,6 +95,14 @@ std::string TurnOrderText(const TurnOrder& order, Language language) {
   const std::string round = std::to_string(order.round);
   if (ja) return "順番 (第" + round + "ラウンド): " + Joined(labels, "、");
   return "Turn order, round " + round + ": " + Joined(labels, ", ");
+}
+
+std::string MapOrderLine(std::string_view segment, Language language) {
+  if (!InJapanese(language) || !segment.starts_with('R')) return std::string(segment);
+  // "R2 Orc >Bob" reads "第2ラウンド Orc >Bob": the labels and marks as the topic has them.
+  const std::size_t blank = std::min(segment.find(' '), segment.size());
+  return "第" + std::string(segment.substr(1, blank - 1)) + "ラウンド" +
+         std::string(segment.substr(blank));
 }
 
 std::string TurnRefusalText(const TurnRefusal& refusal, const TurnWords& words, Language language) {

@@ -35,6 +35,12 @@ std::string TurnPassNotice(int round, std::string_view label,
 //          -> "Turn order, round 2: Orc, Bob (acts), Ann"
 std::string TurnOrderText(const TurnOrder& order, Language language);
 
+// The line under the picture of a map word: the order as the topic shows
+// it (`segment`, "R2 Orc >Bob Ann", labels left out as "…+3").
+// Example: MapOrderLine("R2 Orc >Bob Ann", English)  -> "R2 Orc >Bob Ann"
+//          MapOrderLine("R2 Orc >Bob Ann", Japanese) -> "第2ラウンド Orc >Bob Ann"
+std::string MapOrderLine(std::string_view segment, Language language);
+
 // Why a step of the turn order is not taken.
 // Example: TurnRefusalText({NotInOrder, "Eve"}, {"!order", "!next"}, English)
 //          -> "Not run: \"Eve\" is not in the turn order; add it with !order,+Eve"

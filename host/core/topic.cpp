@@ -116,6 +116,11 @@ Topic TopicWithTypedText(std::string_view line, std::string_view typed, const To
   if (old.map.empty() && !old.rest.empty()) {
     topic.rest = topic.rest.empty() ? old.rest : topic.rest + std::string(kTopicBar) + old.rest;
   }
+  // The fight goes on: the order stays right after the map, before the
+  // typed text, with the labels still on the new map.
+  if (const auto order = OrderOnNewMap(old, line)) {
+    topic.rest = ComposeTurnSegment({*order, 0}, Trim(topic.rest));
+  }
   return topic;
 }
 
@@ -148,6 +153,11 @@ Topic WithOrder(const Topic& topic, const std::optional<TurnOrder>& order) {
   // Text that was typed without the bar follows the segment after one.
   const std::string_view kept = Trim(text);
   return {topic.map, ComposeTurnSegment({*order, 0}, kept)};
+}
+
+std::string ShownOrderOf(const Topic& topic) {
+  const auto read = TurnSegmentOf(topic);
+  return read ? ComposeTurnSegment(read->segment, "") : std::string();
 }
 
 std::optional<TurnOrder> WholeOrderOf(const Topic& topic) {

@@ -70,11 +70,15 @@ std::string ComposeTopic(const Topic& topic);
 // The topic a `!set` makes of its new `line` when the player typed text
 // after its word in the same message (`!set,Orc-5m-Bob | round 2`): the
 // typed text follows the new map in place of what followed the old one; an
-// ordinary topic (`old` without a map) stays behind both.
+// ordinary topic (`old` without a map) stays behind both. The turn order
+// of `old` stays in front of the typed text, with the labels the new map
+// still holds (OrderOnNewMap).
 // Example: TopicWithTypedText("Orc-5m-Bob", " | round 2", {"A-1m-B", "x"})
 //            -> {"Orc-5m-Bob", "round 2"}
 //          TopicWithTypedText("Orc-5m-Bob", "| round 2", {"", "Welcome"})
 //            -> {"Orc-5m-Bob", "round 2 | Welcome"}
+//          TopicWithTypedText("Orc-5m-Bob", " | round 2", {"Orc-1m-Bob-1m-Ann", "R1 >Orc Ann"})
+//            -> {"Orc-5m-Bob", "R1 >Orc | round 2"}
 Topic TopicWithTypedText(std::string_view line, std::string_view typed, const Topic& old);
 
 // Whether `word` (UTF-8 or CP932; only ASCII bytes are looked at) follows
@@ -97,10 +101,15 @@ std::string TextAfterOrder(const Topic& topic);
 
 // `topic` with its segment replaced by `order` (none: taken out), in full,
 // the players' text kept behind it. For a topic whose labels are cut to fit
-// a budget, see ComposeTurnSegmentToFit.
+// a budget, see topic_budget.h.
 // Example: WithOrder({"Orc-5m-Bob", "notes"}, R1 >Orc Bob)
 //            -> {"Orc-5m-Bob", "R1 >Orc Bob | notes"}
 Topic WithOrder(const Topic& topic, const std::optional<TurnOrder>& order);
+
+// The segment of `topic` as it shows it, labels left out included
+// ("R2 >Bob …+3"); "" for a topic without one. What a map word shows under
+// the picture.
+std::string ShownOrderOf(const Topic& topic);
 
 // The order of a topic's segment when it shows the whole order; nothing
 // for a topic without one or with labels left out (the history then holds

@@ -120,6 +120,15 @@ std::optional<TurnOrder> OwnCommands::OrderOf(std::string_view channel, const To
   return std::nullopt;
 }
 
+std::optional<std::string> OwnCommands::WithWholeOrder(std::string_view channel,
+                                                      const Topic& topic) const {
+  const auto segment = TurnSegmentOf(topic);
+  if (!segment || segment->segment.leftOut == 0) return std::nullopt;
+  const std::optional<TurnOrder> whole = OrderOf(channel, topic);
+  if (!whole) return std::nullopt;
+  return ComposeTopic(WithOrder(topic, whole));
+}
+
 std::vector<std::string> OwnCommands::PlayersOfActing(std::string_view channel,
                                                       const std::optional<TurnOrder>& order) const {
   if (!order) return {};

@@ -183,4 +183,18 @@ MapDrawing DrawDown(std::string_view line, std::string_view emptyNote) {
   return drawing;
 }
 
+void MarkActing(MapDrawing& drawing, std::string_view acting) {
+  if (acting.empty()) return;
+  for (DrawnText& text : drawing.texts) {
+    if (text.role != DrawnText::Role::Label || text.text != acting) continue;
+    text.acting = true;
+    const double width = TextWidth(text.text);
+    double left = text.at.x;
+    if (text.anchor == DrawnText::Anchor::Middle) left -= width / 2;
+    if (text.anchor == DrawnText::Anchor::End) left -= width;
+    const double y = text.at.y + 3;
+    drawing.strokes.push_back({DrawnStroke::Kind::Mark, {{{left, y}, {left + width, y}}}});
+  }
+}
+
 }  // namespace distline::web

@@ -50,6 +50,7 @@ struct DrawnText {
   Anchor anchor;
   Role role;
   bool compressed = false;  // the distance of a gap drawn shorter
+  bool acting = false;      // a label: the one whose turn it is
 };
 
 struct MapDrawing {
@@ -64,6 +65,11 @@ inline constexpr double kFontSize = 14;
 // The map of a map text (UTF-8); an empty text draws `emptyNote`.
 MapDrawing DrawAcross(std::string_view line, std::string_view emptyNote);
 MapDrawing DrawDown(std::string_view line, std::string_view emptyNote);
+
+// Marks the labels `acting` (the one whose turn it is, "" for none) in
+// `drawing`: drawn in the marks' colour and underlined, so the mark shows
+// in the SVG and the PNG alike.
+void MarkActing(MapDrawing& drawing, std::string_view acting);
 
 // The width of a text at kFontSize, as both pictures reckon it.
 double TextWidth(std::string_view utf8);

@@ -5,6 +5,7 @@
 #include "host/core/map_layout.h"
 #include "host/core/topic.h"
 #include "host/web/escape.h"
+#include "host/web/turn_view.h"
 
 namespace distline::web {
 namespace {
@@ -65,9 +66,9 @@ namespace {
 // The turn order the topic shows after the map, or null: the round, the
 // labels shown (a topic cut short leaves some out) and the acting one.
 std::string TurnJson(const TableSnapshot& channel) {
-  const auto read = TurnSegmentOf(Topic{channel.line, channel.rest});
-  if (!read) return "null";
-  const TurnOrder& order = read->segment.shown;
+  const auto turn = ShownTurn(channel);
+  if (!turn) return "null";
+  const TurnOrder& order = turn->shown;
   std::string labels = "[";
   for (std::size_t i = 0; i < order.labels.size(); ++i) {
     labels += (i ? "," : "") + JsonString(order.labels[i]);

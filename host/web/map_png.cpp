@@ -195,8 +195,10 @@ void DrawText(Canvas& canvas, Font& font, const DrawnText& text) {
   double x = text.at.x;
   if (text.anchor == DrawnText::Anchor::Middle) x -= width / 2;
   if (text.anchor == DrawnText::Anchor::End) x -= width;
-  font.Write(canvas, x, text.at.y, text.text,
-             text.role == DrawnText::Role::Position ? kGrey : kInk);
+  const Colour colour = text.acting                            ? kMark
+                        : text.role == DrawnText::Role::Position ? kGrey
+                                                                 : kInk;
+  font.Write(canvas, x, text.at.y, text.text, colour);
 }
 
 std::string Encode(const Canvas& canvas) {
@@ -220,8 +222,9 @@ std::string Encode(const Canvas& canvas) {
 
 }  // namespace
 
-std::string MapPng(std::string_view line, Language language) {
-  const MapDrawing drawing = DrawAcross(line, WordsOf(language).emptyMap);
+std::string MapPng(std::string_view line, Language language, std::string_view acting) {
+  MapDrawing drawing = DrawAcross(line, WordsOf(language).emptyMap);
+  MarkActing(drawing, acting);
   Canvas canvas(static_cast<int>(std::ceil(std::min(drawing.width, kLargestSide))),
                 static_cast<int>(std::ceil(std::min(drawing.height, kLargestSide))));
   for (const auto& stroke : drawing.strokes) DrawStroke(canvas, stroke);

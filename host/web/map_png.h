@@ -15,8 +15,10 @@
 
 namespace distline::web {
 
-// The PNG file of a map text (UTF-8).
-std::string MapPng(std::string_view line, Language language = Language::English);
+// The PNG file of a map text (UTF-8), the label `acting` (whose turn it
+// is; "" for none) marked.
+std::string MapPng(std::string_view line, Language language = Language::English,
+                   std::string_view acting = {});
 
 // Why the pictures have no text, when they have none.
 std::optional<std::string> FontProblem();

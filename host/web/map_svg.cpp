@@ -27,7 +27,8 @@ std::string TextElement(const DrawnText& text) {
                     "\" text-anchor=\"" + kAnchors[static_cast<int>(text.anchor)] + "\"";
   switch (text.role) {
     case DrawnText::Role::Label:
-      svg += " class=\"label\"";
+      svg += text.acting ? " class=\"label acting\" font-weight=\"bold\" fill=\"#a33\""
+                         : " class=\"label\"";
       break;
     case DrawnText::Role::Gap:
       svg += text.compressed ? " class=\"gap compressed\" data-compressed=\"1\"" : " class=\"gap\"";
@@ -72,16 +73,24 @@ std::string Svg(const MapDrawing& drawing, std::string_view title, std::string_v
 
 }  // namespace
 
-std::string MapSvg(std::string_view line, std::string_view title, Language language) {
-  return Svg(DrawAcross(line, WordsOf(language).emptyMap), title, "across");
+std::string MapSvg(std::string_view line, std::string_view title, Language language,
+                   std::string_view acting) {
+  MapDrawing drawing = DrawAcross(line, WordsOf(language).emptyMap);
+  MarkActing(drawing, acting);
+  return Svg(drawing, title, "across");
 }
 
-std::string MapSvgTall(std::string_view line, std::string_view title, Language language) {
-  return Svg(DrawDown(line, WordsOf(language).emptyMap), title, "down");
+std::string MapSvgTall(std::string_view line, std::string_view title, Language language,
+                       std::string_view acting) {
+  MapDrawing drawing = DrawDown(line, WordsOf(language).emptyMap);
+  MarkActing(drawing, acting);
+  return Svg(drawing, title, "down");
 }
 
-std::string MapSvgFile(std::string_view line, std::string_view title, Language language) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + MapSvg(line, title, language) + "\n";
+std::string MapSvgFile(std::string_view line, std::string_view title, Language language,
+                       std::string_view acting) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + MapSvg(line, title, language, acting) +
+         "\n";
 }
 
 }  // namespace distline::web

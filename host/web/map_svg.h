@@ -14,16 +14,16 @@ namespace distline::web {
 
 // The SVG element for a map text (UTF-8), drawn across; every label
 // escaped. An empty line draws a note, in `language`, that the map is
-// empty.
+// empty. The label `acting` (whose turn it is; "" for none) is marked.
 std::string MapSvg(std::string_view line, std::string_view title,
-                   Language language = Language::English);
+                   Language language = Language::English, std::string_view acting = {});
 
 // The same drawn down, for a phone.
 std::string MapSvgTall(std::string_view line, std::string_view title,
-                       Language language = Language::English);
+                       Language language = Language::English, std::string_view acting = {});
 
 // MapSvg as a standalone SVG file, with its XML declaration.
 std::string MapSvgFile(std::string_view line, std::string_view title,
-                       Language language = Language::English);
+                       Language language = Language::English, std::string_view acting = {});
 
 }  // namespace distline::web

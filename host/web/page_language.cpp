@@ -35,6 +35,10 @@ constexpr PageWords kEnglish{
     .live = "live",
     .reconnecting = "reconnecting",
     .gone = "no longer shown",
+    .turnOrder = "Turn order",
+    .roundBefore = "Round ",
+    .roundAfter = "",
+    .actsNow = "acts now",
 };
 
 constexpr PageWords kJapanese{
@@ -65,6 +69,10 @@ constexpr PageWords kJapanese{
     .live = "ライブ",
     .reconnecting = "再接続中",
     .gone = "表示されていません",
+    .turnOrder = "手番の順",
+    .roundBefore = "第",
+    .roundAfter = "ラウンド",
+    .actsNow = "手番",
 };
 
 // The weight of one entry ("en-US;q=0.9" -> 0.9); 1 without one.

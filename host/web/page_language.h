@@ -29,6 +29,8 @@ struct PageWords {
   std::string_view notFoundTitle, notFoundHeading, notFoundText;
   // The live part's status, shown beside the links.
   std::string_view asOfLoading, live, reconnecting, gone;
+  // The turn order beside the map: "Turn order", "Round 2", "acts now".
+  std::string_view turnOrder, roundBefore, roundAfter, actsNow;
 };
 
 const PageWords& WordsOf(Language language);

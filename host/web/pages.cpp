@@ -5,6 +5,7 @@
 #include "host/web/map_json.h"
 #include "host/web/map_svg.h"
 #include "host/web/page_language.h"
+#include "host/web/turn_view.h"
 
 namespace distline::web {
 namespace {
@@ -58,6 +59,29 @@ std::string HistoryList(const TableSnapshot& channel, const PageWords& words) {
   return html + "</tbody>\n</table>\n";
 }
 
+// The turn order beside the map: the round, then the labels in the order
+// they act, the acting one marked; labels the topic left out are counted.
+std::string TurnList(const TableSnapshot& channel, const PageWords& words) {
+  const auto turn = ShownTurn(channel);
+  if (!turn) return "";
+  const TurnOrder& order = turn->shown;
+  std::string html = "<section class=\"turn\" aria-label=\"" + Text(words.turnOrder) +
+                     "\">\n<h2 class=\"round\" data-round=\"" + std::to_string(order.round) +
+                     "\">" + Text(words.roundBefore) + std::to_string(order.round) +
+                     Text(words.roundAfter) + "</h2>\n<ol>\n";
+  for (std::size_t at = 0; at < order.labels.size(); ++at) {
+    const bool acting = at == order.acting;
+    html += std::string(acting ? "<li class=\"acting\" aria-current=\"step\">" : "<li>") +
+            EscapeMarkup(order.labels[at]) +
+            (acting ? " <span class=\"acts\">(" + Text(words.actsNow) + ")</span>" : "") +
+            "</li>\n";
+  }
+  if (turn->leftOut > 0) {
+    html += "<li class=\"left-out\">\u2026+" + std::to_string(turn->leftOut) + "</li>\n";
+  }
+  return html + "</ol>\n</section>\n";
+}
+
 }  // namespace
 
 std::string ChannelPath(std::string_view channel) {
@@ -94,10 +118,12 @@ std::string IndexPage(const std::vector<const TableSnapshot*>& channels, Languag
 std::string ChannelLivePart(const TableSnapshot& channel, Language language) {
   const PageWords& words = WordsOf(language);
   const std::string title = MapTitle(channel.name, language);
-  return "<div class=\"figure wide\">" + MapSvg(channel.line, title, language) +
-         "</div>\n<div class=\"figure tall\">" + MapSvgTall(channel.line, title, language) +
-         "</div>\n<p class=\"change\">" + ChangeLine(channel, words) + "</p>\n" +
-         HistoryList(channel, words);
+  const std::string acting = ActingLabel(channel);
+  return "<div class=\"board\">\n<div class=\"figure wide\">" +
+         MapSvg(channel.line, title, language, acting) + "</div>\n<div class=\"figure tall\">" +
+         MapSvgTall(channel.line, title, language, acting) + "</div>\n" +
+         TurnList(channel, words) + "</div>\n<p class=\"change\">" + ChangeLine(channel, words) +
+         "</p>\n" + HistoryList(channel, words);
 }
 
 std::string ChannelPage(const TableSnapshot& channel, Language language) {
@@ -138,6 +164,15 @@ th, td { border-bottom: 1px solid #ccc; padding: 0.25em 0.8em; text-align: left;
    last places behind a scroll bar. */
 .figure svg { display: block; max-width: 100%; height: auto; }
 .figure.tall { display: none; }
+/* The turn order stands beside the map, the acting label marked as in
+   the picture. */
+.board { display: flex; flex-wrap: wrap; gap: 1em; align-items: flex-start; }
+.board .figure { flex: 1 1 30em; min-width: 0; }
+.turn { flex: 0 0 auto; }
+.turn h2 { font-size: 1.1em; margin: 0 0 0.3em 0; }
+.turn ol { margin: 0; padding-left: 1.6em; }
+.turn li.acting { color: #a33; font-weight: bold; }
+.turn .acts { font-weight: normal; font-size: 0.9em; }
 .nick { font-weight: bold; }
 .line { font-family: monospace; overflow-wrap: anywhere; }
 #status { color: #777; }

@@ -6,24 +6,42 @@
 
 namespace distline::web {
 
-std::string FoldChannelName(std::string_view name) { return AsciiLower(name); }
+TableBoard::TableBoard(std::vector<std::string> alwaysHidden, NameFold fold)
+    : alwaysHiddenNames_(std::move(alwaysHidden)) {
+  UseFold(std::move(fold));
+}
 
-TableBoard::TableBoard(std::vector<std::string> alwaysHidden) {
-  for (const auto& name : alwaysHidden) alwaysHidden_.push_back(FoldChannelName(name));
+void TableBoard::UseFold(NameFold fold) {
+  fold_ = fold ? std::move(fold) : [](std::string_view name) { return AsciiLower(name); };
+  alwaysHidden_.clear();
+  for (const auto& name : alwaysHiddenNames_) alwaysHidden_.push_back(fold_(name));
+  std::map<std::string, Entry, std::less<>> keyed;
+  for (auto& [oldKey, entry] : channels_) {
+    std::string key = fold_(entry.snapshot.name);
+    entry.snapshot.key = key;
+    keyed.emplace(std::move(key), std::move(entry));
+  }
+  channels_ = std::move(keyed);
+  for (auto& [key, entry] : channels_) {
+    const bool wasShown = !entry.snapshot.hidden;
+    if (entry.secret || AlwaysHidden(entry.snapshot.name) == entry.snapshot.hidden) continue;
+    Update(entry, wasShown);
+  }
 }
 
 bool TableBoard::AlwaysHidden(std::string_view channel) const {
-  const auto folded = FoldChannelName(channel);
+  const auto folded = fold_(channel);
   return std::find(alwaysHidden_.begin(), alwaysHidden_.end(), folded) != alwaysHidden_.end();
 }
 
 TableBoard::Entry* TableBoard::Find(std::string_view channel, bool create) {
-  const auto key = FoldChannelName(channel);
+  std::string key = fold_(channel);
   const auto found = channels_.find(key);
   if (found != channels_.end()) return &found->second;
   if (!create || channels_.size() >= kChannelsKept) return nullptr;
   Entry& entry = channels_[key];
   entry.snapshot.name = std::string(channel);
+  entry.snapshot.key = std::move(key);
   return &entry;
 }
 
@@ -98,11 +116,11 @@ void TableBoard::Forget(std::string_view channel) {
   const bool wasShown = !entry->snapshot.hidden;
   entry->secret = true;
   Update(*entry, wasShown);
-  channels_.erase(FoldChannelName(channel));
+  channels_.erase(fold_(channel));
 }
 
 const TableSnapshot* TableBoard::Visible(std::string_view channel) const {
-  const auto found = channels_.find(FoldChannelName(channel));
+  const auto found = channels_.find(fold_(channel));
   if (found == channels_.end() || found->second.snapshot.hidden) return nullptr;
   return &found->second.snapshot;
 }

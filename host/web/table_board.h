@@ -32,6 +32,7 @@ struct HistoryEntry {
 
 struct TableSnapshot {
   std::string name;  // UTF-8, as the channel is spelled
+  std::string key;   // the name folded as the board compares names (NameFold)
   bool hidden = true;  // secret, private, listed in web-hide, or not yet known
   std::string line;  // the map the channel shows (UTF-8); "" for none
   std::string rest;  // the text of the topic after the map (see topic.h)
@@ -50,9 +51,19 @@ inline constexpr std::size_t kChannelsKept = 1000;
 class TableBoard {
  public:
   using Listener = std::function<void(const TableSnapshot&)>;
+  // The key of a channel name: two names are one channel when their keys
+  // are equal. An IRC server tells how it folds names (its CASEMAPPING),
+  // and the bot hands the board that fold; until then, and for the
+  // console, ASCII letters fold to lower case.
+  using NameFold = std::function<std::string(std::string_view name)>;
 
   // Channels hidden whatever their modes (the web-hide setting).
-  explicit TableBoard(std::vector<std::string> alwaysHidden = {});
+  explicit TableBoard(std::vector<std::string> alwaysHidden = {}, NameFold fold = {});
+
+  // Names fold by `fold` from now on: every channel is keyed afresh (of two
+  // that become one, the first stays), and what is hidden by the web-hide
+  // setting is matched again.
+  void UseFold(NameFold fold);
 
   // The channel now shows `shown`: a topic found on joining is drawn (and
   // credited once the server says who set it), any other is a change. A
@@ -75,8 +86,8 @@ class TableBoard {
   // The channel is no longer ours (left, kicked): it is not shown.
   void Forget(std::string_view channel);
 
-  // A channel that may be shown, by its name (ASCII case ignored); nullptr
-  // for one that is hidden or unknown.
+  // A channel that may be shown, by its name (folded, see NameFold);
+  // nullptr for one that is hidden or unknown.
   const TableSnapshot* Visible(std::string_view channel) const;
   // Every channel that may be shown and has a map, by name.
   std::vector<const TableSnapshot*> VisibleWithMap() const;
@@ -105,14 +116,12 @@ class TableBoard {
   void RecordChange(TableSnapshot& snapshot, std::string_view who, std::string_view what,
                     std::chrono::system_clock::time_point when);
 
+  NameFold fold_;
   std::map<std::string, Entry, std::less<>> channels_;  // by folded name
-  std::vector<std::string> alwaysHidden_;  // folded
+  std::vector<std::string> alwaysHiddenNames_;          // as configured
+  std::vector<std::string> alwaysHidden_;               // folded
   Listener listener_;
   HistorySource historySource_;
 };
-
-// The key of a channel name: ASCII letters folded to lower case, as IRC
-// servers compare names.
-std::string FoldChannelName(std::string_view name);
 
 }  // namespace distline::web

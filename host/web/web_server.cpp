@@ -17,6 +17,7 @@
 #include "host/web/pages.h"
 #include "host/web/request_rate.h"
 #include "host/web/routes.h"
+#include "host/web/turn_view.h"
 
 namespace distline::web {
 namespace {
@@ -260,9 +261,9 @@ class Server final : public WebServer::Impl {
                      ChannelPage(channel, language));
       case Route::Kind::Svg:
         return Reply(request, restinio::status_ok(), "image/svg+xml; charset=utf-8",
-                     MapSvgFile(channel.line, title, language));
+                     MapSvgFile(channel.line, title, language, ActingLabel(channel)));
       case Route::Kind::Png:
-        if (auto png = MapPng(channel.line, language); !png.empty()) {
+        if (auto png = MapPng(channel.line, language, ActingLabel(channel)); !png.empty()) {
           return Reply(request, restinio::status_ok(), "image/png", std::move(png));
         }
         return Reply(request, restinio::status_internal_server_error(),
@@ -288,7 +289,7 @@ class Server final : public WebServer::Impl {
     Secure(*response, "text/event-stream; charset=utf-8")
         .append_header(restinio::http_field::cache_control, "no-store");
     const auto id = request->connection_id();
-    viewers_[id] = Viewer{FoldChannelName(channel.name), response, 0};
+    viewers_[id] = Viewer{channel.key, response, 0};
     Send(id, viewers_[id], std::make_shared<std::string>("retry: 2000\n\n"));
     if (viewers_.contains(id)) Send(id, viewers_[id], MapEvent(channel, language));
     return restinio::request_accepted();
@@ -324,7 +325,7 @@ class Server final : public WebServer::Impl {
   }
 
   void Changed(const TableSnapshot& channel) {
-    const auto key = FoldChannelName(channel.name);
+    const std::string& key = channel.key;
     std::vector<restinio::connection_id_t> watching;
     for (const auto& [id, viewer] : viewers_) {
       if (viewer.channel == key) watching.push_back(id);

@@ -66,6 +66,8 @@ void MapKeeper::Heard(const PlayedChannel& where, std::string_view nick, std::st
     command.identity = identity;
     result = commands_.Run(command);
   }
+  // The notice of a pass names the players of the label that acts now.
+  commands_.NameTurnPlayers(channel, result);
   Deliver({where, nick, own, typed.word, identity}, result);
 }
 
@@ -97,6 +99,11 @@ void MapKeeper::TopicShown(const PlayedChannel& where, std::string_view topic) {
   const std::string before = MapNow(where);
   lineBeforeJoin_[where.channel] = before;
   tables_.SetByOther(where.channel, topic);
+  // A turn order cut to fit: the next command builds on the whole one.
+  TableState* table = tables_.Table(where.channel);
+  if (auto whole = commands_.WithWholeOrder(where.channel, ReadTopic(topic)); whole && table) {
+    table->SetNewest(std::move(*whole));
+  }
   SaveTopic(where, "*", topic, before);
 }
 
@@ -204,8 +211,9 @@ std::vector<std::string> MapKeeper::Picture(const PlayedChannel& where) {
       roundTrip_.NewestLine("*", where.channel, tables_.Table(where.channel));
   PictureRoom room;
   room.columns = 100;
-  return MapAnswerLines(Cp932ToUtf8(line.value_or("")), room, roundTrip_.triggers(),
-                        LanguageOf(where));
+  const std::string map = Cp932ToUtf8(line.value_or(""));
+  const std::string order = ShownOrderOf(ReadTopic(tables_.Newest(where.channel).value_or(""), map));
+  return MapAnswerLines(map, room, roundTrip_.triggers(), LanguageOf(where), order);
 }
 
 void MapKeeper::SaveTopic(const PlayedChannel& where, std::string_view setter,

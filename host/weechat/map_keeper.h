@@ -105,11 +105,11 @@ class MapKeeper {
  private:
   // Delivers the outputs of one result (host/core/result_presentation.h).
   void Deliver(const Asker& asker, const CommandResult& result);
-  void Publish(const Asker& asker, const CommandResult& result);
+  bool Publish(const Asker& asker, const CommandResult& result);
   void TellAsker(const Asker& asker, std::string_view text);
   // A NOTICE to the channel, within its chatter budget.
   void TellChannel(const PlayedChannel& where, std::string_view text);
-  void SendPicture(const PlayedChannel& where, std::string_view map);
+  void SendPicture(const PlayedChannel& where, std::string_view map, std::string_view order);
   void SendHelp(const Asker& asker, const std::vector<std::string>& items);
   bool IsTrigger(std::string_view word) const;
   Language LanguageOf(const PlayedChannel& where) const { return client_.LanguageOf(where); }

@@ -9,6 +9,7 @@
 #include "host/core/map_lines.h"
 #include "host/core/result_presentation.h"
 #include "host/core/text_catalogue.h"
+#include "host/core/topic_budget.h"
 #include "host/weechat/map_keeper.h"
 
 namespace distline::weechat {
@@ -35,17 +36,19 @@ void MapKeeper::Deliver(const Asker& asker, const CommandResult& result) {
       .host = HostKind::Chat,
   };
   std::vector<std::string> help;
+  bool published = true;  // whose turn it is is told only with a topic that went out
   for (const Output& output : PresentResult(result, roundTrip_.triggers(), context)) {
     switch (output.kind) {
       case OutputKind::Log:
         client_.Log(output.text);
         break;
       case OutputKind::Topic:
-        Publish(asker, result);
+        published = Publish(asker, result);
         break;
       case OutputKind::ChannelNotice:
+        if (output.role == OutputRole::TurnNotice && !published) break;
         if (output.role == OutputRole::Map) {
-          SendPicture(asker.where, output.text);
+          SendPicture(asker.where, output.text, output.order);
         } else {
           TellChannel(asker.where, output.text);
         }
@@ -63,29 +66,39 @@ void MapKeeper::Deliver(const Asker& asker, const CommandResult& result) {
 }
 
 // A new line: kept by the store first, so that the next command builds on
-// it even while the TOPIC waits in the client's queue; then out.
-void MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
+// it even while the TOPIC waits in the client's queue; then out. Returns
+// whether it went out.
+bool MapKeeper::Publish(const Asker& asker, const CommandResult& result) {
   const PlayedChannel& where = asker.where;
   const Language language = LanguageOf(where);
   std::size_t limit = kTopicLineRoom - where.channel.size();
   if (const auto topicLength = client_.TopicLimit(where); topicLength && *topicLength < limit) {
     limit = *topicLength;
   }
-  if (result.topic.size() > limit) {
-    return TellAsker(asker, TopicTooLongNotice(language, result.topic.size(), limit));
+  // A turn order too long for the topic leaves out labels before the topic
+  // is refused (topic_budget.h).
+  const std::optional<std::string> topic =
+      TopicWithinBudget(result.topic, result.reply.TextUtf8(), limit, Utf8WireLength);
+  if (!topic) {
+    TellAsker(asker, TopicTooLongNotice(language, result.topic.size(), limit));
+    return false;
   }
   const KeepResult kept = roundTrip_.Keep(SetterWord(asker.nick), where.channel, result);
   if (!kept.stored) {
     client_.Log(NotStoredText(kept.cause, Language::English) + " for " + where.channel);
-    return client_.NoticeChannel(where, NotStoredText(kept.cause, language));
+    client_.NoticeChannel(where, NotStoredText(kept.cause, language));
+    return false;
   }
   commands_.Published({asker.nick, asker.identity}, where.channel, asker.typedWord, result, UnixNow());
-  tables_.Published(where.channel, result.topic, result.topic, Clock::now(),
+  // The channel shows the topic cut to fit; the table keeps it whole, so
+  // the next command builds on the whole order.
+  tables_.Published(where.channel, result.topic, *topic, Clock::now(),
                     /*replacesWaiting=*/false);
   if (TableState* table = tables_.Table(where.channel)) {
     table->lineCp932 = std::string(result.reply.TextCp932());
   }
-  client_.PublishTopic(where, result.topic);
+  client_.PublishTopic(where, *topic);
+  return true;
 }
 
 // What is meant for the player who asked alone. The user's own answers
@@ -102,13 +115,15 @@ void MapKeeper::TellChannel(const PlayedChannel& where, std::string_view text) {
   client_.NoticeChannel(where, text);
 }
 
-// The picture of `map` (normal form, "" for none), drawn to a notice's room.
-void MapKeeper::SendPicture(const PlayedChannel& where, std::string_view map) {
+// The picture of `map` (normal form, "" for none), drawn to a notice's room,
+// and the turn order under it.
+void MapKeeper::SendPicture(const PlayedChannel& where, std::string_view map,
+                            std::string_view order) {
   PictureRoom room;
   room.columns = kChatPictureColumns;
   room.bytes = kNoticeTextBytes;
   for (const std::string& row :
-       MapAnswerLines(map, room, roundTrip_.triggers(), LanguageOf(where))) {
+       MapAnswerLines(map, room, roundTrip_.triggers(), LanguageOf(where), order)) {
     TellChannel(where, row);
   }
 }

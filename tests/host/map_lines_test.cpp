@@ -107,5 +107,31 @@ TEST(MapLines, AnswersWithoutAPicture) {
   }
 }
 
+// Under the picture, the turn order the topic shows, in the channel's
+// language; no order line without a picture to stand under.
+TEST(MapLines, TheTurnOrderStandsUnderThePicture) {
+  const TriggerTable triggers = TriggerTable::Defaults();
+  const struct {
+    const char* name;
+    const char* map;
+    const char* order;
+    Language language;
+    std::vector<std::string> answer;
+  } rows[] = {
+      {"in English", "A-5m-B", "R2 A >B", Language::English,
+       {"A      B", "|--5m--|", "0      5", "R2 A >B"}},
+      {"in Japanese", "A-5m-B", "R12 >A B", Language::Japanese,
+       {"A      B", "|--5m--|", "0      5", "第12ラウンド >A B"}},
+      {"cut short in the topic", "A-5m-B", "R2 >B \u2026+1", Language::English,
+       {"A      B", "|--5m--|", "0      5", "R2 >B \u2026+1"}},
+      {"no order", "A-5m-B", "", Language::English, {"A      B", "|--5m--|", "0      5"}},
+      {"no map", "", "R2 A >B", Language::English, {"No map here: start one with !set,A-5m-B"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(MapAnswerLines(row.map, Room(8), triggers, row.language, row.order), row.answer);
+  }
+}
+
 }  // namespace
 }  // namespace distline

@@ -220,6 +220,77 @@ TEST_F(OwnCommandsTest, ANickTakenByAnotherConnectionGivesNothing) {
   EXPECT_EQ(Shown(SayAs({"dana_", kDana}, "!undo")), "Orc-5m-Dana | R1 >Dana Orc");
 }
 
+// Who may pass the turn on, as the front ends ask: the player of the
+// acting label is known by !iam, an operator (and the console, which counts
+// everyone as one) by `op`.
+TEST_F(OwnCommandsTest, WhoMayPassTheTurn) {
+  const char* const refused =
+      "Not run: only the player of \"Bob\" (who acts now) or a channel operator may do that";
+  const struct {
+    const char* name;
+    const char* nick;
+    const char* word;
+    bool op;
+    const char* shown;
+  } rows[] = {
+      {"the acting player by !iam", "bob", "!next", false, "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann"},
+      {"the acting player in another case", "BOB", "!next", false,
+       "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann"},
+      {"the acting player waits", "bob", "!delay", false, "Orc-5m-Bob-3m-Ann | R1 Orc >Ann Bob"},
+      {"another player", "ann", "!next", false, refused},
+      {"another player's delay", "ann", "!delay", false, refused},
+      {"a player without a label", "eve", "!next", false, refused},
+      {"the acting player steps back", "bob", "!prev", false,
+       "Not run: only a channel operator may change the turn order or end the fight"},
+      {"an operator", "gm", "!next", true, "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann"},
+      {"an operator steps back", "gm", "!prev", true, "Orc-5m-Bob-3m-Ann | R1 >Orc Bob Ann"},
+      {"the console (everyone an operator)", "ann", "!turn,Ann", true,
+       "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    Say("gm", "!set,Orc-5m-Bob-3m-Ann");
+    Say("bob", "!iam,Bob");
+    Say("ann", "!iam,Ann");
+    ASSERT_EQ(Shown(Say("gm", "!order,Orc,Bob,Ann", true)), "Orc-5m-Bob-3m-Ann | R1 >Orc Bob Ann");
+    ASSERT_EQ(Shown(Say("gm", "!next", true)), "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann");
+    EXPECT_EQ(Shown(Say(row.nick, row.word, row.op)), row.shown);
+  }
+}
+
+// A topic found with its order cut to fit: moves keep the segment as it
+// is, a map without its labels takes it out instead of leaving it as text.
+TEST_F(OwnCommandsTest, AnOrderFoundCutShortStaysWhileItsLabelsDo) {
+  library_.Save("gm #room Orc-5m-Bob-3m-Ann");
+  tables_.SetByOther("#room", "Orc-5m-Bob-3m-Ann | R2 >Bob \u2026+2 | notes");
+  EXPECT_EQ(Shown(Say("gm", "!left,1,Bob")), "Orc-4m-Bob-4m-Ann | R2 >Bob \u2026+2 | notes");
+  EXPECT_EQ(Shown(Say("gm", "!del,Bob")), "Orc-8m-Ann | notes");
+}
+
+// The whole order of a topic cut to fit is the newest one the history
+// holds, when it is the one the topic shows.
+TEST_F(OwnCommandsTest, TheHistoryHoldsTheWholeOrderOfATopicCutShort) {
+  Say("gm", "!set,Orc-5m-Bob-3m-Ann");
+  Say("gm", "!order,Orc,Bob,Ann", true);
+  Say("gm", "!next", true);
+  const struct {
+    const char* name;
+    const char* topic;
+    std::optional<std::string> whole;
+  } rows[] = {
+      {"cut short", "Orc-5m-Bob-3m-Ann | R1 >Bob \u2026+2 | notes",
+       "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann | notes"},
+      {"whole already", "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann", std::nullopt},
+      {"another acting label", "Orc-5m-Bob-3m-Ann | R1 >Ann \u2026+2", std::nullopt},
+      {"another round", "Orc-5m-Bob-3m-Ann | R2 >Bob \u2026+2", std::nullopt},
+      {"no order", "Orc-5m-Bob-3m-Ann | notes", std::nullopt},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(commands_.WithWholeOrder("#room", ReadTopic(row.topic)), row.whole);
+  }
+}
+
 TEST_F(OwnCommandsTest, HistoryListsTheLastFiveChanges) {
   EXPECT_EQ(Shown(Say("gm", "!history")), "No changes recorded on #room yet");
   Say("ann", "!set,Orc-9m-Bob");

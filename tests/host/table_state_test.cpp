@@ -84,6 +84,23 @@ TEST(TableStates, OverdueCountsFromPublishingOrLeavingTheQueue) {
   EXPECT_EQ(topics.Overdue(start + 81s, kLimit), (std::vector<std::string>{"#hall", "#room"}));
 }
 
+// The time counts from the oldest line still awaited: once it is back, the
+// next one's time counts; a line given up or overridden is no longer due.
+TEST(TableStates, OverdueFollowsTheOldestLineStillAwaited) {
+  TableStates topics;
+  const TimePoint start{};
+  topics.Published("#room", "1", "1", start, false);
+  topics.Published("#room", "2", "2", start + 20s, false);
+  topics.Published("#hall", "1", "1", start, false);
+  topics.EchoedBack("#room", "1", "1");
+  EXPECT_EQ(topics.Overdue(start + kLimit + 1s, kLimit), std::vector<std::string>{"#hall"});
+  EXPECT_EQ(topics.Overdue(start + 20s + kLimit + 1s, kLimit),
+            (std::vector<std::string>{"#hall", "#room"}));
+  topics.RollBack("#room");
+  topics.SetByOther("#hall", "A-5m-B");
+  EXPECT_TRUE(topics.Overdue(start + 20s + kLimit + 1s, kLimit).empty());
+}
+
 TEST(TableStates, RollBackReturnsToWhatTheChannelShows) {
   TableStates topics;
   EXPECT_EQ(topics.RollBack("#room"), std::nullopt) << "nothing awaited";

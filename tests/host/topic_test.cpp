@@ -133,6 +133,12 @@ TEST(Topic, TextTypedAfterSetFollowsTheNewMap) {
       // an ordinary topic is never lost: it stays behind
       {" | round 2", "Welcome to the battle", "", "Orc-5m-Bob | round 2 | Welcome to the battle"},
       {"   ", "Welcome", "", "Orc-5m-Bob | Welcome"},
+      // the turn order stays before the typed text, with the labels still there
+      {" | round 2", "Orc-1m-Bob | R2 Orc >Bob | round 1", "Orc-1m-Bob",
+       "Orc-5m-Bob | R2 Orc >Bob | round 2"},
+      {" | round 2", "Orc-1m-Ann-1m-Bob | R1 Orc >Ann Bob", "Orc-1m-Ann-1m-Bob",
+       "Orc-5m-Bob | R1 Orc >Bob | round 2"},
+      {" | round 2", "A-1m-B | R1 >A B", "A-1m-B", "Orc-5m-Bob | round 2"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.typed);

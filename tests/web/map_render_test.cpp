@@ -2,11 +2,13 @@
 // keeps a hostile label text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "host/web/escape.h"
+#include "host/web/map_drawing.h"
 #include "host/web/map_json.h"
 #include "host/web/map_svg.h"
 #include "host/web/pages.h"
@@ -115,6 +117,74 @@ TEST(MapJson, CarriesTheTurnOrderTheTopicShows) {
   // Text after a map that names none of its labels is the players' own.
   channel.rest = "R2 >Eve";
   EXPECT_NE(MapJson(channel).find(",\"turn\":null,"), std::string::npos);
+}
+
+// The page lists the order beside the map and marks the acting label in
+// both pictures; a topic cut short leaves the same labels out.
+TEST(Pages, TheTurnOrderStandsBesideTheMapItsActingLabelMarked) {
+  const struct {
+    const char* name;
+    const char* line;
+    const char* rest;
+    Language language;
+    std::vector<std::string> present;
+    std::size_t actingLabels;  // marked labels in the two pictures together
+  } rows[] = {
+      {"whole", "Orc-5m-Bob-3m-Ann", "R2 Orc >Bob Ann | notes", Language::English,
+       {"<h2 class=\"round\" data-round=\"2\">Round 2</h2>", "<li>Orc</li>",
+        "<li class=\"acting\" aria-current=\"step\">Bob <span class=\"acts\">(acts now)",
+        "<li>Ann</li>", ">Bob</text>"},
+       2},
+      {"cut short", "Orc-5m-Bob-3m-Ann", "R3 >Bob \u2026+2", Language::English,
+       {"Round 3", "<li class=\"left-out\">\u2026+2</li>"},
+       2},
+      {"in Japanese", "ゴブリン-5m-太郎", "R1 >ゴブリン 太郎", Language::Japanese,
+       {"第1ラウンド", "aria-label=\"手番の順\"", "ゴブリン <span class=\"acts\">(手番)"},
+       2},
+      {"a label in a melee group", "Orc-5m-[Bob/Ann]", "R1 Orc >Ann", Language::English,
+       {"<li class=\"acting\" aria-current=\"step\">Ann"},
+       2},
+      {"a hostile label stays text", "A-1m-<i>", "R1 A ><i>", Language::English,
+       {"<li class=\"acting\" aria-current=\"step\">&lt;i&gt; "},
+       2},
+      {"no order", "Orc-5m-Bob", "R2 >Eve", Language::English, {}, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TableSnapshot channel;
+    channel.name = "#room";
+    channel.line = row.line;
+    channel.rest = row.rest;
+    const std::string part = ChannelLivePart(channel, row.language);
+    for (const std::string& piece : row.present) {
+      EXPECT_NE(part.find(piece), std::string::npos) << piece << "\n" << part;
+    }
+    EXPECT_EQ(Count(part, "class=\"label acting\""), row.actingLabels) << part;
+    EXPECT_EQ(part.find("class=\"turn\"") != std::string::npos, row.actingLabels > 0);
+    EXPECT_EQ(part.find("<i>"), std::string::npos);
+  }
+}
+
+TEST(MapDrawing, TheActingLabelIsUnderlinedInTheMarksColour) {
+  MapDrawing drawing = DrawAcross("Orc-5m-[Bob/Ann]", "");
+  const std::size_t strokes = drawing.strokes.size();
+  MarkActing(drawing, "Ann");
+  ASSERT_EQ(drawing.strokes.size(), strokes + 1);
+  EXPECT_EQ(drawing.strokes.back().kind, DrawnStroke::Kind::Mark);
+  std::size_t marked = 0;
+  for (const DrawnText& text : drawing.texts) {
+    if (text.acting) {
+      ++marked;
+      EXPECT_EQ(text.text, "Ann");
+    }
+  }
+  EXPECT_EQ(marked, 1u);
+  // A position that reads like the label is no label.
+  MapDrawing numbers = DrawAcross("5-5m-7", "");
+  MarkActing(numbers, "5");
+  EXPECT_EQ(std::count_if(numbers.texts.begin(), numbers.texts.end(),
+                          [](const DrawnText& text) { return text.acting; }),
+            1);
 }
 
 TEST(Escape, KeepsOutsideTextText) {

@@ -37,6 +37,35 @@ TEST(TableBoard, ShowsOnlyChannelsKnownNotToBeSecret) {
   EXPECT_EQ(heard, (std::vector<std::string>{"#room shown", "#room hidden"}));
 }
 
+// The board compares names as it is told to (the IRC server's CASEMAPPING,
+// handed over by the bot): a new fold keys every channel afresh and matches
+// web-hide again.
+TEST(TableBoard, ComparesNamesByTheFoldItIsGiven) {
+  const TableBoard::NameFold bracketsFold = [](std::string_view name) {
+    std::string folded;
+    for (const char c : name) {
+      folded += c == '[' ? '{' : c == ']' ? '}' : (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    return folded;
+  };
+  TableBoard board({"#Staff[1]"});
+  board.SetSecret("#Room[1]", false);
+  board.SetSecret("#staff{1}", false);
+  EXPECT_EQ(board.Visible("#room{1}"), nullptr) << "ASCII case only until told";
+  ASSERT_NE(board.Visible("#ROOM[1]"), nullptr);
+  ASSERT_NE(board.Visible("#staff{1}"), nullptr) << "not the channel web-hide names yet";
+  std::vector<std::string> heard;
+  board.Listen([&heard](const TableSnapshot& channel) {
+    heard.push_back(channel.name + (channel.hidden ? " hidden" : " shown"));
+  });
+  board.UseFold(bracketsFold);
+  ASSERT_NE(board.Visible("#room{1}"), nullptr);
+  EXPECT_EQ(board.Visible("#room{1}")->name, "#Room[1]");
+  EXPECT_EQ(board.Visible("#room{1}")->key, "#room{1}");
+  EXPECT_EQ(board.Visible("#staff{1}"), nullptr) << "web-hide matched under the new fold";
+  EXPECT_EQ(heard, std::vector<std::string>{"#staff{1} hidden"});
+}
+
 TEST(TableBoard, KeepsABoundedHistoryOfChanges) {
   TableBoard board;
   board.SetSecret("#room", false);

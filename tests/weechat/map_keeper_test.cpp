@@ -245,5 +245,55 @@ TEST_F(MapKeeperTest, ATopicSetByHandWhileOursWaitsWinsAndThePlayersAreTold) {
   EXPECT_EQ(library.stored["#room"], "C-1m-D");
 }
 
+// The plugin keeps the turn order as the bot does: a pass is told naming
+// the player of the acting label, a new map with text keeps the order
+// before the text, and an order too long for the topic leaves labels out
+// before the topic is refused.
+TEST_F(MapKeeperTest, TheTurnOrderNamesItsPlayersAndFitsTheTopic) {
+  using Lines = std::vector<std::string>;
+  library.stored["#room"] = "Orc-5m-Bob-3m-Ann";
+  keeper.TopicShown(room, "Orc-5m-Bob-3m-Ann");
+  keeper.Heard(room, "bob", "!iam,Bob", false);
+  keeper.Heard(room, "gm", "!order,Orc,Bob,Ann", false);
+  client.sent.clear();
+  keeper.Heard(room, "gm", "!next", false);
+  EXPECT_EQ(client.sent, (Lines{"TOPIC #room :Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann",
+                                "NOTICE #room :Round 1: Bob (bob) acts"}));
+  client.sent.clear();
+  library.reply = "TOPIC #room Orc-2m-Bob-3m-Ann";
+  keeper.Heard(room, "gm", "!set,Orc-2m-Bob-3m-Ann | round 2 tonight", false);
+  EXPECT_EQ(client.sent,
+            Lines{"TOPIC #room :Orc-2m-Bob-3m-Ann | R1 Orc >Bob Ann | round 2 tonight"});
+
+  // Four labels of 20 bytes: 92 bytes of map, 87 of order.
+  const std::string a(20, 'a'), b(20, 'b'), c(20, 'c'), d(20, 'd');
+  const std::string map = a + "-1m-" + b + "-1m-" + c + "-1m-" + d;
+  library.stored["#room"] = map;
+  keeper.TopicShown(room, map + " | R1 >" + a + " " + b + " " + c + " " + d);
+  client.limit = 150;
+  client.sent.clear();
+  keeper.Heard(room, "gm", "!next", false);
+  ASSERT_FALSE(client.sent.empty());
+  EXPECT_EQ(client.sent.front(), "TOPIC #room :" + map + " | R1 " + a + " >" + b + " \u2026+2");
+  // Not even the acting label alone fits: refused, the store as it was.
+  client.limit = 100;
+  client.sent.clear();
+  keeper.Heard(room, "gm", "!next", false);
+  ASSERT_EQ(client.sent.size(), 1u) << testing::PrintToString(client.sent);
+  EXPECT_TRUE(client.sent.front().starts_with("NOTICE gm :[#room] The map is too long"))
+      << client.sent.front();
+
+  // Found cut short on joining again, the order is whole for the next
+  // command: a label taken off the map leaves the whole order.
+  client.limit.reset();
+  keeper.TopicShown(room, map + " | R1 " + a + " >" + b + " \u2026+2");
+  const std::string withoutC = a + "-1m-" + b + "-2m-" + d;
+  library.reply = "TOPIC #room " + withoutC;
+  client.sent.clear();
+  keeper.Heard(room, "gm", "!del," + c, false);
+  ASSERT_FALSE(client.sent.empty());
+  EXPECT_EQ(client.sent.front(), "TOPIC #room :" + withoutC + " | R1 " + a + " >" + b + " " + d);
+}
+
 }  // namespace
 }  // namespace distline::weechat

@@ -107,6 +107,42 @@ class Game(PluginTest):
             out.write(self.net.buffer_log(channel))
 
 
+class TurnOrder(PluginTest):
+    def test_a_pass_names_the_player_and_a_new_map_keeps_the_order(self):
+        channel = "#fight"
+        self.play([channel], [("plugins.var.distline.channels", "test." + channel)])
+        alice = self.net.player("alice", [channel])
+        carol = self.net.player("carol", [channel])
+        alice.wait_for(lambda line: " JOIN" in line and line.startswith(":carol!"),
+                       "carol's join")
+        self.gm_says(channel, "!set,Orc-5m-Bob-3m-Ann", "Orc-5m-Bob-3m-Ann", alice)
+        since = alice.mark()
+        alice.send("PRIVMSG %s :!iam,Bob" % channel)
+        alice.wait_for(notice_from(GM, "alice", "[#fight] You play Bob in #fight now; a command "
+                                   "without a label acts on Bob"), "the label chosen", since)
+        self.gm_says(channel, "!order,Orc,Bob,Ann", "Orc-5m-Bob-3m-Ann | R1 >Orc Bob Ann", alice)
+
+        # The game master passes Orc's turn: the notice names alice, who
+        # plays Bob, so that her client highlights it.
+        since = alice.mark()
+        self.gm_says(channel, "!next", "Orc-5m-Bob-3m-Ann | R1 Orc >Bob Ann", alice)
+        alice.wait_for(notice_from(GM, channel, "Round 1: Bob (alice) acts"), "the pass", since)
+        since = carol.mark()
+        carol.send("PRIVMSG %s :!next" % channel)
+        carol.wait_for(notice_from(GM, "carol", '[#fight] Not run: only the player of "Bob" '
+                                   "(who acts now) or a channel operator may do that"),
+                       "carol's pass refused", since)
+        self.player_says(alice, channel, "!next", "Orc-5m-Bob-3m-Ann | R1 Orc Bob >Ann")
+
+        # The picture with the order under it, and a new map with text.
+        since = carol.mark()
+        carol.send("PRIVMSG %s :!map" % channel)
+        carol.wait_for(notice_from(GM, channel, "R1 Orc Bob >Ann"), "the order under the map",
+                       since)
+        self.gm_says(channel, "!set,Orc-2m-Bob-3m-Ann | round 2 tonight",
+                     "Orc-2m-Bob-3m-Ann | R1 Orc Bob >Ann | round 2 tonight", alice)
+
+
 class Restart(PluginTest):
     def test_a_restarted_weechat_finds_the_map_again(self):
         channel = "#keep"

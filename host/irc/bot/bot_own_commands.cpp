@@ -131,7 +131,12 @@ std::string BotOwnCommands::LineOf(std::string_view channel, const TableState* t
 // Only a topic that took the map away counts: its first word is no map,
 // so the store holds none after it. A topic with another map in it is a
 // new map set by hand, which !undo does not take back.
-void BotOwnCommands::TopicShown(const ShownTopic& shown, const TableState* table) {
+void BotOwnCommands::TopicShown(const ShownTopic& shown, TableState* table) {
+  if (shown.source == ShownTopic::Source::Found && table != nullptr) {
+    if (auto whole = commands_.WithWholeOrder(shown.channel, shown.parts)) {
+      table->SetNewest(std::move(*whole));
+    }
+  }
   if (shown.source == ShownTopic::Source::Ours) {
     try {
       Confirm(shown.channel, Utf8ToCp932(shown.parts.map));

@@ -86,8 +86,9 @@ class BotOwnCommands {
 
   // A topic the channel now shows; `table` is the channel's, as the topic
   // left it (nullptr when the table is full). The echo of a line of ours
-  // confirms the changes published up to it.
-  void TopicShown(const ShownTopic& shown, const TableState* table);
+  // confirms the changes published up to it; a topic found with its turn
+  // order cut to fit gives the table the whole order to build on.
+  void TopicShown(const ShownTopic& shown, TableState* table);
 
   // The channel will not show the changes published since its last echo
   // (refused, lost, or dropped for a topic set by hand): they leave the

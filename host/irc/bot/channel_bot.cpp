@@ -311,6 +311,7 @@ void ChannelBot::Deliver(const PlayerNames& player, const BotChannel& channel,
   };
   std::vector<std::string> told;
   std::vector<std::string> help;
+  bool published = true;  // whose turn it is is told only with a topic that went out
   for (const Output& output : PresentResult(result, roundTrip_.triggers(), context)) {
     switch (output.kind) {
       case OutputKind::Log:
@@ -321,13 +322,16 @@ void ChannelBot::Deliver(const PlayerNames& player, const BotChannel& channel,
         }
         break;
       case OutputKind::Topic:
-        if (publisher_.Publish(player.nick, argumentWord, channel, result, server)) {
+        published = publisher_.Publish(player.nick, argumentWord, channel, result, server);
+        if (published) {
           ownCommands_.Published(player.nick, player.identity, channel, argumentWord, result);
         }
         break;
       case OutputKind::ChannelNotice:
+        if (output.role == OutputRole::TurnNotice && !published) break;
         if (output.role == OutputRole::Map) {
-          SendMapPicture(output_, channel, output.text, roundTrip_.triggers(), server);
+          SendMapPicture(output_, channel, output.text, output.order, roundTrip_.triggers(),
+                         server);
         } else {
           // The answer to a query is chatter that gives way to moves.
           output_.SendNotice(channel, output.text, server,

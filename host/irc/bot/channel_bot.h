@@ -59,7 +59,7 @@ class ChannelBot {
   // The languages of channels that speak another than the bot's
   // (`[#channel] language = ja`), keyed by the channel as configured.
   void SetChannelLanguages(const std::map<std::string, Language>& languages) {
-    output_.SetChannelLanguages(languages);
+    membership_.SetChannelLanguages(languages);
   }
 
   // Told of every topic a channel now shows (host/core/shown_topic.h),
@@ -79,6 +79,10 @@ class ChannelBot {
   // now, as the bot stops.
   void UseContactFile(const std::filesystem::path& folder) { publisher_.UseContactFile(folder); }
   void KeepContact() { publisher_.KeepContact(membership_.channels(), true); }
+
+  // The channels the bot serves, one record each (channel_records.h),
+  // for the web feed to keep their modes in.
+  ChannelRecords& channels() { return membership_.channels(); }
 
   // !undo, !history and !iam: the history they keep, for its owner to
   // read and write.

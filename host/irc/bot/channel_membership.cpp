@@ -1,6 +1,7 @@
 #include "host/irc/bot/channel_membership.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/core/ascii.h"
 #include "host/core/channel_key.h"
@@ -10,21 +11,12 @@
 
 namespace distline::irc {
 
-void BotChannel::Reset() {
-  joined = awaitingTopic = false;
-  joinWaits.reset();
-  joinScheduled = banLogged = false;
-  lineBeforeJoin.reset();
-  awaitingCreation = false;
-}
-
 ChannelMembership::ChannelMembership(std::vector<std::string> channels, ChannelOutput& output,
                                      const Log& log, Clock now)
     : output_(output), log_(log), now_(std::move(now)) {
   for (std::string& name : channels) {
-    BotChannel& channel = channels_.emplace_back();
-    channel.wire = output_.codec().Encode(name);
-    channel.name = std::move(name);
+    std::string wire = output_.codec().Encode(name);
+    channels_.Add(std::move(name), std::move(wire));
   }
 }
 
@@ -32,12 +24,15 @@ ChannelMembership::ChannelMembership(std::vector<std::string> channels, ChannelO
 // CHANLIMIT would only be refused, so it is logged instead of sent.
 std::vector<std::string> ChannelMembership::JoinLines(const ServerState& server) const {
   std::vector<JoinTarget> targets;
-  targets.reserve(channels_.size());
-  for (const BotChannel& channel : channels_) targets.push_back({channel.wire, ""});
+  targets.reserve(channels_.all().size());
+  for (const BotChannel& channel : channels_.all()) targets.push_back({channel.wire, ""});
   JoinPlan plan = PlanJoins(targets, JoinLimitsOf(server.support));
+  if (plan.overLimit.empty()) return std::move(plan.lines);
+  std::unordered_map<std::string_view, std::string_view> names;  // by the wire name
+  for (const BotChannel& channel : channels_.all()) names.emplace(channel.wire, channel.name);
   for (const std::string& wire : plan.overLimit) {
-    const auto channel = std::ranges::find(channels_, wire, &BotChannel::wire);
-    const std::string& name = channel != channels_.end() ? channel->name : wire;
+    const auto found = names.find(wire);
+    const std::string name(found != names.end() ? found->second : std::string_view(wire));
     log_.Warning("not joining " + name + ": the server's channel limit leaves no room for it");
   }
   return std::move(plan.lines);
@@ -45,15 +40,8 @@ std::vector<std::string> ChannelMembership::JoinLines(const ServerState& server)
 
 void ChannelMembership::Disconnected() {
   // Invitations last as long as the connection they came on.
-  std::erase_if(channels_, [](const BotChannel& channel) { return channel.invited; });
-  for (BotChannel& channel : channels_) channel.Reset();
-}
-
-BotChannel* ChannelMembership::Find(std::string_view wireName, const ServerState& server) {
-  for (BotChannel& channel : channels_) {
-    if (server.support.SameName(channel.wire, wireName)) return &channel;
-  }
-  return nullptr;
+  channels_.EraseInvited();
+  for (BotChannel& channel : channels_.all()) channel.Reset();
 }
 
 bool ChannelMembership::Receive(const Message& message, const ServerState& server) {
@@ -145,13 +133,11 @@ bool ChannelMembership::QueueJoin(const BotChannel& channel) {
 }
 
 // Runs `action` on the channel after `wait`, unless the connection ends
-// first. Channels are only ever added while a connection lasts, so the
-// channel's place in the list still names it then.
+// first or the bot no longer serves the channel then.
 void ChannelMembership::RunLater(BotChannel& channel, std::chrono::milliseconds wait,
                                  std::function<void(BotChannel&)> action) {
-  const std::size_t index = static_cast<std::size_t>(&channel - channels_.data());
-  joinRetry_->runLater(wait, [this, index, action = std::move(action)] {
-    if (index < channels_.size()) action(channels_[index]);
+  joinRetry_->runLater(wait, [this, name = channel.name, action = std::move(action)] {
+    if (BotChannel* later = channels_.FindByName(name)) action(*later);
   });
 }
 
@@ -211,10 +197,7 @@ BotChannel* ChannelMembership::AddInvitedChannel(std::string_view wireName,
                                                  const ServerState& server) {
   const std::string refused = "ignored an invitation to " + std::string(wireName) + " by " +
                               std::string(PrefixNick(invitation.prefix));
-  const auto invitedCount =
-      std::count_if(channels_.begin(), channels_.end(),
-                    [](const BotChannel& channel) { return channel.invited; });
-  if (static_cast<std::size_t>(invitedCount) >= kMaxInvitedChannels) {
+  if (channels_.InvitedCount() >= kMaxInvitedChannels) {
     log_.Warning(refused + ": already in " + std::to_string(kMaxInvitedChannels) +
                  " channels by invitation");
     DeclineInvitation(wireName, invitation, DeclinedInvitation::TooManyChannels, server);
@@ -239,11 +222,7 @@ BotChannel* ChannelMembership::AddInvitedChannel(std::string_view wireName,
     DeclineInvitation(wireName, invitation, DeclinedInvitation::UnusableName, server);
     return nullptr;
   }
-  BotChannel& channel = channels_.emplace_back();
-  channel.name = std::move(name);
-  channel.wire = std::string(wireName);
-  channel.invited = true;
-  return &channel;
+  return &channels_.Add(std::move(name), std::string(wireName), true);
 }
 
 void ChannelMembership::DeclineInvitation(std::string_view wireName, const Message& invitation,
@@ -253,7 +232,7 @@ void ChannelMembership::DeclineInvitation(std::string_view wireName, const Messa
   const auto now = now_();
   std::erase_if(declined_,
                 [now](const auto& entry) { return now - entry.second >= kDeclineInterval; });
-  const std::string key = AsciiLower(inviterWire);
+  const std::string key = server.support.FoldedName(inviterWire);
   if (declined_.contains(key) || declined_.size() >= kMaxDeclined) return;
   declined_[key] = now;
   std::string channel;

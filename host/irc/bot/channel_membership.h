@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "host/core/text_catalogue.h"
-#include "host/irc/wire/backoff.h"
 #include "host/irc/bot/channel_output.h"
+#include "host/irc/bot/channel_records.h"
+#include "host/irc/wire/backoff.h"
 #include "host/irc/wire/log.h"
 #include "host/irc/wire/message.h"
 #include "host/irc/wire/server_state.h"
@@ -43,29 +44,6 @@ inline constexpr std::size_t kMaxInvitedChannels = 20;
 inline constexpr std::chrono::seconds kDeclineInterval{60};
 inline constexpr std::size_t kMaxDeclined = 256;
 
-// One channel the bot serves.
-struct BotChannel : ChannelNames {
-  bool joined = false;
-  bool awaitingTopic = false;     // joined, and no 332 seen yet
-  bool invited = false;           // joined on an invitation, for this connection only
-  std::size_t othersInNames = 0;  // nicks but ours in the names list, while awaitingTopic
-  // The store's line (UTF-8) before the join's topic went in, until the
-  // 333 says who set that topic.
-  std::optional<std::string> lineBeforeJoin;
-  // Joined after being away, found without a topic among others: a MODE
-  // query asks when the server made the channel.
-  bool awaitingCreation = false;
-
-  // Refused JOINs: the growing wait, and whether a ban was logged (once
-  // per connection; a ban is not retried).
-  std::optional<Backoff> joinWaits;
-  bool banLogged = false;
-  // A JOIN waits for its time (a retry after a refusal, a rejoin after a kick).
-  bool joinScheduled = false;
-
-  void Reset();
-};
-
 class ChannelMembership {
  public:
   // `channels` in UTF-8 as configured. `output`, `log` and the codec of
@@ -89,8 +67,12 @@ class ChannelMembership {
   // JOIN; false for any other message.
   bool Receive(const Message& message, const ServerState& server);
 
-  // The channel `wireName` names, or nullptr when the bot does not serve it.
-  BotChannel* Find(std::string_view wireName, const ServerState& server);
+  // The channel `wireName` names, or nullptr when the bot does not serve
+  // it; found by its key under the server's CASEMAPPING, at the same cost
+  // in 5,000 channels as in 10.
+  BotChannel* Find(std::string_view wireName, const ServerState& server) {
+    return channels_.Find(wireName, server.support);
+  }
 
   // 332 for a channel: its topic was shown. The channel, or nullptr.
   BotChannel* TopicShown(std::string_view wireName, const ServerState& server);
@@ -99,7 +81,14 @@ class ChannelMembership {
   // channel, or nullptr when it is not ours or its topic was shown.
   BotChannel* NoTopicShown(std::string_view wireName, const ServerState& server);
 
-  const std::vector<BotChannel>& channels() const { return channels_; }
+  const ChannelRecords& channels() const { return channels_; }
+  ChannelRecords& channels() { return channels_; }
+
+  // The languages of channels that speak another than the bot's
+  // (`[#channel] language = ja`), keyed by the channel as configured.
+  void SetChannelLanguages(const std::map<std::string, Language>& languages) {
+    channels_.SetLanguages(languages);
+  }
 
   // The connection is gone: every channel has to be joined again, and the
   // invitations end with it.
@@ -123,14 +112,15 @@ class ChannelMembership {
   void ScheduleJoin(BotChannel& channel, std::chrono::milliseconds wait);
   bool QueueJoin(const BotChannel& channel);
 
-  std::vector<BotChannel> channels_;
+  ChannelRecords channels_;
   ChannelOutput& output_;
   const Log& log_;
   std::optional<JoinRetry> joinRetry_;
   Membership membership_;
   Clock now_;
-  // When each inviter was last told why the bot stayed out (nick in ASCII
-  // lower case); at most kMaxDeclined inviters are remembered.
+  // When each inviter was last told why the bot stayed out (by the nick
+  // folded as the server folds it); at most kMaxDeclined inviters are
+  // remembered.
   std::map<std::string, std::chrono::steady_clock::time_point> declined_;
 };
 

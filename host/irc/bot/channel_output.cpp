@@ -1,6 +1,5 @@
 #include "host/irc/bot/channel_output.h"
 
-#include "host/core/ascii.h"
 #include "host/core/channel_prefix.h"
 #include "host/core/text_catalogue.h"
 #include "host/irc/wire/line_budget.h"
@@ -80,18 +79,6 @@ bool ChannelOutput::QueueForPlayer(const PlayerNames& player, std::vector<std::s
     queued = true;
   }
   return queued;
-}
-
-void ChannelOutput::SetChannelLanguages(const std::map<std::string, Language>& languages) {
-  channelLanguages_.clear();
-  for (const auto& [channel, language] : languages) {
-    channelLanguages_[AsciiLower(channel)] = language;
-  }
-}
-
-Language ChannelOutput::LanguageOf(const ChannelNames& channel) const {
-  const auto found = channelLanguages_.find(AsciiLower(channel.name));
-  return found == channelLanguages_.end() ? language_ : found->second;
 }
 
 }  // namespace distline::irc

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +20,12 @@
 
 namespace distline::irc {
 
-// The two names of a channel the bot serves.
+// A channel the bot speaks in: its two names, and its language when it
+// is not the bot's own.
 struct ChannelNames {
   std::string name;  // as configured, UTF-8: the channel's key in the store
   std::string wire;  // as sent to the server
+  std::optional<Language> language = {};  // `[#channel] language = ja`
 };
 
 // A player the bot answers on their own.
@@ -82,11 +84,11 @@ class ChannelOutput {
   bool QueueForPlayer(const PlayerNames& player, std::vector<std::string> lines,
                       LineTag::Kind kind);
 
-  // The language a channel is spoken in (`[#channel] language = ja`); the
-  // bot's own language for any other channel. `languages` is keyed by the
-  // channel as configured, in any letter case.
-  void SetChannelLanguages(const std::map<std::string, Language>& languages);
-  Language LanguageOf(const ChannelNames& channel) const;
+  // The language a channel is spoken in; the bot's own unless the
+  // channel has one of its own.
+  Language LanguageOf(const ChannelNames& channel) const {
+    return channel.language.value_or(language_);
+  }
 
   // Tells the watcher that a line was (or could not be) queued outside Queue.
   void Counted(bool accepted) const { queued_(accepted); }
@@ -107,7 +109,6 @@ class ChannelOutput {
   const WireCodec& codec_;
   FloodQueue& paced_;
   std::function<void(bool)> queued_;
-  std::map<std::string, Language> channelLanguages_;  // keyed in ASCII lower case
 };
 
 }  // namespace distline::irc

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 #include "host/core/map_lines.h"
 #include "host/irc/wire/line_budget.h"
@@ -17,11 +16,7 @@ PictureRoom NoticeRoom(const ChannelOutput& output, const ChannelNames& channel,
   room.columns = kChatPictureColumns;
   room.bytes = MaxRelayedText(server.PrefixOrEstimate(), "NOTICE", channel.wire);
   room.encodedSize = [&codec = output.codec()](std::string_view utf8) {
-    try {
-      return codec.Encode(utf8).size();
-    } catch (const EncodingError&) {
-      return std::numeric_limits<std::size_t>::max();  // fits nowhere
-    }
+    return codec.EncodedSize(utf8);  // text it cannot hold fits nowhere
   };
   return room;
 }
@@ -29,10 +24,11 @@ PictureRoom NoticeRoom(const ChannelOutput& output, const ChannelNames& channel,
 }  // namespace
 
 void SendMapPicture(ChannelOutput& output, const ChannelNames& channel, std::string_view map,
-                    const TriggerTable& triggers, const ServerState& server) {
+                    std::string_view order, const TriggerTable& triggers,
+                    const ServerState& server) {
   std::vector<std::string> notices;
   for (const auto& row : MapAnswerLines(map, NoticeRoom(output, channel, server), triggers,
-                                        output.LanguageOf(channel))) {
+                                        output.LanguageOf(channel), order)) {
     std::ranges::move(output.NoticeLines(channel, row, server), std::back_inserter(notices));
   }
   const LineTag tag{LineTag::Kind::Map, channel.name};

@@ -17,8 +17,10 @@
 namespace distline::irc {
 
 // Queues the picture of `map` (UTF-8, normal form; "" when the channel has
-// none) to the channel.
+// none) to the channel, with the turn order it shows (`order`, the topic's
+// segment; "" for none) in the line under it.
 void SendMapPicture(ChannelOutput& output, const ChannelNames& channel, std::string_view map,
-                    const TriggerTable& triggers, const ServerState& server);
+                    std::string_view order, const TriggerTable& triggers,
+                    const ServerState& server);
 
 }  // namespace distline::irc

@@ -48,12 +48,12 @@ void TopicPublisher::UseContactFile(const std::filesystem::path& folder) {
   contactFolder_ = folder;
 }
 
-void TopicPublisher::KeepContact(const std::vector<BotChannel>& channels, bool force) {
+void TopicPublisher::KeepContact(const ChannelRecords& channels, bool force) {
   if (!contactFolder_ || !lastContact_) return;
   constexpr std::time_t kContactSaveInterval = 60;
   if (!force && contactsSaved_ && *lastContact_ - *contactsSaved_ < kContactSaveInterval) return;
   bool any = false;
-  for (const BotChannel& channel : channels) {
+  for (const BotChannel& channel : channels.all()) {
     if (!channel.joined || channel.awaitingTopic || channel.awaitingCreation) continue;
     const std::optional<std::string> topic = tables_.Newest(channel.name);
     if (topic && !topic->empty()) {

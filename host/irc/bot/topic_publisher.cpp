@@ -6,6 +6,7 @@
 #include "host/core/command_text.h"
 #include "host/core/text_catalogue.h"
 #include "host/core/topic.h"
+#include "host/core/topic_budget.h"
 #include "host/irc/bot/join_topic.h"
 #include "host/irc/wire/line_budget.h"
 #include "host/irc/bot/topic_lines.h"
@@ -19,7 +20,17 @@ TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput&
 bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
                              const BotChannel& channel, const CommandResult& result,
                              const ServerState& server) {
-  std::optional<std::string> wire = WireTopic(channel, result.topic, server);
+  // An order too long for the topic leaves out labels before the topic is
+  // refused (topic_budget.h); the table keeps the topic whole, so the next
+  // command builds on the whole order.
+  const std::string fitted =
+      TopicWithinBudget(result.topic, result.reply.TextUtf8(),
+                        MaxTopicBytes(server.Echo(), channel.wire),
+                        [&codec = output_.codec()](std::string_view utf8) {
+                          return codec.EncodedSize(utf8);
+                        })
+          .value_or(result.topic);
+  std::optional<std::string> wire = WireTopic(channel, fitted, server);
   if (!wire) return false;
   const KeepResult kept = roundTrip_.Keep(SetterWord(nick), channel.name, result);
   const Language language = output_.LanguageOf(channel);
@@ -261,13 +272,10 @@ void TopicPublisher::OnDeparture(const LineTag& tag) {
 // A topic that does not come back in time was lost or refused without a
 // word: the store goes back to what the channel shows. The time counts from
 // when the line left the flood queue.
-void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
-                                 const ServerState& server) {
+void TopicPublisher::CheckEchoes(const ChannelRecords& channels, const ServerState& server) {
   for (const std::string& name : tables_.Overdue(now_(), kEchoTimeLimit)) {
-    const auto channel =
-        std::find_if(channels.begin(), channels.end(),
-                     [&name](const BotChannel& each) { return each.name == name; });
-    if (channel == channels.end() || output_.paced().Holds(TopicTag(*channel)) ||
+    const BotChannel* channel = channels.FindByName(name);
+    if (channel == nullptr || output_.paced().Holds(TopicTag(*channel)) ||
         waitingForRoom_.contains(name)) {
       continue;
     }
@@ -282,10 +290,8 @@ void TopicPublisher::CheckEchoes(const std::vector<BotChannel>& channels,
     const std::string name = handSet->first;
     const bool overdue = now_() - handSet->second.since > kEchoTimeLimit;
     ++handSet;
-    const auto channel =
-        std::find_if(channels.begin(), channels.end(),
-                     [&name](const BotChannel& each) { return each.name == name; });
-    if (!overdue || channel == channels.end()) continue;
+    const BotChannel* channel = channels.FindByName(name);
+    if (!overdue || channel == nullptr) continue;
     SettleHandSet(*channel, server);
     if (TableState* table = Table(*channel)) table->topicsAnswered = table->topicsSent;
     ReleaseHeld(*channel, server);

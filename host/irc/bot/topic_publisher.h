@@ -95,7 +95,7 @@ class TopicPublisher {
   // A line left the flood queue.
   void OnDeparture(const LineTag& tag);
   // Rolls back the channels whose topic did not come back in time.
-  void CheckEchoes(const std::vector<BotChannel>& channels, const ServerState& server);
+  void CheckEchoes(const ChannelRecords& channels, const ServerState& server);
 
   // A message came from the server: the time of the last contact.
   void HeardFromServer() { lastContact_ = std::time(nullptr); }
@@ -106,7 +106,7 @@ class TopicPublisher {
   void UseContactFile(const std::filesystem::path& folder);
   // Notes the contact with the channels joined now; written at most once a
   // minute, or at once when `force` (a lost connection, the bot stopping).
-  void KeepContact(const std::vector<BotChannel>& channels, bool force = false);
+  void KeepContact(const ChannelRecords& channels, bool force = false);
   // TOPICs that found the flood queue full wait for room, one per channel;
   // each line that leaves the queue lets one in.
   void FillFreedRoom();

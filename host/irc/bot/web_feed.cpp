@@ -1,58 +1,55 @@
 #include "host/irc/bot/web_feed.h"
 
-#include "host/core/charset.h"
-
 namespace distline::irc {
-namespace {
 
-bool IsChannel(std::string_view name) {
-  return !name.empty() && (name[0] == '#' || name[0] == '&' || name[0] == '+' || name[0] == '!');
-}
-
-}  // namespace
-
-WebFeed::WebFeed(web::TableBoard& board, const WireCodec& codec,
+WebFeed::WebFeed(web::TableBoard& board, ChannelRecords& channels,
                  std::function<void(std::string)> sendNow)
-    : board_(board), codec_(codec), sendNow_(std::move(sendNow)) {}
+    : board_(board), channels_(channels), sendNow_(std::move(sendNow)) {}
+
+void WebFeed::FoldAs(Casemapping mapping) {
+  if (folding_ == mapping) return;
+  folding_ = mapping;
+  board_.UseFold([mapping](std::string_view name) { return FoldName(name, mapping); });
+}
 
 void WebFeed::Receive(const Message& message, const ServerState& server) {
-  try {
-    Follow(message, server);
-  } catch (const EncodingError&) {
-    // A name the network's encoding cannot read: the bot cannot play
-    // there either, and the page shows what it showed.
-  }
-}
-
-void WebFeed::Follow(const Message& message, const ServerState& server) {
+  FoldAs(server.support.casemapping());
   const auto& command = message.command;
+  // :bot!u@h JOIN #room  ->  MODE #room, answered by 324
   if (command == "JOIN" && server.IsMe(message.prefix)) {
-    // :bot!u@h JOIN #room  ->  MODE #room, answered by 324
-    sendNow_("MODE " + std::string(message.Param(0)));
-  } else if (command == "324") {
-    // :irc.example 324 bot #room +nst
-    OnModes(codec_.Decode(message.Param(1)), message.Param(2), true);
-  } else if (command == "MODE" && IsChannel(message.Param(0))) {
-    OnModes(codec_.Decode(message.Param(0)), message.Param(1), false);
-  } else if ((command == "PART" && server.IsMe(message.prefix)) ||
-             (command == "KICK" && server.support.SameName(message.Param(1), server.nick))) {
-    const std::string channel = codec_.Decode(message.Param(0));
-    board_.Forget(channel);
-    modes_.erase(web::FoldChannelName(channel));
+    if (channels_.Find(message.Param(0), server.support) != nullptr) {
+      sendNow_("MODE " + std::string(message.Param(0)));
+    }
+    return;
+  }
+  // :irc.example 324 bot #room +nst
+  const bool allModes = command == "324";
+  if (allModes || command == "MODE") {
+    BotChannel* channel = channels_.Find(message.Param(allModes ? 1 : 0), server.support);
+    if (channel != nullptr) OnModes(*channel, message.Param(allModes ? 2 : 1), allModes);
+    return;
+  }
+  if ((command == "PART" && server.IsMe(message.prefix)) ||
+      (command == "KICK" && server.support.SameName(message.Param(1), server.nick))) {
+    if (BotChannel* channel = channels_.Find(message.Param(0), server.support)) {
+      board_.Forget(channel->name);
+      channel->modes = {};
+    }
   }
 }
 
 void WebFeed::Disconnected() {
-  for (const auto& [channel, modes] : modes_) board_.SetSecret(channel, true);
-  modes_.clear();
+  for (BotChannel& channel : channels_.all()) {
+    if (channel.modes.known) board_.SetSecret(channel.name, true);
+    channel.modes = {};
+  }
 }
 
 // Reads "+nst" (all the modes, from 324) or "-s+p" (a change). Only s and
 // p matter, and neither takes an argument, so the arguments of other
 // modes can be passed over.
-void WebFeed::OnModes(std::string_view channel, std::string_view changes, bool replaceAll) {
-  const auto key = web::FoldChannelName(channel);
-  Modes& modes = modes_[key];
+void WebFeed::OnModes(BotChannel& channel, std::string_view changes, bool replaceAll) {
+  ChannelModes& modes = channel.modes;
   if (replaceAll) modes = {false, false, true};
   bool adding = true;
   for (const char c : changes) {
@@ -62,7 +59,7 @@ void WebFeed::OnModes(std::string_view channel, std::string_view changes, bool r
   }
   // A change before the 324 answer says nothing of the other mode.
   if (!modes.known) return;
-  board_.SetSecret(channel, modes.secret || modes.isPrivate);
+  board_.SetSecret(channel.name, modes.secret || modes.isPrivate);
 }
 
 }  // namespace distline::irc

@@ -90,11 +90,11 @@ IrcClient::IrcClient(asio::io_context& io, const IrcSettings& settings,
   bot_.SetMembership({settings.rejoinAfter, settings.acceptInvites});
   bot_.SetChannelLanguages(settings.channelLanguages);
   bot_.ownCommands().OnChange([this] { historyWriter_.Changed(); });
-  if (board != nullptr) FeedWebPage(*board, codec);
+  if (board != nullptr) FeedWebPage(*board);
 }
 
-void IrcClient::FeedWebPage(web::TableBoard& board, const WireCodec& codec) {
-  webFeed_.emplace(board, codec, [this](std::string line) { SendNow(std::move(line)); });
+void IrcClient::FeedWebPage(web::TableBoard& board) {
+  webFeed_.emplace(board, bot_.channels(), [this](std::string line) { SendNow(std::move(line)); });
   bot_.OnTopicShown([&board](const ShownTopic& shown) { board.Show(shown); });
   board.ReadHistoryFrom([this](std::string_view channel) {
     return web::PageHistory(history().book().Find(channel));
@@ -242,8 +242,10 @@ void IrcClient::Forget() {
   for (const auto& timer : later_) timer->cancel();
   droppedLines_.Flush(log_);
   droppedChatter_.Flush(log_);
-  bot_.Disconnected();
+  // The web feed hides the channels the bot was invited to before the bot
+  // forgets them.
   if (webFeed_) webFeed_->Disconnected();
+  bot_.Disconnected();
   flood_.Clear();
   urgent_.clear();
 }

@@ -95,7 +95,7 @@ class IrcClient {
   asio::awaitable<void> EndingTheConnection(Connection& connection, asio::awaitable<void> loop);
   void EndConnection(Connection& connection);
 
-  void FeedWebPage(web::TableBoard& board, const WireCodec& codec);
+  void FeedWebPage(web::TableBoard& board);
   void SendWhatWaits();
   void AskForLastLines();
   void OnLeavingPong();

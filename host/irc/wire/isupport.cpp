@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "host/core/ascii.h"
 
 namespace distline::irc {
 namespace {
@@ -33,12 +32,26 @@ std::optional<std::size_t> ParseCount(std::string_view text) {
   return count;
 }
 
-// The bytes that rfc1459 and strict-rfc1459 fold, and ascii does not.
-bool FoldsByMapping(char byte) {
-  return std::string_view("[]\\~{}|^").find(byte) != std::string_view::npos;
+// One byte folded under `mapping`.
+constexpr char FoldByte(char byte, Casemapping mapping) {
+  if (byte >= 'A' && byte <= 'Z') return static_cast<char>(byte - 'A' + 'a');
+  if (mapping == Casemapping::Ascii) return byte;
+  switch (byte) {
+    case '[': return '{';
+    case ']': return '}';
+    case '\\': return '|';
+    case '~': return mapping == Casemapping::StrictRfc1459 ? byte : '^';
+    default: return byte;
+  }
 }
 
 }  // namespace
+
+std::string FoldName(std::string_view name, Casemapping mapping) {
+  std::string folded(name);
+  for (char& byte : folded) byte = FoldByte(byte, mapping);
+  return folded;
+}
 
 std::size_t ServerSupport::Apply(const Message& isupport) {
   std::size_t ignored = 0;
@@ -60,7 +73,19 @@ std::size_t ServerSupport::Apply(const Message& isupport) {
         equals == std::string_view::npos ? "" : UnescapeValue(token.substr(equals + 1));
     if (!Set(std::move(key), std::move(value))) ++ignored;
   }
+  ReadCasemapping();
   return ignored;
+}
+
+void ServerSupport::ReadCasemapping() {
+  const auto mapping = Value("CASEMAPPING");
+  if (mapping == "ascii") {
+    casemapping_ = Casemapping::Ascii;
+  } else if (mapping == "strict-rfc1459") {
+    casemapping_ = Casemapping::StrictRfc1459;
+  } else {
+    casemapping_ = Casemapping::Rfc1459;
+  }
 }
 
 bool ServerSupport::Set(std::string key, std::string value) {
@@ -92,38 +117,12 @@ std::optional<std::size_t> ServerSupport::TopicLength() const {
   return ParseCount(*value);
 }
 
-char ServerSupport::Fold(char byte, std::string_view mapping) {
-  byte = AsciiLower(byte);
-  if (mapping == "ascii") return byte;
-  switch (byte) {
-    case '[': return '{';
-    case ']': return '}';
-    case '\\': return '|';
-    case '~': return mapping == "strict-rfc1459" ? byte : '^';
-    default: return byte;
-  }
-}
-
 bool ServerSupport::SameName(std::string_view a, std::string_view b) const {
   if (a.size() != b.size()) return false;
-  // The bot finds a channel by comparing its name with each of its
-  // channels, so most comparisons are of equal bytes or of names that differ
-  // in a digit. Every mapping folds A-Z alike; only where a byte the
-  // mappings treat differently meets another byte is the server's mapping
-  // looked up.
-  std::optional<std::string_view> mapping;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] == b[i]) continue;
-    if (!FoldsByMapping(a[i]) && !FoldsByMapping(b[i])) {
-      if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-      continue;
+    if (a[i] != b[i] && FoldByte(a[i], casemapping_) != FoldByte(b[i], casemapping_)) {
+      return false;
     }
-    if (!mapping) {
-      const auto found = values_.find(std::string_view("CASEMAPPING"));
-      mapping = found == values_.end() ? std::string_view("rfc1459")
-                                       : std::string_view(found->second);
-    }
-    if (Fold(a[i], *mapping) != Fold(b[i], *mapping)) return false;
   }
   return true;
 }

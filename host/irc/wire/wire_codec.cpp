@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "host/core/ascii.h"
@@ -75,6 +76,14 @@ std::string WireCodec::Decode(std::string_view wire) const {
 std::string WireCodec::Encode(std::string_view utf8) const {
   if (encoding_ == WireEncoding::Iso2022Jp) return encoder_.Convert(ToJisForms(utf8));
   return encoder_.Convert(utf8);
+}
+
+std::size_t WireCodec::EncodedSize(std::string_view utf8) const {
+  try {
+    return Encode(utf8).size();
+  } catch (const EncodingError&) {
+    return std::numeric_limits<std::size_t>::max();
+  }
 }
 
 }  // namespace distline::irc

@@ -4,6 +4,7 @@
 // host core, so a CP932 network still goes the same way.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ class WireCodec {
   std::string Encode(std::string_view utf8) const;
 
   WireEncoding encoding() const { return encoding_; }
+
+  // The bytes `utf8` takes on the wire; the largest size for text the
+  // encoding cannot hold, which then fits no budget.
+  std::size_t EncodedSize(std::string_view utf8) const;
 
  private:
   WireEncoding encoding_;

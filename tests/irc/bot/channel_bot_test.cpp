@@ -180,6 +180,42 @@ TEST_F(ChannelBotTest, TriggerBecomesOneCallWithTheFirstWord) {
   }
 }
 
+// The bot finds its channel in a server's line by the name the server
+// folds as its CASEMAPPING says: #Battle[1] and #battle{1} are one channel
+// under rfc1459 and two under ascii, also when the CASEMAPPING changes
+// after the channels are known (a reconnect to a server that folds
+// otherwise).
+TEST_F(ChannelBotTest, FindsItsChannelAsTheServerFoldsNames) {
+  struct Row {
+    const char* casemappings;  // the 005s in turn, before the join
+    bool oneChannel;
+  };
+  const std::vector<Row> rows = {
+      {"rfc1459", true},
+      {"ascii", false},
+      {"strict-rfc1459", true},
+      {"ascii rfc1459", true},
+      {"rfc1459 ascii", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.casemappings);
+    bot_ = std::make_unique<ChannelBot>(std::vector<std::string>{"#Battle[1]"}, language_,
+                                        roundTrip_, *codec_, log_, paced_, [](bool) {},
+                                        [this] { return now_; });
+    std::istringstream casemappings(row.casemappings);
+    for (std::string casemapping; casemappings >> casemapping;) {
+      Receive(":irc.test 005 distbot CASEMAPPING=" + casemapping + " :are supported");
+      Receive(":alice!a@h PRIVMSG #room :hello");  // a line under this mapping
+    }
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :#battle{1}");
+    Receive(":irc.test 332 distbot #battle{1} :A-4m-B");
+    Clear();
+    Receive(":alice!a@h PRIVMSG #battle{1} :!right,1,A");
+    const std::vector<Call> expected{{CommandExport::Move, "alice #Battle[1] !right,1,A"}};
+    EXPECT_EQ(calls_, row.oneChannel ? expected : std::vector<Call>{});
+  }
+}
+
 TEST_F(ChannelBotTest, OtherMessagesCallNothing) {
   const std::vector<std::string> lines = {
       ":alice!a@h PRIVMSG #room :hello there",
@@ -272,6 +308,58 @@ TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
   EXPECT_EQ(sent_[0], "NOTICE #room :The map is too long for the topic, so it is not published "
                       "(101/100 bytes): cut 1 bytes with shorter labels, fewer characters or "
                       "less text after the map");
+}
+
+// A turn order too long for the topic leaves out the labels after the
+// acting one before the topic is refused, counted as the wire counts; a
+// pass whose topic is refused is told to nobody.
+TEST_F(ChannelBotTest, ATooLongOrderIsCutBeforeTheTopicIsRefused) {
+  // Four labels of 20 bytes: 92 bytes of map, 87 of order.
+  const std::string a(20, 'a'), b(20, 'b'), c(20, 'c'), d(20, 'd');
+  const std::string map = a + "-1m-" + b + "-1m-" + c + "-1m-" + d;
+  library_.stored["#room"] = map;
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :" + map + " | R1 >" + a + " " + b + " " + c + " " + d);
+  Receive(":irc.test 353 distbot = #room :@gm distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  Receive(":irc.test 005 distbot TOPICLEN=150 :are supported");
+  Clear();
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  ASSERT_EQ(sent_.size(), 2u) << testing::PrintToString(sent_);
+  const std::string cut = map + " | R1 " + a + " >" + b + " \u2026+2";
+  EXPECT_EQ(sent_[0], "TOPIC #room :" + cut);
+  EXPECT_EQ(sent_[1], "NOTICE #room :Round 1: " + b + " acts");
+  Echo("TOPIC #room :" + cut);
+
+  // The whole order is the history's: the next pass goes on from it, and
+  // with no room for even the acting label the topic is refused.
+  Receive(":irc.test 005 distbot TOPICLEN=100 :are supported");
+  Clear();
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  ASSERT_EQ(sent_.size(), 1u) << testing::PrintToString(sent_);
+  EXPECT_TRUE(sent_[0].starts_with("NOTICE #room :The map is too long for the topic")) << sent_[0];
+  Receive(":irc.test 005 distbot TOPICLEN=490 :are supported");
+  Clear();
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  ASSERT_EQ(sent_.size(), 2u) << testing::PrintToString(sent_);
+  EXPECT_EQ(sent_[0], "TOPIC #room :" + map + " | R1 " + a + " " + b + " >" + c + " " + d);
+  Echo("TOPIC #room :" + map + " | R1 " + a + " " + b + " >" + c + " " + d);
+
+  // Found cut short on joining again, the order is whole for the next
+  // command: a label taken off the map leaves the whole order.
+  Receive(":irc.test 005 distbot TOPICLEN=150 :are supported");
+  Receive(":distbot!~distbot@127.0.0.1 PART #room");
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :" + map + " | R1 " + a + " " + b + " >" + c +
+          " \u2026+1");
+  Receive(":irc.test 353 distbot = #room :@gm distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  Clear();
+  const std::string withoutB = a + "-2m-" + c + "-1m-" + d;
+  reply_ = "TOPIC #room " + withoutB;
+  Receive(":gm!g@h PRIVMSG #room :!del," + b);
+  ASSERT_FALSE(sent_.empty());
+  EXPECT_EQ(sent_[0], "TOPIC #room :" + withoutB + " | R1 " + a + " >" + c + " " + d);
 }
 
 TEST_F(ChannelBotTest, EveryTopicGoesToSave) {

@@ -9,9 +9,9 @@ namespace {
 class WebFeedTest : public ::testing::Test {
  protected:
   WebFeedTest()
-      : codec_(WireEncoding::Utf8),
-        feed_(board_, codec_, [this](std::string line) { sent_.push_back(std::move(line)); }) {
+      : feed_(board_, channels_, [this](std::string line) { sent_.push_back(std::move(line)); }) {
     server_.nick = "distbot";
+    channels_.Add("#room", "#room");
   }
 
   void Hear(std::string_view line) { feed_.Receive(*ParseMessage(line), server_); }
@@ -24,7 +24,7 @@ class WebFeedTest : public ::testing::Test {
   }
 
   web::TableBoard board_;
-  WireCodec codec_;
+  ChannelRecords channels_;
   std::vector<std::string> sent_;
   WebFeed feed_;
   ServerState server_;
@@ -51,6 +51,30 @@ TEST_F(WebFeedTest, SecretAndPrivateChannelsAreHidden) {
     EXPECT_EQ(Shown("#room"), row.shown);
   }
   EXPECT_EQ(sent_, std::vector<std::string>{"MODE #room"}) << "asked after the join";
+}
+
+// The modes reach the channel's record, and the page its configured
+// name, as the server folds names: #battle{1} is #Battle[1] under rfc1459
+// and another channel under ascii.
+TEST_F(WebFeedTest, ModesFindTheChannelAsTheServerFoldsItsName) {
+  const struct {
+    const char* casemapping;
+    const char* shown;
+  } rows[] = {
+      {"rfc1459", "A-5m-B by "},
+      {"ascii", "hidden"},
+  };
+  channels_.Add("#Battle[1]", "#Battle[1]");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.casemapping);
+    server_.support.Apply(*ParseMessage(":irc.test 005 distbot CASEMAPPING=" +
+                                        std::string(row.casemapping) + " :ok"));
+    feed_.Disconnected();
+    board_.Changed("#Battle[1]", {"A-5m-B", ""}, "", "", {});
+    Hear(":irc.test 324 distbot #BATTLE{1} +nt");
+    EXPECT_EQ(Shown("#battle{1}"), row.shown);
+    EXPECT_EQ(Shown("#Battle[1]"), row.shown);
+  }
 }
 
 }  // namespace

@@ -1381,6 +1381,172 @@ TEST_F(IrcEndToEnd, TheTurnOrderPassesInTheTopic) {
   EXPECT_EQ(Command("#battle", "!undo").Param(1), "Orc-8m-Ann | R1 Orc >Ann");
 }
 
+// A fight of three rounds with a game master (tester, an operator) and two
+// players who chose their labels with !iam: each passes their own turn, a
+// pass by the other is refused, !delay lets Ann go first, !map shows the
+// order under the picture, and a new map with text keeps the order.
+TEST_F(IrcEndToEnd, AFightOfThreeRoundsIsPassedOnByItsPlayers) {
+  StartServer();
+  PlayIn("#battle");
+  ScriptedClient bob(server_->port(), "bob");
+  bob.Join("#battle");
+  ScriptedClient ann(server_->port(), "ann");
+  ann.Join("#battle");
+  // What the channel reads next, as tester sees it.
+  const auto channelSays = [&] {
+    const auto line = player_->NextFrom(kBot, "#battle");
+    return line ? std::string(line->Param(1)) : std::string("(nothing)");
+  };
+  // What the bot tells `client` alone.
+  const auto told = [&](ScriptedClient& client, const std::string& nick, const std::string& text) {
+    client.Send("PRIVMSG #battle :" + text);
+    const auto line = client.WaitFor(Is("NOTICE", kBot, nick));
+    return line ? std::string(line->Param(1)) : std::string("(nothing)");
+  };
+  const auto say = [](ScriptedClient& client, const std::string& text) {
+    client.Send("PRIVMSG #battle :" + text);
+  };
+  const std::string map = "Orc-5m-Bob-3m-Ann";
+  const std::string onlyBob =
+      "[#battle] Not run: only the player of \"Bob\" (who acts now) or a channel operator may "
+      "do that";
+
+  say(*player_, "!set," + map);
+  EXPECT_EQ(channelSays(), map);
+  EXPECT_EQ(told(bob, "bob", "!iam,Bob"),
+            "[#battle] You play Bob in #battle now; a command without a label acts on Bob");
+  EXPECT_EQ(told(ann, "ann", "!iam,Ann"),
+            "[#battle] You play Ann in #battle now; a command without a label acts on Ann");
+  say(*player_, "!order,Orc,Bob,Ann");
+  EXPECT_EQ(channelSays(), map + " | R1 >Orc Bob Ann");
+  EXPECT_EQ(channelSays(), "Round 1: Orc acts");
+  say(*player_, "!next");  // the game master plays Orc
+  EXPECT_EQ(channelSays(), map + " | R1 Orc >Bob Ann");
+  EXPECT_EQ(channelSays(), "Round 1: Bob (bob) acts");
+  EXPECT_EQ(told(ann, "ann", "!next"), onlyBob);
+  say(bob, "!next");
+  EXPECT_EQ(channelSays(), map + " | R1 Orc Bob >Ann");
+  EXPECT_EQ(channelSays(), "Round 1: Ann (ann) acts");
+  say(ann, "!next");
+  EXPECT_EQ(channelSays(), map + " | R2 >Orc Bob Ann");
+  EXPECT_EQ(channelSays(), "Round 2: Orc acts");
+  say(*player_, "!next");
+  EXPECT_EQ(channelSays(), map + " | R2 Orc >Bob Ann");
+  EXPECT_EQ(channelSays(), "Round 2: Bob (bob) acts");
+  EXPECT_EQ(told(ann, "ann", "!delay"), onlyBob);
+  say(bob, "!delay");  // Bob waits for Ann
+  EXPECT_EQ(channelSays(), map + " | R2 Orc >Ann Bob");
+  EXPECT_EQ(channelSays(), "Round 2: Ann (ann) acts");
+  say(ann, "!next");
+  EXPECT_EQ(channelSays(), map + " | R2 Orc Ann >Bob");
+  EXPECT_EQ(channelSays(), "Round 2: Bob (bob) acts");
+  say(bob, "!next");
+  EXPECT_EQ(channelSays(), map + " | R3 >Orc Ann Bob");
+  EXPECT_EQ(channelSays(), "Round 3: Orc acts");
+  EXPECT_EQ(told(ann, "ann", "!turn,Ann"),
+            "[#battle] Not run: only a channel operator may change the turn order or end the "
+            "fight");
+
+  // The picture, and the order under it as the fourth line of one piece.
+  say(ann, "!map");
+  EXPECT_TRUE(channelSays().starts_with("Orc "));
+  EXPECT_TRUE(channelSays().starts_with("|-"));
+  EXPECT_TRUE(channelSays().starts_with("0 "));
+  EXPECT_EQ(channelSays(), "R3 >Orc Ann Bob");
+
+  // A new map with text after it: the order stays between them.
+  say(*player_, "!set,Orc-2m-Ann-3m-Bob | round 3 tonight");
+  EXPECT_EQ(channelSays(), "Orc-2m-Ann-3m-Bob | R3 >Orc Ann Bob | round 3 tonight");
+  say(*player_, "!next");
+  EXPECT_EQ(channelSays(), "Orc-2m-Ann-3m-Bob | R3 Orc >Ann Bob | round 3 tonight");
+  EXPECT_EQ(channelSays(), "Round 3: Ann (ann) acts");
+}
+
+// The bot stops in round 2 and comes back in round 2 with the same acting
+// label: the topic holds the order, the history file who plays it and the
+// passes to take back.
+TEST_F(IrcEndToEnd, ARestartInRoundTwoComesBackInRoundTwo) {
+  StartServer();
+  PlayIn("#battle");
+  ScriptedClient bob(server_->port(), "bob");
+  bob.Join("#battle");
+  const std::string map = "Orc-5m-Bob-3m-Ann";
+  EXPECT_EQ(Command("#battle", "!set," + map).Param(1), map);
+  bob.Send("PRIVMSG #battle :!iam,Bob");
+  ASSERT_TRUE(bob.WaitFor(Is("NOTICE", kBot, "bob")));
+  EXPECT_EQ(Command("#battle", "!order,Orc,Bob,Ann").Param(1), map + " | R1 >Orc Bob Ann");
+  for (const char* order : {"R1 Orc >Bob Ann", "R1 Orc Bob >Ann", "R2 >Orc Bob Ann",
+                            "R2 Orc >Bob Ann"}) {
+    player_->NextFrom(kBot, "#battle");  // the notice of the pass before
+    EXPECT_EQ(Command("#battle", "!next").Param(1), map + " | " + order);
+  }
+  ASSERT_TRUE(player_->NextFrom(kBot, "#battle"));
+
+  EXPECT_EQ(StopBot(), 0);
+  ASSERT_TRUE(player_->WaitFor(Is("QUIT", kBot)));
+  StartBot("channels = #battle");
+  GiveOps("#battle", kBot);
+  EXPECT_EQ(ShownTopic(*player_, "#battle"), map + " | R2 Orc >Bob Ann");
+  EXPECT_EQ(Command("#battle", "!order").Param(1),
+            "Turn order, round 2: Orc, Bob (acts), Ann");
+  // Bob is still Bob's player, and passes on.
+  bob.Send("PRIVMSG #battle :!next");
+  EXPECT_EQ(player_->NextFrom(kBot, "#battle")->Param(1), map + " | R2 Orc Bob >Ann");
+  EXPECT_EQ(player_->NextFrom(kBot, "#battle")->Param(1), "Round 2: Ann acts");
+  EXPECT_EQ(Command("#battle", "!undo").Param(1), map + " | R2 Orc >Bob Ann");
+  EXPECT_EQ(player_->NextFrom(kBot, "#battle")->Param(1), "Round 2: Bob (bob) acts");
+}
+
+// An order too long for the topic leaves out the labels after the acting
+// one and is published; the whole order stays in the history, so passes go
+// on from it. A topic too long even so is refused as any other.
+TEST_F(IrcEndToEnd, ATooLongOrderLeavesOutLabelsBeforeTheTopicIsRefused) {
+  StartServer();
+  PlayIn("#long");
+  const std::size_t relayed = 510 - (1 + botPrefix_.size() + std::string(" TOPIC #long :").size());
+  const std::size_t onJoin = 510 - std::string(":").size() - std::string(kServerName).size() -
+                             std::string(" 332 distbot #long :").size();
+  const std::size_t limit = std::min({std::size_t{490}, relayed, onJoin});
+  // Six labels of 50 bytes: the map takes 320 bytes, the whole order 309.
+  std::vector<std::string> labels;
+  std::string map;
+  std::string order = "!order";
+  for (char letter = 'A'; letter < 'G'; ++letter) {
+    labels.push_back(std::string(49, letter) + "x");
+    map += (map.empty() ? "" : "-1m-") + labels.back();
+    order += "," + labels.back();
+  }
+  EXPECT_EQ(Command("#long", "!set," + map).Param(1), map);
+  Message answer = Command("#long", order);
+  ASSERT_EQ(answer.command, "TOPIC") << answer.Param(1);
+  std::string topic(answer.Param(1));
+  EXPECT_LE(topic.size(), limit);
+  EXPECT_TRUE(topic.starts_with(map + " | R1 >" + labels[0] + " ")) << topic;
+  EXPECT_NE(topic.find(" \u2026+"), std::string::npos) << topic;
+  EXPECT_EQ(player_->NextFrom(kBot, "#long")->Param(1), "Round 1: " + labels[0] + " acts");
+
+  // The next pass builds on the whole order the history keeps.
+  answer = Command("#long", "!next");
+  topic = answer.Param(1);
+  EXPECT_TRUE(topic.starts_with(map + " | R1 " + labels[0] + " >" + labels[1])) << topic;
+  EXPECT_NE(topic.find(" \u2026+"), std::string::npos) << topic;
+  EXPECT_EQ(player_->NextFrom(kBot, "#long")->Param(1), "Round 1: " + labels[1] + " acts");
+  EXPECT_EQ(Command("#long", "!order").Param(1),
+            "Turn order, round 1: " + labels[0] + ", " + labels[1] + " (acts), " + labels[2] +
+                ", " + labels[3] + ", " + labels[4] + ", " + labels[5]);
+
+  // A map that leaves no room for even the acting label: refused, the
+  // store and the topic as they were.
+  const LongLine tooLong = LineOfLength(limit - 8);
+  EXPECT_EQ(Command("#long", "!set,AA-1m-AB").Param(1), "AA-1m-AB");
+  EXPECT_EQ(Command("#long", "!order,AA,AB").Param(1), "AA-1m-AB | R1 >AA AB");
+  player_->NextFrom(kBot, "#long");
+  answer = Command("#long", "!set," + tooLong.typed);
+  EXPECT_EQ(answer.command, "NOTICE");
+  EXPECT_TRUE(answer.Param(1).starts_with("The map is too long for the topic")) << answer.Param(1);
+  EXPECT_EQ(Stored("#long"), "AA-1m-AB");
+}
+
 // A map of one label is not kept by the store: the bot says so, and the
 // map stays as it was instead of vanishing at the next command.
 // A store that stops taking writes while the bot plays (a full disk, a

@@ -70,13 +70,32 @@ TEST(IrcServerSupport, CaseMappings) {
       {"ascii", "#T0001", "#t0001", true},
       {nullptr, "#\xC3\xA9", "#\xC3\x89", false},  // é and É: only ASCII letters fold
       {nullptr, "#a[", "#ax", false},
+      {nullptr, "#Battle[1]", "#battle{1}", true},
+      {"rfc1459", "#Battle[1]", "#battle{1}", true},
+      {"ascii", "#Battle[1]", "#battle{1}", false},
+      {"unknown-mapping", "#a[~", "#A{^", true},  // read as rfc1459
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.a) + " " + std::string(row.b));
     ServerSupport support;
     if (row.mapping) support.Apply(Isupport({std::string("CASEMAPPING=") + row.mapping}));
     EXPECT_EQ(support.SameName(row.a, row.b), row.same);
+    EXPECT_EQ(support.FoldedName(row.a) == support.FoldedName(row.b), row.same);
   }
+}
+
+// A later 005 changes the mapping, and one that withdraws it brings the
+// default back.
+TEST(IrcServerSupport, CasemappingFollowsTheLatestAnnouncement) {
+  ServerSupport support;
+  EXPECT_EQ(support.casemapping(), Casemapping::Rfc1459);
+  support.Apply(Isupport({"CASEMAPPING=ascii"}));
+  EXPECT_EQ(support.casemapping(), Casemapping::Ascii);
+  EXPECT_EQ(support.FoldedName("#Battle[1]~"), "#battle[1]~");
+  support.Apply(Isupport({"CASEMAPPING=strict-rfc1459"}));
+  EXPECT_EQ(support.FoldedName("#Battle[1]~"), "#battle{1}~");
+  support.Apply(Isupport({"-CASEMAPPING"}));
+  EXPECT_EQ(support.FoldedName("#Battle[1]~"), "#battle{1}^");
 }
 
 }  // namespace
