@@ -82,7 +82,8 @@ def count_events(trace):
         if not match:
             continue
         call, arguments = match.group(3), match.group(4)
-        if call in ("read", "recvfrom", "recvmsg", "readv") and ("socket:" in arguments or "TCP" in arguments):
+        from_socket = "socket:" in arguments or "TCP" in arguments
+        if call in ("read", "recvfrom", "recvmsg", "readv") and from_socket:
             kind = event_of(arguments)
             if kind:
                 current = kind
@@ -95,6 +96,7 @@ def count_events(trace):
 
 
 def summary_of(path):
+    """The summary strace -C writes at the end of its log."""
     text = path.read_text(errors="replace")
     start = text.find("% time")
     return text[start:] if start >= 0 else "(no summary)"
