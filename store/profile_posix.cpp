@@ -37,6 +37,7 @@
 
 #include "distance.h"
 #include "store/ini_text.h"
+#include "store/line_blocks.h"
 #include "store/profile.h"
 #include "store/store_path.h"
 #include "store/utf8_profile_text.h"
@@ -273,60 +274,6 @@ class WriterLock {
   bool locked_ = false;
 };
 
-// The store file is read a block at a time into this much of the stack.
-// Reading it whole would take a buffer as large as the file on every call,
-// which a host's C library may well map afresh each time; those fresh pages
-// cost many times the read itself. A line longer than a block is read with
-// the whole file instead.
-constexpr std::size_t kReadBlock = 32 * 1024;
-
-// How reading a file's lines block by block ended.
-enum class BlockRead { kDone, kFailed, kLineTooLong };
-
-// Reads the file open at `fd` from where it stands a block at a time into
-// `block`. `begin` sees the first bytes (the three of a UTF-8 mark, or all
-// of a shorter file) and may take the mark off; it returns false when
-// nothing more is to be read. `feed` gets each block's whole lines (at the
-// end of the file, what is left, which may end without a line feed) and
-// returns true once it needs no more. A block is looked at up to its last
-// line feed; the unfinished line after it moves to the front for the next
-// read.
-template <typename Begin, typename Feed>
-BlockRead ReadLinesInBlocks(int fd, char (&block)[kReadBlock], Begin begin, Feed feed) {
-  std::size_t held = 0;  // bytes in the block not looked at yet
-  std::size_t total = 0;
-  bool begun = false;
-  for (;;) {
-    const ssize_t got = ::read(fd, block + held, kReadBlock - held);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return BlockRead::kFailed;
-    const bool end = got == 0;
-    held += static_cast<std::size_t>(got);
-    total += static_cast<std::size_t>(got);
-    if (total > kLargestFile) return BlockRead::kFailed;  // it grew since its size was taken
-    if (!begun) {
-      if (!end && held < kUtf8ByteOrderMark.size()) continue;
-      std::string_view head(block, held);
-      if (!begin(head)) return BlockRead::kDone;
-      held = head.size();
-      std::memmove(block, head.data(), held);
-      begun = true;
-    }
-    const std::string_view text(block, held);
-    const std::size_t lastFeed = text.rfind('\n');
-    const std::size_t whole =
-        end ? text.size() : lastFeed == std::string_view::npos ? 0 : lastFeed + 1;
-    if (whole == 0 && !end) {
-      if (held < kReadBlock) continue;
-      return BlockRead::kLineTooLong;
-    }
-    if (feed(text.substr(0, whole)) || end) return BlockRead::kDone;
-    const std::string_view rest = text.substr(whole);
-    std::memmove(block, rest.data(), rest.size());
-    held = rest.size();
-  }
-}
-
 // The UTF-8 form of `text` that a file with the UTF-8 mark needs, or the
 // text itself for any other file; nothing when it has no UTF-8 form.
 std::optional<std::string> InFileText(std::string_view text, bool utf8) {
@@ -350,7 +297,7 @@ std::optional<std::string> LookUp(int fd, std::string_view section, std::string_
     return fileKey.has_value();  // a key without a UTF-8 form has no value there
   };
   auto feed = [&](std::string_view lines) { return search->Feed(lines); };
-  const BlockRead read = ReadLinesInBlocks(fd, block, begin, feed);
+  const BlockRead read = ReadLinesInBlocks(fd, block, kLargestFile, begin, feed);
   *lineTooLong = read == BlockRead::kLineTooLong;
   if (read != BlockRead::kDone) return std::nullopt;
   if (!search || !search->value()) return std::string();
@@ -458,7 +405,7 @@ std::optional<FileEdit> EditInBlocks(int fd, const struct stat& status, std::str
     known = search->Feed(lines);
     return known;
   };
-  const BlockRead read = ReadLinesInBlocks(fd, block, begin, feed);
+  const BlockRead read = ReadLinesInBlocks(fd, block, kLargestFile, begin, feed);
   *lineTooLong = read == BlockRead::kLineTooLong;
   if (read != BlockRead::kDone || !search) return std::nullopt;
   result.textSize = static_cast<std::size_t>(status.st_size) - result.mark.size();
