@@ -1516,6 +1516,27 @@ TEST_F(ChannelBotTest, MapIsDrawnFromTheNewestLine) {
   EXPECT_NE(sent_[1].find("9m"), std::string::npos) << sent_[1];
 }
 
+// Joining a channel that shows the stored line reads the store once and
+// writes nothing; the first move there then reads it only in the command
+// itself and to confirm its Save, and the echo of its TOPIC not at all.
+TEST_F(ChannelBotTest, JoinReadsTheStoreOnceAndAMoveOnlyForItsCommandAndItsSave) {
+  library_.stored["#room"] = "A-5m-B";
+  Join("A-5m-B | Friday");
+  Receive(":irc.test 333 distbot #room bob 1700000000");
+  EXPECT_EQ(library_.Written(true), std::vector<std::string>{"Move * #room look,0"});
+  EXPECT_TRUE(library_.saves.empty());
+
+  library_.all.clear();
+  Clear();
+  reply_ = "TOPIC #room A-9m-B";
+  Receive(":bob!b@h PRIVMSG #room :!right,4,B");
+  ASSERT_EQ(sent_, std::vector<std::string>{"TOPIC #room :A-9m-B | Friday"});
+  Echo("TOPIC #room :A-9m-B | Friday");
+  EXPECT_EQ(library_.Written(true), (std::vector<std::string>{"Move bob #room !right,4,B",
+                                                              "Move bob #room look,0"}));
+  EXPECT_EQ(saves_.size(), 1u);
+}
+
 TEST_F(ChannelBotTest, MapOfAChannelWithoutOneSaysHowToStart) {
   Join();
   Receive(":irc.test 331 distbot #room :No topic is set");
