@@ -425,7 +425,8 @@ def run_side(args, scratch, rows, growth):
                          f"{count} channels",
                          spread([setting.first_answer / setting.last_join]),
                          f"last JOIN {setting.last_join:.2f} s, answer "
-                         f"{setting.first_answer:.2f} s after start"))
+                         f"{setting.first_answer:.2f} s after start "
+                         f"({setting.first_answer - setting.last_join:.2f} s after it)"))
         smallest = min(args.channels)
         for count in sorted(args.channels):
             if count != smallest:
@@ -506,6 +507,29 @@ def run_web(args, scratch, rows):
 
 # ---------------------------------------------------------------- the table
 
+# The goals of each kind of row, by how the row begins (and where it says so,
+# the store's place): what "a server's worth of tables at the speed of one"
+# asks of the bot.
+GOALS = (
+    ("latency to the TOPIC ÷ the peer's echo, store on disk, 100 channels, while", "≤ 1.5"),
+    ("latency to the TOPIC ÷ the peer's echo, store on disk", "≤ 0.7"),
+    ("latency to the TOPIC ÷ the peer's echo, store on tmpfs", "≤ 0.3"),
+    ("CPU per command ÷ the peer's, store on disk", "≤ 0.4"),
+    ("CPU per command ÷ the peer's, store on tmpfs", "≤ 0.2"),
+    ("resident memory", "keep"),
+    ("first command answered after start", "≤ 1 s after the last JOIN"),
+    ("CPU per command, web page on", "≤ 1.02"),
+    ("CPU per command at", "≤ 1.3"),
+)
+
+
+def goal_of(what):
+    for start, goal in GOALS:
+        if what.startswith(start):
+            return goal
+    return ""
+
+
 def format_spread(values):
     if values is None:
         return "not measured"
@@ -515,9 +539,9 @@ def format_spread(values):
 
 def print_markdown(rows):
     """The table as docs/performance.md shows it."""
-    print("\n| | min / median / max | |\n|---|---:|---|")
+    print("\n| | min / median / max | goal | |\n|---|---:|---|---|")
     for what, values, note in rows:
-        print(f"| {what} | {format_spread(values)} | {note} |")
+        print(f"| {what} | {format_spread(values)} | {goal_of(what)} | {note} |")
 
 
 def print_table(args, rows, skipped):
@@ -529,9 +553,11 @@ def print_table(args, rows, skipped):
         print(f"skipped: {reason}")
     print()
     width = max(len(row[0]) for row in rows) if rows else 0
-    print(f"{'':<{width}}  {'min / median / max':>20}")
+    goals = max((len(goal_of(row[0])) for row in rows), default=0)
+    print(f"{'':<{width}}  {'min / median / max':>20}  {'goal':<{goals}}")
     for what, values, note in rows:
-        print(f"{what:<{width}}  {format_spread(values):>20}  {note}".rstrip())
+        print(f"{what:<{width}}  {format_spread(values):>20}  {goal_of(what):<{goals}}  "
+              f"{note}".rstrip())
 
 
 def main():

@@ -520,7 +520,7 @@ def build_page(args):
         "How often one call of each export allocates from the free store, counted by the "
         "export benchmark, which replaces the program's allocation functions (the "
         "library's allocations bind to them). A command allocates its fields, the path of "
-        "the store file, the buffer the file is read into, the stored line, the line's "
+        "the store file, the stored line, the line's "
         "entries (one array) and its reply; labels longer than 15 bytes add one each." +
         before + "\n")
     out.append(allocation_section(exports, baseline, args.baseline_name) + "\n")

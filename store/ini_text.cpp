@@ -73,37 +73,6 @@ bool MayHoldKey(std::string_view text, std::string_view key) {
   return true;
 }
 
-// What one pass over the file finds of a key: its line, and where a new
-// key line would go when the section exists (behind its last non-blank line).
-struct KeySearch {
-  std::optional<Line> keyLine;
-  std::optional<std::size_t> appendAt;
-};
-
-// Every command reads the store, so the lookup walks the lines once, keeps
-// no list of them, and stops at the key or at the end of the section: only
-// the first section of the name counts, and in it the first matching key.
-KeySearch SearchKey(std::string_view content, std::string_view section, std::string_view key) {
-  const std::string_view wantedSection = Trim(section);
-  const std::string_view wantedKey = Trim(key);
-  KeySearch found;
-  for (std::size_t start = 0; start < content.size();) {
-    const Line line = LineAt(content, start);
-    start = line.next;
-    if (auto name = SectionName(line.text)) {
-      if (found.appendAt) break;
-      if (NamesMatch(*name, wantedSection)) found.appendAt = line.next;
-    } else if (found.appendAt) {
-      if (MayHoldKey(line.text, wantedKey) && NamesMatch(KeyName(line.text), wantedKey)) {
-        found.keyLine = line;
-        break;
-      }
-      if (!Trim(line.text).empty()) found.appendAt = line.next;
-    }
-  }
-  return found;
-}
-
 // The text of a new key line, ended as the file's lines end.
 std::string KeyLine(std::string_view key, std::string_view value) {
   std::string line(key);
@@ -135,82 +104,157 @@ std::optional<std::string> FindValue(std::string_view content, std::string_view 
 
 namespace detail {
 
-std::optional<std::string> FindValueLineByLine(std::string_view content, std::string_view section,
-                                               std::string_view key) {
-  const KeySearch found = SearchKey(content, section, key);
-  if (!found.keyLine) return std::nullopt;
-  return std::string(Unquote(RawValue(found.keyLine->text)));
+TextEdit EditValueWith(std::optional<ScanPath> path, std::string_view content,
+                       std::string_view section, std::string_view key,
+                       std::optional<std::string_view> value) {
+  KeyLineSearch search(section, key, path);
+  search.Feed(content);
+  return search.Edit(value, content.size(), !content.empty() && content.back() == '\n');
 }
 
-// The same rules as SearchKey, looking only at the candidate lines of the
-// scan: the first header whose name matches opens the section, the next
-// header of any name closes it, and the first line in between whose key
-// matches holds the value.
+std::optional<std::string> FindValueLineByLine(std::string_view content, std::string_view section,
+                                               std::string_view key) {
+  KeyLineSearch search(section, key, std::nullopt);
+  search.Feed(content);
+  const TextEdit edit = search.Edit(std::nullopt, content.size(), false);
+  if (edit.removed == 0) return std::nullopt;
+  return std::string(Unquote(RawValue(LineAt(content, edit.start).text)));
+}
+
 std::optional<std::string> FindValueWith(ScanPath path, std::string_view content,
                                          std::string_view section, std::string_view key) {
-  const std::string_view wantedSection = Trim(section);
-  const std::string_view wantedKey = Trim(key);
-  // An empty key is held by a line that begins with "=": no probe for that.
-  if (wantedKey.empty()) return FindValueLineByLine(content, section, key);
-
-  std::optional<std::size_t> body;
-  for (std::size_t at = 0;
-       (at = NextCandidateLine(content, at, kHeaderProbe, path)) != std::string_view::npos;) {
-    const Line line = LineAt(content, at);
-    if (auto name = SectionName(line.text); name && NamesMatch(*name, wantedSection)) {
-      body = line.next;
-      break;
-    }
-    at = line.next;
-  }
-  if (!body) return std::nullopt;
-
-  const LineProbe probe{wantedKey};
-  for (std::size_t at = *body;
-       (at = NextCandidateLine(content, at, probe, path)) != std::string_view::npos;) {
-    const Line line = LineAt(content, at);
-    if (SectionName(line.text)) return std::nullopt;  // the section ended before the key
-    // The exact test alone: a line whose key name matches also passes
-    // MayHoldKey, a quick filter whose work the scan's probe has done.
-    if (NamesMatch(KeyName(line.text), wantedKey)) {
-      return std::string(Unquote(RawValue(line.text)));
-    }
-    at = line.next;
-  }
-  return std::nullopt;
+  ValueSearch search(section, key, path);
+  search.Feed(content);
+  return search.value();
 }
 
 }  // namespace detail
 
-TextEdit EditValue(std::string_view content, std::string_view section, std::string_view key,
-                   std::optional<std::string_view> value) {
-  const KeySearch found = SearchKey(content, section, key);
+// The same rules as KeyLineSearch, looking only at the candidate lines of the
+// scan: the first header whose name matches opens the section, the next
+// header of any name closes it, and the first line in between whose key
+// matches holds the value. An empty key is held by a line that begins with
+// "=": no probe for that, every line is looked at.
+ValueSearch::ValueSearch(std::string_view section, std::string_view key, detail::ScanPath path)
+    : section_(Trim(section)), key_(Trim(key)), path_(path) {}
+
+std::size_t ValueSearch::NextLine(std::string_view piece, std::size_t at) const {
+  if (at >= piece.size()) return std::string_view::npos;
+  if (phase_ == Phase::kBody && key_.empty()) return at;
+  return detail::NextCandidateLine(piece, at,
+                                   phase_ == Phase::kSection ? detail::kHeaderProbe
+                                                             : detail::LineProbe{key_},
+                                   path_);
+}
+
+bool ValueSearch::Feed(std::string_view piece) {
+  for (std::size_t at = 0; phase_ != Phase::kDone;) {
+    at = NextLine(piece, at);
+    if (at == std::string_view::npos) return false;
+    const Line line = LineAt(piece, at);
+    at = line.next;
+    const auto name = SectionName(line.text);
+    if (phase_ == Phase::kSection) {
+      if (name && NamesMatch(*name, section_)) phase_ = Phase::kBody;
+    } else if (name) {
+      phase_ = Phase::kDone;  // the section ended before the key
+    } else if ((!key_.empty() || MayHoldKey(line.text, key_)) &&
+               NamesMatch(KeyName(line.text), key_)) {
+      // For a key, the exact test alone: a line whose key name matches also
+      // passes MayHoldKey, a quick filter whose work the scan's probe has
+      // done. The empty key is no probe's, and a blank line has it.
+      value_ = std::string(Unquote(RawValue(line.text)));
+      phase_ = Phase::kDone;
+    }
+  }
+  return true;
+}
+
+// Every command reads the store, so the search walks the lines once, keeps
+// no list of them, and stops at the key or at the end of the section: only
+// the first section of the name counts, and in it the first matching key.
+// A scan passes over the lines that are neither a header nor the key's; none
+// of them is blank (a blank line starts with a blank or a control byte,
+// which the scan never passes over), so a new key line goes behind them.
+KeyLineSearch::KeyLineSearch(std::string_view section, std::string_view key,
+                             std::optional<detail::ScanPath> path)
+    : section_(section), key_(key), path_(path) {
+  wantedSection_ = Trim(section_);
+  wantedKey_ = Trim(key_);
+}
+
+std::size_t KeyLineSearch::NextLine(std::string_view piece, std::size_t at) const {
+  if (at >= piece.size()) return std::string_view::npos;
+  // An empty key is held by a line that begins with "=": no probe for that.
+  if (!path_ || (appendAt_ && wantedKey_.empty())) return at;
+  return detail::NextCandidateLine(
+      piece, at, appendAt_ ? detail::LineProbe{wantedKey_} : detail::kHeaderProbe, *path_);
+}
+
+bool KeyLineSearch::Feed(std::string_view piece) {
+  std::size_t start = 0;
+  while (!done_) {
+    const std::size_t at = NextLine(piece, start);
+    // Lines passed over in the section hold text: the section runs to them.
+    if (appendAt_ && (at == std::string_view::npos ? piece.size() : at) > start) {
+      appendAt_ = fed_ + (at == std::string_view::npos ? piece.size() : at);
+    }
+    if (at == std::string_view::npos) break;
+    const Line line = LineAt(piece, at);
+    start = line.next;
+    if (auto name = SectionName(line.text)) {
+      if (appendAt_) done_ = true;
+      else if (NamesMatch(*name, wantedSection_)) appendAt_ = fed_ + line.next;
+    } else if (appendAt_) {
+      if (MayHoldKey(line.text, wantedKey_) && NamesMatch(KeyName(line.text), wantedKey_)) {
+        keyStart_ = fed_ + line.start;
+        keyLine_ = std::string(piece.substr(line.start, line.next - line.start));
+        keyTextSize_ = line.text.size();
+        done_ = true;
+      } else if (!Trim(line.text).empty()) {
+        appendAt_ = fed_ + line.next;
+      }
+    }
+  }
+  fed_ += piece.size();
+  return done_;
+}
+
+TextEdit KeyLineSearch::Edit(std::optional<std::string_view> value, std::size_t size,
+                             bool endsWithLineFeed) const {
   TextEdit edit;
-  if (found.keyLine) {
-    const Line& line = *found.keyLine;
-    edit.start = line.start;
-    edit.removed = line.next - line.start;
+  if (keyStart_) {
+    edit.start = *keyStart_;
+    edit.removed = keyLine_.size();
     if (value) {
       // The key keeps the spelling it already has in the file, as on Windows.
-      edit.inserted = KeyLine(KeyName(line.text), *value);
-      edit.inserted += content.substr(line.start + line.text.size(),
-                                      line.next - line.start - line.text.size());  // its own line end
+      const std::string_view line(keyLine_);
+      edit.inserted = KeyLine(KeyName(line.substr(0, keyTextSize_)), *value);
+      edit.inserted += line.substr(keyTextSize_);  // its own line end
     }
     return edit;
   }
   if (!value) return edit;  // nothing to remove
 
-  edit.start = found.appendAt.value_or(content.size());
-  // The line before gets the line end it lacks.
-  if (edit.start > 0 && content[edit.start - 1] != '\n') edit.inserted += "\r\n";
-  if (!found.appendAt) {
+  edit.start = appendAt_.value_or(size);
+  // The line before gets the line end it lacks: only the text's last line
+  // can lack one.
+  if (edit.start > 0 && edit.start == size && !endsWithLineFeed) edit.inserted += "\r\n";
+  if (!appendAt_) {
     edit.inserted += '[';
-    edit.inserted += section;
+    edit.inserted += section_;
     edit.inserted += "]\r\n";
   }
-  edit.inserted += KeyLine(key, *value);
+  edit.inserted += KeyLine(key_, *value);
   edit.inserted += "\r\n";
   return edit;
+}
+
+TextEdit EditValue(std::string_view content, std::string_view section, std::string_view key,
+                   std::optional<std::string_view> value) {
+  KeyLineSearch search(section, key);
+  search.Feed(content);
+  return search.Edit(value, content.size(), !content.empty() && content.back() == '\n');
 }
 
 std::string SetValue(std::string_view content, std::string_view section, std::string_view key,

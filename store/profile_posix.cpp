@@ -1,5 +1,5 @@
-// The profile functions on POSIX systems. A read is one open, fstat, read and
-// close. A write never loses the file: writers take an advisory lock, write
+// The profile functions on POSIX systems. A read is one open, fstat, reads
+// of a block at a time up to where the answer is known, and close. A write never loses the file: writers take an advisory lock, write
 // the new content to a temporary file beside it, flush it to disk and
 // rename it over the old file, so a reader sees the old or the new file and
 // a failed write leaves the old one in place. The folder is flushed after
@@ -32,10 +32,12 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "distance.h"
 #include "store/ini_text.h"
+#include "store/line_blocks.h"
 #include "store/profile.h"
 #include "store/store_path.h"
 #include "store/utf8_profile_text.h"
@@ -59,6 +61,8 @@ class FileDescriptor {
   }
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Hands the descriptor over without closing it.
+  int release() { return std::exchange(fd_, -1); }
   // Closes now and reports whether the close succeeded.
   bool close() {
     int fd = fd_;
@@ -164,23 +168,20 @@ bool WriteAll(int fd, std::vector<std::string_view> pieces) {
   return true;
 }
 
-// The file's content; empty when it does not exist; nullopt when it cannot
-// be read or is no usable store file. Whatever stands under the name is
-// opened without waiting (O_NONBLOCK: a FIFO opens at once instead of
-// blocking until a writer comes) and without becoming the host's terminal
-// (O_NOCTTY), and is looked at before a byte is read: anything but a
-// regular file of at most kLargestFile bytes (a FIFO, a device, a folder)
-// is refused unread. Looking at the open file, not at the name, also
-// leaves no gap in which the name could be swapped. `mode` receives the
-// permissions of a file that exists.
-std::optional<FileBytes> ReadFileIfPresent(const std::string& path,
-                                           std::optional<mode_t>* mode) {
+// The store file at `path` opened for reading, its fstat in `status`; -1
+// when there is none (`missing`), when it cannot be opened, or when it is
+// no usable store file. Whatever stands under the name is opened without
+// waiting (O_NONBLOCK: a FIFO opens at once instead of blocking until a
+// writer comes) and without becoming the host's terminal (O_NOCTTY), and
+// is looked at before a byte is read: anything but a regular file of at
+// most kLargestFile bytes (a FIFO, a device, a folder) is refused unread.
+// Looking at the open file, not at the name, also leaves no gap in which
+// the name could be swapped.
+int OpenStoreFile(const std::string& path, struct stat& status, bool* missing = nullptr) {
   FileDescriptor file(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
-  if (!file.valid()) return errno == ENOENT ? std::optional<FileBytes>(1) : std::nullopt;
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || !IsUsableStoreFile(status)) return std::nullopt;
-  if (mode) *mode = status.st_mode & 07777;
-  return ReadAll(file.get(), status);
+  if (missing) *missing = !file.valid() && errno == ENOENT;
+  if (!file.valid() || ::fstat(file.get(), &status) != 0 || !IsUsableStoreFile(status)) return -1;
+  return file.release();
 }
 
 // The file a write replaces: the store file itself, or the regular file
@@ -215,12 +216,14 @@ void SyncDirectoryOf(const std::string& path) {
   if (folder.valid()) ::fsync(folder.get());
 }
 
-// Replaces the file at `path` by the pieces of `content`, written one after
-// another, through a flushed temporary file that keeps the old file's
-// permissions, or for a new file those that the umask leaves of 0666
-// (applied by open itself: reading the umask would mean setting it, for
-// every thread of the host at once).
-bool ReplaceFile(const std::string& path, const std::vector<std::string_view>& content,
+// Replaces the file at `path` by what `writeContent` writes to the open
+// file descriptor it is given (true when all of it was written), through a
+// flushed temporary file that keeps the old file's permissions, or for a
+// new file those that the umask leaves of 0666 (applied by open itself:
+// reading the umask would mean setting it, for every thread of the host at
+// once).
+template <typename WriteContent>
+bool ReplaceFile(const std::string& path, WriteContent writeContent,
                  std::optional<mode_t> oldMode) {
   // Only the holder of the writer lock uses this name, so it cannot clash.
   // The file is created new; whatever already stands there (one left behind
@@ -237,7 +240,7 @@ bool ReplaceFile(const std::string& path, const std::vector<std::string_view>& c
   FileDescriptor file(created);
   if (!file.valid()) return false;
   if (oldMode) ::fchmod(file.get(), *oldMode);
-  bool written = WriteAll(file.get(), content) && ::fsync(file.get()) == 0;
+  bool written = writeContent(file.get()) && ::fsync(file.get()) == 0;
   written = file.close() && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
@@ -271,6 +274,152 @@ class WriterLock {
   bool locked_ = false;
 };
 
+// The UTF-8 form of `text` that a file with the UTF-8 mark needs, or the
+// text itself for any other file; nothing when it has no UTF-8 form.
+std::optional<std::string> InFileText(std::string_view text, bool utf8) {
+  if (!utf8) return std::string(text);
+  return Cp932ToUtf8(text);
+}
+
+// The value of `key` in `section` of the file open at `fd`, read from
+// where it stands: CP932, "" when it holds none; nothing when the file
+// could not be read or holds a line longer than a block.
+std::optional<std::string> LookUp(int fd, std::string_view section, std::string_view key,
+                                  bool* lineTooLong) {
+  char block[kReadBlock];  // not filled before the reads
+  bool utf8 = false;
+  std::optional<ini::ValueSearch> search;
+  auto begin = [&](std::string_view& head) {
+    utf8 = StartsWithUtf8ByteOrderMark(head);
+    if (utf8) head.remove_prefix(kUtf8ByteOrderMark.size());
+    const auto fileKey = InFileText(key, utf8);
+    if (fileKey) search.emplace(section, *fileKey);
+    return fileKey.has_value();  // a key without a UTF-8 form has no value there
+  };
+  auto feed = [&](std::string_view lines) { return search->Feed(lines); };
+  const BlockRead read = ReadLinesInBlocks(fd, block, kLargestFile, begin, feed);
+  *lineTooLong = read == BlockRead::kLineTooLong;
+  if (read != BlockRead::kDone) return std::nullopt;
+  if (!search || !search->value()) return std::string();
+  return utf8 ? Utf8ToCp932(*search->value()) : *search->value();
+}
+
+// The same from the whole file at `fd` (`status`, its fstat), read afresh
+// from its start into memory: for a file with a line longer than a block.
+std::optional<std::string> LookUpWhole(int fd, const struct stat& status,
+                                       std::string_view section, std::string_view key) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+  const auto content = ReadAll(fd, status);
+  if (!content) return std::nullopt;
+  std::string_view text = content->view();
+  const bool utf8 = StartsWithUtf8ByteOrderMark(text);
+  if (utf8) text.remove_prefix(kUtf8ByteOrderMark.size());
+  const auto fileKey = InFileText(key, utf8);
+  if (!fileKey) return std::string();
+  const auto value = ini::FindValue(text, section, *fileKey);
+  if (!value) return std::string();
+  return utf8 ? Utf8ToCp932(*value) : *value;
+}
+
+// Copies `length` bytes of the file at `from`, from `offset` on, to the end
+// of what was written to `to`; false when the file ends before or a call
+// fails. The kernel copies within itself where it can.
+bool CopyRange(int from, off_t offset, std::size_t length, int to, char (&block)[kReadBlock]) {
+#if defined(__linux__)
+  while (length > 0) {
+    loff_t at = offset;
+    const ssize_t copied = ::copy_file_range(from, &at, to, nullptr, length, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) break;  // not within the kernel here: by reads and writes
+    offset += copied;
+    length -= static_cast<std::size_t>(copied);
+  }
+#endif
+  while (length > 0) {
+    const ssize_t got = ::pread(from, block, std::min(length, kReadBlock), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    if (!WriteAll(to, {std::string_view(block, static_cast<std::size_t>(got))})) return false;
+    offset += got;
+    length -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// The edit of one key line in a store file: the file's mark, kept as it is,
+// and the edit made to the text behind it.
+struct FileEdit {
+  std::string_view mark;
+  ini::TextEdit edit;
+  std::size_t textSize = 0;
+  bool changesNothing = false;
+};
+
+// The text a file with the UTF-8 mark holds in UTF-8, `value` among it; a
+// key or line that has no UTF-8 form is not written (nothing).
+struct FileWords {
+  std::string key;
+  std::optional<std::string> value;
+};
+std::optional<FileWords> WordsForFile(std::string_view key,
+                                      const std::optional<std::string_view>& value, bool utf8) {
+  FileWords words;
+  auto fileKey = InFileText(key, utf8);
+  if (!fileKey) return std::nullopt;
+  words.key = std::move(*fileKey);
+  if (value) {
+    words.value = InFileText(*value, utf8);
+    if (!words.value) return std::nullopt;
+  }
+  return words;
+}
+
+// The edit that sets `key` to `value` in the file open at `fd` (`status`,
+// its fstat), read a block at a time; nothing when it cannot be made (a
+// read failed, the file changed, a word has no UTF-8 form for a UTF-8 file)
+// or when a line is longer than a block (`lineTooLong`).
+std::optional<FileEdit> EditInBlocks(int fd, const struct stat& status, std::string_view section,
+                                     std::string_view key,
+                                     const std::optional<std::string_view>& value,
+                                     bool* lineTooLong) {
+  char block[kReadBlock];  // not filled before the reads
+  FileEdit result;
+  std::optional<FileWords> words;
+  std::optional<ini::KeyLineSearch> search;
+  std::size_t fed = 0;
+  bool known = false;  // the edit was known before the end of the file
+  bool endsWithLineFeed = false;
+  auto begin = [&](std::string_view& head) {
+    const bool utf8 = StartsWithUtf8ByteOrderMark(head);
+    if (utf8) {
+      result.mark = kUtf8ByteOrderMark;
+      head.remove_prefix(kUtf8ByteOrderMark.size());
+    }
+    words = WordsForFile(key, value, utf8);
+    if (words) search.emplace(section, words->key);
+    return words.has_value();
+  };
+  auto feed = [&](std::string_view lines) {
+    fed += lines.size();
+    if (!lines.empty()) endsWithLineFeed = lines.back() == '\n';
+    known = search->Feed(lines);
+    return known;
+  };
+  const BlockRead read = ReadLinesInBlocks(fd, block, kLargestFile, begin, feed);
+  *lineTooLong = read == BlockRead::kLineTooLong;
+  if (read != BlockRead::kDone || !search) return std::nullopt;
+  result.textSize = static_cast<std::size_t>(status.st_size) - result.mark.size();
+  const std::optional<std::string_view> written =
+      words->value ? std::optional<std::string_view>(*words->value) : std::nullopt;
+  result.edit = search->Edit(written, fed, endsWithLineFeed);
+  // Read to its end, the file must still be the size it had; read only as
+  // far as the key or the section's end, the edit must lie within it.
+  if (!known && fed != result.textSize) return std::nullopt;
+  if (result.edit.start + result.edit.removed > result.textSize) return std::nullopt;
+  result.changesNothing = search->ChangesNothing(result.edit);
+  return result;
+}
+
 }  // namespace
 
 std::optional<std::string> PathInStoreFolder(std::string_view fileName) {
@@ -287,56 +436,90 @@ std::optional<std::string> PathInStoreFolder(std::string_view fileName) {
 
 std::string ReadProfileString(std::string_view section, std::string_view key,
                               const std::string& path, std::size_t bufferSize) {
-  auto content = ReadFileIfPresent(path, nullptr);
-  if (!content) return {};
-  std::string_view text = content->view();
-  std::string value;
-  if (StartsWithUtf8ByteOrderMark(text)) {
-    text.remove_prefix(kUtf8ByteOrderMark.size());
-    const auto utf8Key = Cp932ToUtf8(key);
-    if (!utf8Key) return {};
-    value = Utf8ToCp932(ini::FindValue(text, section, *utf8Key).value_or(""));
-  } else {
-    value = ini::FindValue(text, section, key).value_or("");
-  }
-  if (value.size() > bufferSize - 1) value.resize(bufferSize - 1);
-  return value;
+  struct stat status {};
+  FileDescriptor file(OpenStoreFile(path, status));
+  if (!file.valid()) return {};  // no file holds no value; an unusable one none either
+  bool lineTooLong = false;
+  std::optional<std::string> value = LookUp(file.get(), section, key, &lineTooLong);
+  if (lineTooLong) value = LookUpWhole(file.get(), status, section, key);
+  if (!value) return {};
+  if (value->size() > bufferSize - 1) value->resize(bufferSize - 1);
+  return std::move(*value);
 }
 
+namespace {
+
+// WriteProfileString for a file held whole in memory: one that does not
+// exist yet (`content` empty), or one with a line longer than a block.
+void WriteEditedWhole(const std::string& file, std::string_view content, std::string_view section,
+                      std::string_view key, const std::optional<std::string_view>& value,
+                      std::optional<mode_t> mode) {
+  std::string_view text = content;
+  std::string_view mark;
+  const bool utf8 = StartsWithUtf8ByteOrderMark(text);
+  if (utf8) {
+    mark = text.substr(0, kUtf8ByteOrderMark.size());
+    text.remove_prefix(kUtf8ByteOrderMark.size());
+  }
+  const auto words = WordsForFile(key, value, utf8);
+  if (!words) return;
+  const std::optional<std::string_view> written =
+      words->value ? std::optional<std::string_view>(*words->value) : std::nullopt;
+  const ini::TextEdit edit = ini::EditValue(text, section, words->key, written);
+  if (edit.ChangesNothing(text) && (!value || ::access(file.c_str(), F_OK) == 0)) return;
+  if (mark.size() + edit.EditedSize(text) > kLargestFile) return;  // it could not be read again
+  const std::vector<std::string_view> pieces{mark, text.substr(0, edit.start), edit.inserted,
+                                             text.substr(edit.start + edit.removed)};
+  ReplaceFile(file, [&pieces](int fd) { return WriteAll(fd, pieces); }, mode);
+}
+
+}  // namespace
+
+// The edit of one key line, written around the old text's pieces: the store
+// is read a block at a time to find the line, and the new file is the old
+// one's bytes before it, the new line and the old bytes after it, copied
+// from the old file; a large store is never held whole in memory.
 void WriteProfileString(std::string_view section, std::string_view key,
                         const std::optional<std::string_view>& value, const std::string& path) {
   const auto file = FileToReplace(path);
   if (!file) return;
   WriterLock lock(*file);
   if (!lock.locked()) return;
-  std::optional<mode_t> mode;
-  auto content = ReadFileIfPresent(*file, &mode);
-  if (!content) return;
-  std::string_view text = content->view();
-  // The file's mark, kept as it is; the edit is made to the text behind it.
-  std::string_view mark;
-  std::optional<std::string> utf8Key, utf8Value;
-  if (StartsWithUtf8ByteOrderMark(text)) {
-    // The file keeps its mark and its UTF-8; a key or line that has no
-    // UTF-8 form is not written.
-    mark = text.substr(0, kUtf8ByteOrderMark.size());
-    text.remove_prefix(kUtf8ByteOrderMark.size());
-    utf8Key = Cp932ToUtf8(key);
-    if (value) utf8Value = Cp932ToUtf8(*value);
-    if (!utf8Key || (value && !utf8Value)) return;
-    key = *utf8Key;
+  struct stat status {};
+  bool missing = false;
+  FileDescriptor source(OpenStoreFile(*file, status, &missing));
+  if (!source.valid()) {
+    if (missing) WriteEditedWhole(*file, {}, section, key, value, std::nullopt);
+    return;
   }
-  const std::optional<std::string_view> written =
-      utf8Value ? std::optional<std::string_view>(*utf8Value) : value;
-  // The edit of one key line, written around the old text's pieces: a large
-  // store is never copied whole in memory, only read once and written once.
-  const ini::TextEdit edit = ini::EditValue(text, section, key, written);
-  if (edit.ChangesNothing(text) && (!value || ::access(file->c_str(), F_OK) == 0)) return;
-  if (mark.size() + edit.EditedSize(text) > kLargestFile) return;  // it could not be read again
-  ReplaceFile(*file,
-              {mark, text.substr(0, edit.start), edit.inserted,
-               text.substr(edit.start + edit.removed)},
-              mode);
+  const mode_t mode = status.st_mode & 07777;
+  bool lineTooLong = false;
+  const auto found = EditInBlocks(source.get(), status, section, key, value, &lineTooLong);
+  if (lineTooLong) {
+    if (::lseek(source.get(), 0, SEEK_SET) != 0) return;
+    const auto content = ReadAll(source.get(), status);
+    if (content) WriteEditedWhole(*file, content->view(), section, key, value, mode);
+    return;
+  }
+  if (!found || found->changesNothing) return;
+  const ini::TextEdit& edit = found->edit;
+  const std::size_t markSize = found->mark.size();
+  if (markSize + found->textSize - edit.removed + edit.inserted.size() > kLargestFile) {
+    return;  // it could not be read again
+  }
+  char block[kReadBlock];  // not filled before the copies
+  const int from = source.get();
+  ReplaceFile(
+      *file,
+      [&](int to) {
+        const std::size_t after = edit.start + edit.removed;
+        return WriteAll(to, {found->mark}) &&
+               CopyRange(from, static_cast<off_t>(markSize), edit.start, to, block) &&
+               WriteAll(to, {edit.inserted}) &&
+               CopyRange(from, static_cast<off_t>(markSize + after), found->textSize - after, to,
+                         block);
+      },
+      mode);
 }
 
 }  // namespace distance::platform

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "store/ini_text.h"
@@ -153,6 +154,28 @@ TEST(IniFindValue, EveryScanPathAgreesWithTheLineByLineWalk) {
             << detail::ScanPathName(path) << " [" << section << "] " << key << " in:\n"
             << file;
       }
+      // The edit that sets or removes the key, through each path.
+      for (const std::optional<std::string_view> value :
+           {std::optional<std::string_view>("V-1m-W"), std::optional<std::string_view>()}) {
+        const TextEdit reference = detail::EditValueWith(std::nullopt, file, section, key, value);
+        for (detail::ScanPath path : paths) {
+          const TextEdit edit = detail::EditValueWith(path, file, section, key, value);
+          ASSERT_EQ(std::tie(edit.start, edit.removed, edit.inserted),
+                    std::tie(reference.start, reference.removed, reference.inserted))
+              << "edit, " << detail::ScanPathName(path) << " [" << section << "] " << key
+              << " in:\n" << file;
+        }
+      }
+      // The same text fed a line at a time, as a file read in blocks is.
+      ValueSearch search(section, key);
+      for (std::size_t at = 0; at < file.size();) {
+        const std::size_t feed = file.find('\n', at);
+        const std::size_t next = feed == std::string::npos ? file.size() : feed + 1;
+        if (search.Feed(std::string_view(file).substr(at, next - at))) break;
+        at = next;
+      }
+      ASSERT_EQ(search.value(), expected) << "line by line [" << section << "] " << key
+                                          << " in:\n" << file;
     }
   }
   EXPECT_GT(found, 10000u);  // the corpus reaches the keys, not only the misses

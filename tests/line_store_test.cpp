@@ -129,6 +129,92 @@ TEST_F(LineStore, ALongValueIsReadCutTo4095Bytes) {
             "NOTICE #room \x8B\x97\x97\xA3:1m");
 }
 
+// A command reads the store a block at a time: a store many blocks long
+// reads as a whole, whether the line stands in the first block, across two,
+// behind a line longer than a block, or in a UTF-8 file.
+TEST_F(LineStore, AStoreOfManyReadBlocksReadsAsAWhole) {
+  std::string channels;
+  for (int i = 0; i < 6000; ++i) {
+    channels += "#t" + std::to_string(i) + "=A-" + std::to_string(i) + "m-B\r\n";
+  }
+  const std::string longComment = "; " + std::string(100 * 1024, 'x') + "\r\n";
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string file;
+    const char* channel;
+    std::string line;  // "" for none
+  } rows[] = {
+      {"in the first block", "[Distance]\r\n" + channels, "#t3", "A-3m-B"},
+      {"in the last block", "[Distance]\r\n" + channels, "#t5999", "A-5999m-B"},
+      {"somewhere between", "[Distance]\r\n" + channels, "#t2718", "A-2718m-B"},
+      {"missing", "[Distance]\r\n" + channels, "#none", ""},
+      {"after its section", "[Distance]\r\n" + channels + "[Other]\r\n#x=C-1m-D\r\n", "#x",
+       ""},
+      {"the last line without its end", "[Distance]\r\n" + channels + "#z=C-2m-D", "#z", "C-2m-D"},
+      {"behind a line longer than a block", "[Distance]\r\n" + longComment + channels, "#t4000",
+       "A-4000m-B"},
+      {"in a UTF-8 file", bom + "[Distance]\r\n" + channels, "#t4321", "A-4321m-B"},
+      {"a section header across two blocks",
+       longComment.substr(0, 32 * 1024 - 5) + "\r\n[Distance]\r\n#a=E-1m-F\r\n", "#a",
+       "E-1m-F"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::WriteFile(IniFile(), row.file);
+    EXPECT_EQ(LoadLine(row.channel), row.line);
+    const std::string_view text =
+        std::string_view(row.file).substr(row.file.starts_with(bom) ? bom.size() : 0);
+    EXPECT_EQ(ini::FindValue(text, "Distance", row.channel).value_or(""), row.line);
+  }
+}
+
+// Save in a store many read blocks long changes the channel's line alone,
+// byte for byte as the edit of the whole text does: the line replaced in
+// place or removed, a new line behind the section's last, a new section at
+// the end; in a UTF-8 file, behind a line longer than a block, and where
+// nothing changes.
+TEST_F(LineStore, SaveInAStoreOfManyReadBlocksChangesItsLineAlone) {
+  std::string channels;
+  for (int i = 0; i < 6000; ++i) {
+    channels += "#t" + std::to_string(i) + "=A-" + std::to_string(i) + "m-B\r\n";
+  }
+  const std::string section = "[Distance]\r\n" + channels;
+  const std::string other = "\r\n[Other]\r\n#x=C-1m-D\r\n";
+  const std::string longComment = "; " + std::string(100 * 1024, 'x') + "\r\n";
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    const char* name;
+    std::string file;
+    const char* channel;
+    const char* line;  // "" removes it
+  } rows[] = {
+      {"replaced in the first block", section, "#t3", "Z-1m-Y"},
+      {"replaced in the last block", section, "#t5999", "Z-2m-Y"},
+      {"removed", section, "#t3000", ""},
+      {"added at the end of the file", section, "#new", "Z-3m-Y"},
+      {"added behind the section's last line", section + other, "#new", "Z-4m-Y"},
+      {"added to a last line without its end", section + "#z=C-2m-D", "#new", "Z-5m-Y"},
+      {"a new section", "[Other]\r\n" + channels, "#new", "Z-6m-Y"},
+      {"unchanged", section, "#t4000", "A-4000m-B"},
+      {"behind a line longer than a block", "[Distance]\r\n" + longComment + channels, "#t4000",
+       "Z-7m-Y"},
+      {"in a UTF-8 file", bom + section, "#t4321", "Z-8m-Y"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::WriteFile(IniFile(), row.file);
+    const std::string_view mark = row.file.starts_with(bom) ? std::string_view(bom) : "";
+    const std::string expected =
+        std::string(mark) +
+        ini::SetValue(std::string_view(row.file).substr(mark.size()), "Distance", row.channel,
+                      *row.line ? std::optional<std::string_view>(row.line) : std::nullopt);
+    CallSave(std::string("gm ") + row.channel + " " + row.line);
+    ExpectFileOnOurLayer(expected);
+    EXPECT_EQ(LoadLine(row.channel), row.line);
+  }
+}
+
 // The profile read takes one pair of matching quotation marks off a value;
 // Save writes a quoted line inside one more pair, so it comes back whole,
 // and a file written before reads as it did.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace distline {
 namespace {
@@ -245,7 +246,7 @@ void HistoryBook::DropOldestEntry() {
     }
   }
   if (oldest == channels_.end()) return;
-  ++evictions_;
+  NoteEvicted(oldest->first);
   cost_ -= CostOf(oldest->second.entries.front());
   oldest->second.entries.pop_front();
 }
@@ -266,8 +267,22 @@ void HistoryBook::DropLeastRecentChannelBut(std::string_view keep) {
     }
   }
   if (least == channels_.end()) return;
-  ++evictions_;
+  NoteEvicted(least->first);
   DropChannel(least);
+}
+
+void HistoryBook::NoteEvicted(const std::string& channel) {
+  if (evictedMore_) return;
+  evicted_.insert(channel);
+  if (evicted_.size() > kMaxHistoryChannels) {
+    evictedMore_ = true;
+    evicted_.clear();
+  }
+}
+
+std::optional<std::set<std::string, std::less<>>> HistoryBook::TakeEvicted() {
+  if (std::exchange(evictedMore_, false)) return std::nullopt;
+  return std::exchange(evicted_, {});
 }
 
 }  // namespace distline

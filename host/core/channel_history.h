@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,9 +157,11 @@ class HistoryBook {
   bool Withdraw(std::string_view channel, const HistoryEntry& entry);
   // Drops the channel's entries and labels.
   void Forget(std::string_view channel);
-  // How often the bounds of the whole book took entries or channels from
-  // the book's other channels: a change can touch more than its channel.
-  std::size_t Evictions() const { return evictions_; }
+  // The channels whose oldest entries, or whole history, the bounds of the
+  // book took since the last call (a change can touch more than its
+  // channel); nothing when more than kMaxHistoryChannels were, too many to
+  // name. Emptied by the call.
+  std::optional<std::set<std::string, std::less<>>> TakeEvicted();
 
   const ChannelHistory* Find(std::string_view channel) const;
   const Channels& channels() const { return channels_; }
@@ -179,7 +182,11 @@ class HistoryBook {
 
   Channels channels_;
   std::size_t cost_ = 0;
-  std::size_t evictions_ = 0;
+  // Taken from since the last TakeEvicted: these channels, or (evictedMore_)
+  // more than kMaxHistoryChannels.
+  std::set<std::string, std::less<>> evicted_;
+  bool evictedMore_ = false;
+  void NoteEvicted(const std::string& channel);
 };
 
 // What a piece of the book takes in the history file at most: every byte

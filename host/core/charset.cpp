@@ -28,6 +28,15 @@ bool WritesAsciiAsAscii(std::string_view name) {
          lower == "iso-2022-jp";
 }
 
+// Whether the encoding reads and writes every character the same way
+// wherever it stands: all but ISO-2022-JP (and any encoding this host does
+// not know, which may shift), so a conversion needs no reset before it and
+// no closing sequence after it.
+bool IsStateless(std::string_view name) {
+  const std::string lower = AsciiLower(name);
+  return lower == "utf-8" || lower == "utf8" || lower == "cp932" || lower == "euc-jp";
+}
+
 // Whether the text is ASCII that every encoding WritesAsciiAsAscii takes as
 // it is: ISO-2022-JP reads ESC as the start of a change of character set
 // (and SO and SI as shifts), so text with those goes through iconv.
@@ -72,10 +81,10 @@ std::size_t BytesToSkip(std::string_view rest, const std::string& from) {
 // `onFailure` with their offset; that either throws or appends a stand-in
 // to the output and returns how many input bytes to pass over.
 template <typename FailureHandler>
-std::string RunConversion(iconv_t descriptor, std::string_view text,
+std::string RunConversion(iconv_t descriptor, bool stateless, std::string_view text,
                           FailureHandler onFailure) {
   std::string out;
-  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+  if (!stateless) iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
   std::size_t offset = 0;
   bool flushing = false;
   char buffer[1024];
@@ -87,6 +96,7 @@ std::string RunConversion(iconv_t descriptor, std::string_view text,
     // Once the input is used up, a call without input writes the sequence
     // that returns a stateful encoding (ISO-2022-JP) to its initial state.
     flushing = flushing || inputLeft == 0;
+    if (flushing && stateless) return out;
     const std::size_t result =
         flushing ? iconv(descriptor, nullptr, nullptr, &output, &outputLeft)
                  : iconv(descriptor, &input, &inputLeft, &output, &outputLeft);
@@ -108,7 +118,8 @@ Converter::Converter(std::string_view from, std::string_view to)
     : from_(from),
       to_(to),
       descriptor_(iconv_open(to_.c_str(), from_.c_str())),
-      asciiStaysAscii_(WritesAsciiAsAscii(from) && WritesAsciiAsAscii(to)) {
+      asciiStaysAscii_(WritesAsciiAsAscii(from) && WritesAsciiAsAscii(to)),
+      stateless_(IsStateless(from) && IsStateless(to)) {
   if (descriptor_ == kNoDescriptor) {
     throw std::invalid_argument("no conversion from " + from_ + " to " + to_ +
                                 " is available");
@@ -123,7 +134,8 @@ Converter::Converter(Converter&& other) noexcept
     : from_(std::move(other.from_)),
       to_(std::move(other.to_)),
       descriptor_(std::exchange(other.descriptor_, kNoDescriptor)),
-      asciiStaysAscii_(other.asciiStaysAscii_) {}
+      asciiStaysAscii_(other.asciiStaysAscii_),
+      stateless_(other.stateless_) {}
 
 Converter& Converter::operator=(Converter&& other) noexcept {
   if (this != &other) {
@@ -132,26 +144,27 @@ Converter& Converter::operator=(Converter&& other) noexcept {
     to_ = std::move(other.to_);
     descriptor_ = std::exchange(other.descriptor_, kNoDescriptor);
     asciiStaysAscii_ = other.asciiStaysAscii_;
+    stateless_ = other.stateless_;
   }
   return *this;
 }
 
 std::string Converter::Convert(std::string_view text) const {
   if (asciiStaysAscii_ && IsPlainAscii(text)) return std::string(text);
-  return RunConversion(descriptor_, text,
-                       [&](std::size_t offset, std::string&) -> std::size_t {
-                         throw EncodingError(FindProblem(text, offset, from_, to_));
-                       });
+  const auto fail = [&](std::size_t offset, std::string&) -> std::size_t {
+    throw EncodingError(FindProblem(text, offset, from_, to_));
+  };
+  return RunConversion(descriptor_, stateless_, text, fail);
 }
 
 std::string Converter::ConvertLenient(std::string_view text,
                                       std::string_view replacement) const {
   if (asciiStaysAscii_ && IsPlainAscii(text)) return std::string(text);
-  return RunConversion(descriptor_, text,
-                       [&](std::size_t offset, std::string& out) {
-                         out.append(replacement);
-                         return BytesToSkip(text.substr(offset), from_);
-                       });
+  const auto standIn = [&](std::size_t offset, std::string& out) {
+    out.append(replacement);
+    return BytesToSkip(text.substr(offset), from_);
+  };
+  return RunConversion(descriptor_, stateless_, text, standIn);
 }
 
 namespace {

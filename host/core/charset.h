@@ -50,7 +50,8 @@ class EncodingError : public std::runtime_error {
 // "UTF-8", "CP932", "ISO-2022-JP" or "EUC-JP". One converter is not for use
 // by two threads at once. Between two of these four, plain ASCII text (most
 // IRC lines, commands and maps) is its own conversion and does not go
-// through iconv.
+// through iconv; other text takes one call of iconv where neither encoding
+// shifts between character sets (all but ISO-2022-JP).
 //
 // Example: Converter(kUtf8, kCp932).Convert("#左") -> "\x23\x8D\xB6"
 class Converter {
@@ -78,6 +79,7 @@ class Converter {
   std::string to_;
   iconv_t descriptor_;
   bool asciiStaysAscii_;  // both encodings write ASCII as ASCII
+  bool stateless_;        // neither encoding shifts between character sets
 };
 
 // The conversions between the user's UTF-8 and the library's CP932. Each

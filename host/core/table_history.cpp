@@ -11,6 +11,9 @@ std::optional<std::string> TableHistory::UseFile(const std::filesystem::path& fo
   file_.emplace(folder);
   HistoryLoad loaded = file_->Load(now);
   book_ = std::move(loaded.book);
+  // The file may hold channels beyond the book's bounds; they stay there
+  // until the file is next written whole.
+  book_.TakeEvicted();
   changed_ = false;
   touched_.clear();
   everyChannel_ = false;
@@ -35,22 +38,32 @@ void TableHistory::Touched(std::string_view channel) {
   }
 }
 
+// The book's bounds took from other channels too: they are written as
+// they now stand (a dropped channel as gone), not the whole book.
+void TableHistory::TouchEvicted() {
+  const auto evicted = book_.TakeEvicted();
+  if (!evicted) {
+    changed_ = true;
+    everyChannel_ = true;
+    touched_.clear();
+    return;
+  }
+  for (const std::string& channel : *evicted) Touched(channel);
+}
+
 void TableHistory::Record(std::string_view channel, HistoryEntry entry) {
-  const std::size_t evictions = book_.Evictions();
   book_.Record(channel, std::move(entry));
   Touched(channel);
-  // The book's bounds took from other channels too.
-  if (book_.Evictions() != evictions) everyChannel_ = true;
+  TouchEvicted();
 }
 
 std::optional<HistoryRefusal> TableHistory::ChooseLabel(std::string_view channel,
                                                         const Person& who,
                                                         std::string_view label,
                                                         const SameNick& same) {
-  const std::size_t evictions = book_.Evictions();
   auto refusal = book_.ChooseLabel(channel, who, label, same);
   if (!refusal) Touched(channel);
-  if (book_.Evictions() != evictions) everyChannel_ = true;
+  TouchEvicted();
   return refusal;
 }
 
@@ -71,6 +84,7 @@ bool TableHistory::RenameNick(std::string_view from, std::string_view to,
 bool TableHistory::PlayerSeen(std::string_view channel, const Person& who, const SameNick& same) {
   if (!book_.PlayerSeen(channel, who, same)) return false;
   Touched(channel);
+  TouchEvicted();
   return true;
 }
 

@@ -70,6 +70,7 @@ class TableHistory {
 
  private:
   void Touched(std::string_view channel);
+  void TouchEvicted();
 
   HistoryBook book_;
   std::optional<HistoryFile> file_;

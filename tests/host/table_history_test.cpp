@@ -3,6 +3,7 @@
 #include "host/core/table_history.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -53,6 +54,41 @@ TEST_F(TableHistoryTest, WritesAreCoalescedAndTheLastIsForced) {
   EXPECT_EQ(history.Write(start + kHistorySaveInterval, /*force=*/true), std::nullopt);
   EXPECT_EQ(EntriesOnDisk(), 4u);
   EXPECT_FALSE(history.Changed());
+}
+
+// A change in a channel new to a full book drops the least recently changed
+// channel: the file gets both as one batch (the dropped one as gone) rather
+// than the whole book written anew, and reads back as the book holds them.
+TEST_F(TableHistoryTest, AChannelDroppedForANewOneIsAppendedNotRewritten) {
+  TableHistory history;
+  ASSERT_EQ(history.UseFile(folder_, 1), std::nullopt);
+  for (std::size_t i = 0; i < kMaxHistoryChannels; ++i) {
+    HistoryEntry entry = Change("A-1m-B");
+    entry.time = static_cast<std::int64_t>(100 + i);
+    history.Record("#c" + std::to_string(i), std::move(entry));
+  }
+  ASSERT_EQ(history.Write(TableHistory::Clock::now(), true), std::nullopt);
+  const fs::path file = folder_ / "channel-history.txt";
+  const auto wholeSize = fs::file_size(file);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+  HistoryEntry entry = Change("A-2m-B");
+  entry.time = 5000;
+  history.Record("#new", std::move(entry));
+  ASSERT_EQ(history.Write(TableHistory::Clock::now(), true), std::nullopt);
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written anew";
+  EXPECT_LT(fs::file_size(file) - wholeSize, 200u);
+
+  TableHistory reader;
+  ASSERT_EQ(reader.UseFile(folder_, 1), std::nullopt);
+  EXPECT_EQ(reader.book().channels().size(), kMaxHistoryChannels);
+  EXPECT_EQ(reader.book().Find("#c0"), nullptr);
+  ASSERT_NE(reader.book().Find("#new"), nullptr);
+  EXPECT_EQ(reader.book().Find("#new")->entries.back().after, "A-2m-B");
+  EXPECT_NE(reader.book().Find("#c1"), nullptr);
 }
 
 TEST_F(TableHistoryTest, AnUnreadableFileIsReportedAndSetAside) {

@@ -50,20 +50,29 @@ bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
 
 // :irc.example.net 332 distbot #room :A-5m-B
 void TopicPublisher::OnTopicShown(BotChannel& channel, const Message& message, bool joining) {
-  // On joining, the store's line is kept aside until the 333 that follows
-  // says who set the topic.
+  // On joining, the store's line is read once: it is kept aside until the
+  // 333 that follows says who set the topic, and the topic is read with it.
+  std::optional<std::string> storedCp932;
   if (joining) {
-    channel.lineBeforeJoin = StoredMap(channel);
+    const Reply stored = roundTrip_.StoredLine("*", channel.name);
+    const bool hasLine = stored.kind == ReplyKind::Topic;
+    storedCp932 = hasLine ? std::string(stored.TextCp932()) : std::string();
+    channel.lineBeforeJoin = hasLine ? std::string(stored.TextUtf8()) : std::string();
     ForgetInFlight(channel);
   }
-  const ShownTopic shown = ReadShownTopic(ShownTopic::Source::Found, channel.name,
-                                         message.Param(2), LineCp932(channel), output_.codec());
+  const ShownTopic shown =
+      ReadShownTopic(ShownTopic::Source::Found, channel.name, message.Param(2),
+                     storedCp932 ? *storedCp932 : LineCp932(channel), output_.codec());
   tables_.SetByOther(channel.name, shown.topic);
   // A channel that shows the line the store holds, as at most joins, costs
-  // no write.
+  // no write, and its first command builds on that line without another read.
   const bool storedAlready = joining && !shown.parts.map.empty() &&
                              channel.lineBeforeJoin == shown.parts.map;
-  if (!storedAlready) SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
+  if (!storedAlready) {
+    SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
+  } else if (TableState* table = Table(channel)) {
+    table->lineCp932 = std::move(storedCp932);
+  }
   Raise(shown);
 }
 

@@ -23,7 +23,8 @@ struct FloodSettings {
 
 // What a queued line is, so that the bot can find its lines again without
 // reading them: a channel's TOPIC in flight, its help, the answer to a
-// query, the picture of its map, or anything else. Help, answers and
+// query, the picture of its map, the notice of whose turn it is, or
+// anything else. Help, answers and
 // pictures are chatter: when the queue is full they make room for the rest
 // (a move's TOPIC, the notice that a move was lost or refused), and are the
 // first to go.
@@ -34,7 +35,7 @@ struct FloodSettings {
 // for all of them (or is full), and give way to a move as a whole, so chat
 // in the channel never falls between them.
 struct LineTag {
-  enum class Kind { Other, Topic, Help, Answer, Map };
+  enum class Kind { Other, Topic, Help, Answer, Map, Turn };
   Kind kind = Kind::Other;
   std::string channel;  // as sent to the server; "" for no channel; a nick for
                         // what is said to one player

@@ -363,6 +363,24 @@ TEST_F(ChannelBotTest, TopicThatWouldComeBackCutIsNotSent) {
   }
 }
 
+// Passes quicker than the pacing: the channel sees the newest topic and
+// hears who acts now, once, not a trail of turns already gone.
+TEST_F(ChannelBotTest, PassesWhileTheQueueWaitsTellOnlyWhoActsNow) {
+  library_.stored["#room"] = "A-5m-B-5m-C";
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
+  Receive(":irc.test 332 distbot #room :A-5m-B-5m-C");
+  Receive(":irc.test 353 distbot = #room :@gm distbot");
+  Receive(":irc.test 366 distbot #room :End of NAMES list");
+  Clear();
+  holdQueue_ = true;
+  Receive(":gm!g@h PRIVMSG #room :!order,A,B,C");
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  SendQueued();
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-5m-B-5m-C | R1 A B >C",
+                                             "NOTICE #room :Round 1: C acts"}));
+}
+
 TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
   Receive(":irc.test 005 distbot TOPICLEN=100 :are supported");
   Join();
@@ -1560,6 +1578,27 @@ TEST_F(ChannelBotTest, MapIsDrawnFromTheNewestLine) {
   EXPECT_TRUE(calls_.empty()) << "the table knows the line just published";
   ASSERT_EQ(sent_.size(), 3u) << testing::PrintToString(sent_);
   EXPECT_NE(sent_[1].find("9m"), std::string::npos) << sent_[1];
+}
+
+// Joining a channel that shows the stored line reads the store once and
+// writes nothing; the first move there then reads it only in the command
+// itself and to confirm its Save, and the echo of its TOPIC not at all.
+TEST_F(ChannelBotTest, JoinReadsTheStoreOnceAndAMoveOnlyForItsCommandAndItsSave) {
+  library_.stored["#room"] = "A-5m-B";
+  Join("A-5m-B | Friday");
+  Receive(":irc.test 333 distbot #room bob 1700000000");
+  EXPECT_EQ(library_.Written(true), std::vector<std::string>{"Move * #room look,0"});
+  EXPECT_TRUE(library_.saves.empty());
+
+  library_.all.clear();
+  Clear();
+  reply_ = "TOPIC #room A-9m-B";
+  Receive(":bob!b@h PRIVMSG #room :!right,4,B");
+  ASSERT_EQ(sent_, std::vector<std::string>{"TOPIC #room :A-9m-B | Friday"});
+  Echo("TOPIC #room :A-9m-B | Friday");
+  EXPECT_EQ(library_.Written(true), (std::vector<std::string>{"Move bob #room !right,4,B",
+                                                              "Move bob #room look,0"}));
+  EXPECT_EQ(saves_.size(), 1u);
 }
 
 TEST_F(ChannelBotTest, MapOfAChannelWithoutOneSaysHowToStart) {
