@@ -35,6 +35,12 @@
 
 namespace distline {
 
+// How long a host waits for the server to show a topic it sent, counted
+// from when the line left its queue (the bot's flood queue, or the IRC
+// client's): after that the line counts as lost or refused without a word,
+// and the store goes back to the topic the channel shows (Overdue).
+inline constexpr std::chrono::seconds kEchoTimeLimit{30};
+
 // What the bot should do with its own topic coming back.
 enum class OwnEcho {
   Awaited,    // one we waited for, or an older one: the store already holds newer
@@ -72,6 +78,11 @@ struct TableState {
   }
 };
 
+// Every channel is keyed by its name as the host keeps it: as configured
+// (UTF-8), the store's key and the history's. The host's core knows no
+// server and so no CASEMAPPING; a front end that hears channel names from a
+// server folds them once, to find its own record of the channel, and asks
+// here by the name that record keeps (host/irc/bot/channel_records.h).
 class TableStates {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;

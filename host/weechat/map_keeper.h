@@ -46,10 +46,6 @@ struct Asker {
   std::string_view identity = {};
 };
 
-// How long a TOPIC of the keeper's may take to come back once it left
-// WeeChat's queue, as the bot waits for its own.
-inline constexpr std::chrono::seconds kEchoTimeLimit{30};
-
 class MapKeeper {
  public:
   using Clock = std::chrono::steady_clock;

@@ -56,8 +56,7 @@ class BotOwnCommands {
     identities_.Clear();
   }
   // Whether `nick` is an operator of `channel` (both in wire bytes).
-  bool IsOperator(std::string_view channel, std::string_view nick,
-                  const ServerState& server) const {
+  bool IsOperator(std::string_view channel, std::string_view nick, const ServerState& server) {
     return operators_.IsOperator(channel, nick, server);
   }
 

@@ -94,7 +94,7 @@ void ChannelBot::WatchTopicLock(const Message& message, const ServerState& serve
 void ChannelBot::Receive(const Message& message, const ServerState& server) {
   publisher_.HeardFromServer();
   publisher_.CheckEchoes(membership_.channels(), server);
-  publisher_.FillFreedRoom();
+  publisher_.FillFreedRoom(membership_.channels());
   publisher_.KeepContact(membership_.channels());
   ownCommands_.Observe(message, server, membership_.Find(message.Param(0), server));
   WatchTopicLock(message, server);
@@ -110,7 +110,7 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
   if (command == "324") modesAnswered_ = message.Param(1);
   if (command == "PRIVMSG") return OnPrivmsg(message, server);
   if (command == "TOPIC") {
-    if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+    if (BotChannel* channel = membership_.Find(message.Param(0), server)) {
       publisher_.OnTopic(*channel, message, server);
     }
     return;
@@ -141,12 +141,12 @@ void ChannelBot::Receive(const Message& message, const ServerState& server) {
     return;
   }
   if (command == "KICK" && server.support.SameName(message.Param(1), server.nick)) {
-    if (const BotChannel* channel = membership_.Find(message.Param(0), server)) {
+    if (BotChannel* channel = membership_.Find(message.Param(0), server)) {
       publisher_.OnKicked(*channel);
     }
   }
   if (command == "482") {
-    if (const BotChannel* channel = membership_.Find(message.Param(1), server)) {
+    if (BotChannel* channel = membership_.Find(message.Param(1), server)) {
       publisher_.OnNeedsOps(*channel, server);
     }
     return;
@@ -161,7 +161,7 @@ void ChannelBot::OnPrivmsg(const Message& message, const ServerState& server) {
   if (server.support.SameName(message.Param(0), server.nick)) {
     return OnPrivateMessage(message, server);
   }
-  const BotChannel* channel = membership_.Find(message.Param(0), server);
+  BotChannel* channel = membership_.Find(message.Param(0), server);
   if (channel == nullptr || !channel->joined) return;
   const Language language = output_.LanguageOf(*channel);
   // "\x02!left,3,A\x02" is a command typed in bold.
@@ -266,7 +266,7 @@ bool ChannelBot::IsTrigger(std::string_view word) const {
   return roundTrip_.triggers().Find(FirstField(forgiven)).has_value();
 }
 
-void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel,
+void ChannelBot::RunCommand(const PlayerNames& player, BotChannel& channel,
                             std::string_view argumentWord, const ServerState& server,
                             std::string_view typed) {
   const std::string& nick = player.nick;
@@ -297,7 +297,7 @@ void ChannelBot::RunCommand(const PlayerNames& player, const BotChannel& channel
 
 // Each output of the result where it goes: the log, the topic through the
 // publisher, notices to the channel or to the player who asked.
-void ChannelBot::Deliver(const PlayerNames& player, const BotChannel& channel,
+void ChannelBot::Deliver(const PlayerNames& player, BotChannel& channel,
                          const CommandResult& result, std::string_view argumentWord,
                          const ServerState& server) {
   const Language language = output_.LanguageOf(channel);

@@ -101,11 +101,11 @@ class ChannelBot {
   void OnPrivateMessage(const Message& message, const ServerState& server);
   // `typed`: the text after the command word (UTF-8), which a !set puts
   // behind its map.
-  void RunCommand(const PlayerNames& player, const BotChannel& channel,
+  void RunCommand(const PlayerNames& player, BotChannel& channel,
                   std::string_view argumentWord, const ServerState& server,
                   std::string_view typed);
   // Delivers the presented outputs of `result` (result_presentation.h).
-  void Deliver(const PlayerNames& player, const BotChannel& channel, const CommandResult& result,
+  void Deliver(const PlayerNames& player, BotChannel& channel, const CommandResult& result,
                std::string_view argumentWord, const ServerState& server);
   // The help's items (HelpItems) to the player who asked.
   void SendHelp(const PlayerNames& player, const std::vector<std::string>& items,

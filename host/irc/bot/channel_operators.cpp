@@ -64,59 +64,91 @@ void ChannelOperators::Receive(const Message& message, const ServerState& server
   if (command == "NICK") return OnNick(message, server);
   if (command == "JOIN" && server.IsMe(message.prefix)) {
     // A names list follows and tells everything afresh.
-    return Forget(message.Param(0), server);
+    return Forget(message.Param(0), server.support);
   }
   if (command == "PART") return OnLeft(message.Param(0), PrefixNick(message.prefix), server);
   if (command == "KICK") return OnLeft(message.Param(0), message.Param(1), server);
-  if (command == "QUIT") {
-    for (Channel& channel : channels_) Demote(channel, PrefixNick(message.prefix), server);
-  }
+  if (command == "QUIT") return OnQuit(message, server);
 }
 
 bool ChannelOperators::IsOperator(std::string_view channel, std::string_view nick,
-                                  const ServerState& server) const {
-  const Channel* found = Find(channel, server);
-  if (found == nullptr) return false;
-  return std::any_of(found->operators.begin(), found->operators.end(),
-                     [&](const std::string& each) { return server.support.SameName(each, nick); });
+                                  const ServerState& server) {
+  const Entry* found = Find(channel, server.support);
+  return found != nullptr && found->second.operators.contains(server.support.FoldedName(nick));
 }
 
-ChannelOperators::Channel* ChannelOperators::Find(std::string_view channel,
-                                                  const ServerState& server) {
-  const auto found = std::find_if(channels_.begin(), channels_.end(), [&](const Channel& each) {
-    return server.support.SameName(each.name, channel);
-  });
+// A CASEMAPPING that changes after operators are known (a reconnect to a
+// server that folds otherwise) folds every name again from its spelling.
+void ChannelOperators::FoldAs(const ServerSupport& support) {
+  if (support.casemapping() == mapping_) return;
+  mapping_ = support.casemapping();
+  auto channels = std::move(channels_);
+  Clear();
+  for (const auto& [key, channel] : channels) {
+    Entry* kept = Make(channel.name, support);
+    if (kept == nullptr) continue;
+    for (const auto& [nickKey, nick] : channel.operators) {
+      if (kept->second.operators.size() < kMaxOperators) Add(*kept, nick);
+    }
+  }
+}
+
+ChannelOperators::Entry* ChannelOperators::Find(std::string_view channel,
+                                                const ServerSupport& support) {
+  FoldAs(support);
+  const auto found = channels_.find(support.FoldedName(channel));
   return found == channels_.end() ? nullptr : &*found;
 }
 
-const ChannelOperators::Channel* ChannelOperators::Find(std::string_view channel,
-                                                        const ServerState& server) const {
-  return const_cast<ChannelOperators*>(this)->Find(channel, server);
-}
-
-ChannelOperators::Channel* ChannelOperators::Make(std::string_view channel,
-                                                  const ServerState& server) {
-  if (Channel* found = Find(channel, server)) return found;
+ChannelOperators::Entry* ChannelOperators::Make(std::string_view channel,
+                                                const ServerSupport& support) {
+  FoldAs(support);
+  std::string key = support.FoldedName(channel);
+  if (const auto found = channels_.find(key); found != channels_.end()) return &*found;
   if (channels_.size() >= kMaxChannels) return nullptr;
-  return &channels_.emplace_back(Channel{std::string(channel), {}});
+  Entry& made = *channels_.try_emplace(std::move(key)).first;
+  made.second.name = std::string(channel);
+  return &made;
 }
 
-void ChannelOperators::Forget(std::string_view channel, const ServerState& server) {
-  std::erase_if(channels_,
-                [&](const Channel& each) { return server.support.SameName(each.name, channel); });
+void ChannelOperators::Forget(std::string_view channel, const ServerSupport& support) {
+  FoldAs(support);
+  const auto found = channels_.find(support.FoldedName(channel));
+  if (found == channels_.end()) return;
+  while (!found->second.operators.empty()) {
+    Remove(*found, std::string(found->second.operators.begin()->first));
+  }
+  channels_.erase(found);
+}
+
+void ChannelOperators::Add(Entry& channel, std::string_view nick) {
+  std::string nickKey = FoldName(nick, mapping_);
+  channelsOf_[nickKey].insert(channel.first);
+  channel.second.operators.insert_or_assign(std::move(nickKey), std::string(nick));
+}
+
+void ChannelOperators::Remove(Entry& channel, const std::string& nickKey) {
+  if (channel.second.operators.erase(nickKey) == 0) return;
+  const auto in = channelsOf_.find(nickKey);
+  if (in == channelsOf_.end()) return;
+  in->second.erase(channel.first);
+  if (in->second.empty()) channelsOf_.erase(in);
 }
 
 void ChannelOperators::Promote(std::string_view channel, std::string_view nick,
-                               const ServerState& server) {
-  Channel* found = Make(channel, server);
-  if (found == nullptr || nick.empty() || IsOperator(channel, nick, server)) return;
-  if (found->operators.size() >= kMaxOperators) return;
-  found->operators.emplace_back(nick);
+                               const ServerSupport& support) {
+  Entry* found = Make(channel, support);
+  if (found == nullptr || nick.empty()) return;
+  if (found->second.operators.size() >= kMaxOperators &&
+      !found->second.operators.contains(support.FoldedName(nick))) {
+    return;
+  }
+  Add(*found, nick);
 }
 
-void ChannelOperators::Demote(Channel& channel, std::string_view nick, const ServerState& server) {
-  std::erase_if(channel.operators,
-                [&](const std::string& each) { return server.support.SameName(each, nick); });
+void ChannelOperators::Demote(std::string_view channel, std::string_view nick,
+                              const ServerSupport& support) {
+  if (Entry* found = Find(channel, support)) Remove(*found, support.FoldedName(nick));
 }
 
 // :irc.example.net 353 distbot = #room :@alice +bob ~&carol dave
@@ -135,9 +167,9 @@ void ChannelOperators::OnNames(const Message& message, const ServerState& server
     const std::string_view status = name.substr(0, nickStart);
     const std::string_view nick = NickOfName(name.substr(nickStart));
     if (status.find_first_of(prefixes.operators) != std::string_view::npos) {
-      Promote(channel, nick, server);
-    } else if (Channel* found = Find(channel, server)) {
-      Demote(*found, nick, server);
+      Promote(channel, nick, server.support);
+    } else {
+      Demote(channel, nick, server.support);
     }
   }
 }
@@ -161,30 +193,51 @@ void ChannelOperators::OnMode(const Message& message, const ServerState& server)
     const std::string_view nick = message.Param(next++);
     if (prefixes.operatorModes.find(mode) == std::string::npos) continue;
     if (setting) {
-      Promote(channel, nick, server);
-    } else if (Channel* found = Find(channel, server)) {
+      Promote(channel, nick, server.support);
+    } else {
       // Dropped from one operator mode may leave another (+q and +o); the
       // bot cannot tell, and errs on the side of fewer undos.
-      Demote(*found, nick, server);
+      Demote(channel, nick, server.support);
     }
   }
 }
 
 // :alice!al@example.net NICK alicia
+// The new nick takes the old one's place in each channel where it was an
+// operator, and nowhere else.
 void ChannelOperators::OnNick(const Message& message, const ServerState& server) {
-  const std::string_view from = PrefixNick(message.prefix);
-  const std::string to(message.Param(0));
-  for (Channel& channel : channels_) {
-    for (std::string& each : channel.operators) {
-      if (server.support.SameName(each, from)) each = to;
+  FoldAs(server.support);
+  const auto in = channelsOf_.find(server.support.FoldedName(PrefixNick(message.prefix)));
+  if (in == channelsOf_.end()) return;
+  const std::string from = in->first;
+  const std::unordered_set<std::string> channels = std::move(in->second);
+  channelsOf_.erase(in);
+  const std::string_view to = message.Param(0);
+  for (const std::string& key : channels) {
+    const auto channel = channels_.find(key);
+    if (channel == channels_.end()) continue;
+    channel->second.operators.erase(from);
+    if (!to.empty()) Add(*channel, to);
+  }
+}
+
+// :alice!al@example.net QUIT :gone
+void ChannelOperators::OnQuit(const Message& message, const ServerState& server) {
+  FoldAs(server.support);
+  const auto in = channelsOf_.find(server.support.FoldedName(PrefixNick(message.prefix)));
+  if (in == channelsOf_.end()) return;
+  for (const std::string& key : in->second) {
+    if (const auto channel = channels_.find(key); channel != channels_.end()) {
+      channel->second.operators.erase(in->first);
     }
   }
+  channelsOf_.erase(in);
 }
 
 void ChannelOperators::OnLeft(std::string_view channel, std::string_view nick,
                               const ServerState& server) {
-  if (server.support.SameName(nick, server.nick)) return Forget(channel, server);
-  if (Channel* found = Find(channel, server)) Demote(*found, nick, server);
+  if (server.support.SameName(nick, server.nick)) return Forget(channel, server.support);
+  Demote(channel, nick, server.support);
 }
 
 }  // namespace distline::irc

@@ -8,6 +8,7 @@ void BotChannel::Reset() {
   joinScheduled = banLogged = false;
   lineBeforeJoin.reset();
   awaitingCreation = false;
+  topics = {};
 }
 
 BotChannel& ChannelRecords::Add(std::string name, std::string wire, bool invited) {

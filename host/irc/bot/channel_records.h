@@ -8,8 +8,15 @@
 //
 //   CASEMAPPING=rfc1459   #Battle[1] and #battle{1} are one channel
 //   CASEMAPPING=ascii     they are two
+//
+// One rule for keys: a channel's name from the server is folded once, here,
+// to find its record; past the record every part keys the channel by its
+// name as configured (BotChannel::name, UTF-8), which is the store's key,
+// the history's and the table's (host/core knows no CASEMAPPING, and the
+// console and the WeeChat plugin key their tables the same way).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <list>
 #include <map>
@@ -34,9 +41,33 @@ struct ChannelModes {
   bool known = false;  // the 324 answer came
 };
 
+// The publisher's part of a channel's record (topic_publisher.h): the
+// channel's TOPIC lines between the round trip and the server's answer.
+// What every front end keeps of a channel's table (host/core/table_state.h)
+// is not here but in the table, by the channel's name as configured.
+struct TopicsUnderway {
+  // At most one TOPIC of the channel is in flight: the next one waits here
+  // (the newest only) until the server answers the one that left.
+  std::optional<std::string> held;
+  // A topic somebody set by hand while our TOPIC was in flight: the wire
+  // topic and its setter, put back should ours land after it.
+  struct HandSet {
+    std::string wireTopic;
+    std::string setter;         // as the server sent it
+    bool movesDropped = false;  // lines of ours still waiting were dropped for it
+    std::chrono::steady_clock::time_point since;
+  };
+  std::optional<HandSet> handSet;
+  // A TOPIC the full flood queue could not take, waiting for room; and
+  // whether the channel has its place in the publisher's queue of channels
+  // waiting for room (a channel takes one place however often it waits).
+  std::optional<std::string> waitingForRoom;
+  bool inRoomOrder = false;
+};
+
 // What the bot keeps of one channel it serves, for as long as it serves it:
-// its names and language (ChannelNames), where the bot stands in it, and
-// its modes for the web page.
+// its names and language (ChannelNames), where the bot stands in it, its
+// TOPIC lines on their way, and its modes for the web page.
 struct BotChannel : ChannelNames {
   bool joined = false;
   bool awaitingTopic = false;     // joined, and no 332 seen yet
@@ -55,6 +86,9 @@ struct BotChannel : ChannelNames {
   bool banLogged = false;
   // A JOIN waits for its time (a retry after a refusal, a rejoin after a kick).
   bool joinScheduled = false;
+
+  // Kept by the topic publisher; nothing once the connection is gone.
+  TopicsUnderway topics;
 
   // Learnt by the web feed (web_feed.h) after each join; unknown again
   // when the connection is gone.

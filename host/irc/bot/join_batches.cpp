@@ -108,6 +108,17 @@ class ChannelRoom {
   std::vector<std::size_t> used_;
 };
 
+// A channel limit (CHANLIMIT, MAXCHANNELS) as a count of channels; none for
+// no limit. 0 is no limit too: ngIRCd announces CHANLIMIT=#&+:0 for its
+// "MaxJoins = 0". A server that let a client join no channel at all would
+// be of no use to a bot; taking the 0 at its word would only leave the bot
+// in no channel on a server that means "any number".
+std::optional<std::size_t> ChannelCount(std::string_view text) {
+  const auto count = ParseCount(text);
+  if (count == std::size_t{0}) return std::nullopt;
+  return count;
+}
+
 }  // namespace
 
 JoinLimits JoinLimitsOf(const ServerSupport& support) {
@@ -120,14 +131,14 @@ JoinLimits JoinLimitsOf(const ServerSupport& support) {
   if (limits.targetsPerLine == std::size_t{0}) limits.targetsPerLine.reset();
   if (const auto chanlimit = support.Value("CHANLIMIT")) {
     ForEachPair(*chanlimit, [&](std::string_view prefixes, std::string_view count) {
-      if (const auto limit = ParseCount(count)) {
+      if (const auto limit = ChannelCount(count)) {
         limits.channelLimits.push_back({std::string(prefixes), *limit});
       }
     });
   } else if (const auto maxChannels = support.Value("MAXCHANNELS")) {
     // The older token counts every kind of channel together.
     const auto types = support.Value("CHANTYPES");
-    if (const auto limit = ParseCount(*maxChannels)) {
+    if (const auto limit = ChannelCount(*maxChannels)) {
       limits.channelLimits.push_back({types && !types->empty() ? *types : "#&", *limit});
     }
   }

@@ -31,7 +31,8 @@ struct JoinTarget {
 };
 
 // How many channels of some kinds a user may be in: CHANLIMIT=#&:50 is
-// {"#&", 50}. No limit is no entry.
+// {"#&", 50}. No limit is no entry, and neither is a limit of 0
+// (CHANLIMIT=#&+:0), which servers announce for "no limit".
 struct ChannelLimit {
   std::string prefixes;
   std::size_t limit;
@@ -46,6 +47,7 @@ struct JoinLimits {
 // The limits the server announced; defaults where it said nothing.
 // Example: TARGMAX=PRIVMSG:4,JOIN:5 CHANLIMIT=#:20,&:
 //          -> {510, 5, {{"#", 20}}}   ("&:" with no number: no limit)
+//          CHANLIMIT=#&+:0 -> no channel limit
 JoinLimits JoinLimitsOf(const ServerSupport& support);
 
 struct JoinPlan {

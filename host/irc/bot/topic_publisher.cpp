@@ -18,7 +18,7 @@ TopicPublisher::TopicPublisher(const CommandRoundTrip& roundTrip, ChannelOutput&
     : roundTrip_(roundTrip), output_(output), log_(log), now_(std::move(now)) {}
 
 bool TopicPublisher::Publish(std::string_view nick, std::string_view command,
-                             const BotChannel& channel, const CommandResult& result,
+                             BotChannel& channel, const CommandResult& result,
                              const ServerState& server) {
   // An order too long for the topic leaves out labels before the topic is
   // refused (topic_budget.h); the table keeps the topic whole, so the next
@@ -148,8 +148,8 @@ void TopicPublisher::ForgetMap(const BotChannel& channel, std::string_view sette
   SaveTopic(setter, channel, "");
 }
 
-void TopicPublisher::OnKicked(const BotChannel& channel) {
-  DropWaitingForRoom(channel.name);
+void TopicPublisher::OnKicked(BotChannel& channel) {
+  DropWaitingForRoom(channel);
   output_.paced().Withdraw(TopicTag(channel));
   ForgetInFlight(channel);
   if (Table(channel) != nullptr) {
@@ -160,7 +160,7 @@ void TopicPublisher::OnKicked(const BotChannel& channel) {
   }
 }
 
-bool TopicPublisher::Restore(const BotChannel& channel, const ServerState& server) {
+bool TopicPublisher::Restore(BotChannel& channel, const ServerState& server) {
   const std::string line = StoredMap(channel);
   if (line.empty()) return false;
   const std::string topic = KnownTopicOf(channel, line);
@@ -174,7 +174,7 @@ bool TopicPublisher::Restore(const BotChannel& channel, const ServerState& serve
 
 // :alice!al@example.net TOPIC #room :A-5m-B
 // :alice!al@example.net TOPIC #room :        (topic removed)
-void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
+void TopicPublisher::OnTopic(BotChannel& channel, const Message& message,
                              const ServerState& server) {
   const std::string_view wireTopic = message.Param(1);
   if (server.IsMe(message.prefix)) return OnOwnTopic(channel, message, server);
@@ -187,15 +187,11 @@ void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
   // Somebody else's topic wins over every line of ours still waiting; one
   // already on its way may still land after it, and is answered then.
   std::size_t dropped = output_.paced().Withdraw(TopicTag(channel));
-  dropped += held_.erase(channel.name);
-  if (DropWaitingForRoom(channel.name)) ++dropped;
+  if (channel.topics.held) ++dropped;
+  channel.topics.held.reset();
+  if (DropWaitingForRoom(channel)) ++dropped;
   const bool inFlight = InFlight(channel);
-  if (inFlight) {
-    // Told once, when ours has landed (or not).
-    const bool droppedBefore = handSet_.contains(channel.name) && handSet_[channel.name].movesDropped;
-    handSet_[channel.name] = {std::string(wireTopic), std::string(PrefixNick(message.prefix)),
-                              droppedBefore || dropped > 0, now_()};
-  }
+  if (inFlight) NoteHandSet(channel, wireTopic, PrefixNick(message.prefix), dropped > 0);
   tables_.SetByOther(channel.name, shown.topic);
   SaveTopic(PrefixNick(message.prefix), channel, shown.parts.map);
   if (dropped > 0 && !inFlight) TellOverridden(channel, PrefixNick(message.prefix), server);
@@ -203,7 +199,7 @@ void TopicPublisher::OnTopic(const BotChannel& channel, const Message& message,
 }
 
 // Our own line back: an older one must not take the store back.
-void TopicPublisher::OnOwnTopic(const BotChannel& channel, const Message& message,
+void TopicPublisher::OnOwnTopic(BotChannel& channel, const Message& message,
                                 const ServerState& server) {
   const std::string_view wireTopic = message.Param(1);
   ShownTopic shown = ReadShownTopic(ShownTopic::Source::Ours, channel.name, wireTopic,
@@ -212,7 +208,7 @@ void TopicPublisher::OnOwnTopic(const BotChannel& channel, const Message& messag
   if (TableState* table = Table(channel); table && table->topicsAnswered < table->topicsSent) {
     ++table->topicsAnswered;
   }
-  if (handSet_.contains(channel.name)) {
+  if (channel.topics.handSet) {
     PutHandSetBack(channel, server);
     return Raise(shown);
   }
@@ -227,25 +223,11 @@ void TopicPublisher::OnOwnTopic(const BotChannel& channel, const Message& messag
   Raise(shown);
 }
 
-void TopicPublisher::TellOverridden(const BotChannel& channel, std::string_view wireSetter,
-                                    const ServerState& server) {
-  log_.Info(std::string(wireSetter) + " set the topic of " + channel.name +
-            "; the map waiting to be published was dropped");
-  std::string setter;
-  try {
-    setter = output_.codec().Decode(wireSetter);
-  } catch (const EncodingError&) {
-    setter = "*";
-  }
-  output_.SendNotice(channel, OverriddenNotice(output_.LanguageOf(channel), setter, GiveUp(channel)),
-                     server);
-}
-
 // :irc.example.net 482 distbot #room :You are not channel operator
 // The TOPICs sent before the first refusal are refused one by one; the
 // players hear of it once: the lines still awaited are given up, and the
 // store goes back to the topic the channel shows.
-void TopicPublisher::OnNeedsOps(const BotChannel& channel, const ServerState& server) {
+void TopicPublisher::OnNeedsOps(BotChannel& channel, const ServerState& server) {
   TableState* table = Table(channel);
   if (table != nullptr) {
     const bool answersOurTopic = table->topicsAnswered < table->topicsSent;
@@ -254,7 +236,7 @@ void TopicPublisher::OnNeedsOps(const BotChannel& channel, const ServerState& se
     table->refusalNoticeCovers = table->topicsSent;
   }
   SettleHandSet(channel, server);  // ours was refused: the hand-set topic stands
-  held_.erase(channel.name);
+  channel.topics.held.reset();
   log_.Warning("no channel-operator status in " + channel.name + ", the topic stays");
   if (tables_.Awaits(channel.name)) {
     RollBack(channel, server, true);
@@ -272,11 +254,11 @@ void TopicPublisher::OnDeparture(const LineTag& tag) {
 // A topic that does not come back in time was lost or refused without a
 // word: the store goes back to what the channel shows. The time counts from
 // when the line left the flood queue.
-void TopicPublisher::CheckEchoes(const ChannelRecords& channels, const ServerState& server) {
+void TopicPublisher::CheckEchoes(ChannelRecords& channels, const ServerState& server) {
   for (const std::string& name : tables_.Overdue(now_(), kEchoTimeLimit)) {
-    const BotChannel* channel = channels.FindByName(name);
+    BotChannel* channel = channels.FindByName(name);
     if (channel == nullptr || output_.paced().Holds(TopicTag(*channel)) ||
-        waitingForRoom_.contains(name)) {
+        channel->topics.waitingForRoom) {
       continue;
     }
     log_.Warning("the server did not show the topic of " + name + " within " +
@@ -284,24 +266,13 @@ void TopicPublisher::CheckEchoes(const ChannelRecords& channels, const ServerSta
     ForgetInFlight(*channel);  // the next TOPIC need not wait for that one
     RollBack(*channel, server, false);
   }
-  // A TOPIC of ours in flight when somebody set the topic by hand, never
-  // answered: the hand-set topic stands.
-  for (auto handSet = handSet_.begin(); handSet != handSet_.end();) {
-    const std::string name = handSet->first;
-    const bool overdue = now_() - handSet->second.since > kEchoTimeLimit;
-    ++handSet;
-    const BotChannel* channel = channels.FindByName(name);
-    if (!overdue || channel == nullptr) continue;
-    SettleHandSet(*channel, server);
-    if (TableState* table = Table(*channel)) table->topicsAnswered = table->topicsSent;
-    ReleaseHeld(*channel, server);
-  }
+  SettleOverdueHandSets(channels, server);
 }
 
-void TopicPublisher::RollBack(const BotChannel& channel, const ServerState& server, bool refused) {
-  DropWaitingForRoom(channel.name);
+void TopicPublisher::RollBack(BotChannel& channel, const ServerState& server, bool refused) {
+  DropWaitingForRoom(channel);
   output_.paced().Withdraw(TopicTag(channel));
-  held_.erase(channel.name);
+  channel.topics.held.reset();
   SettleHandSet(channel, server);
   GiveUp(channel);  // the channel shows none of them
   const std::optional<std::string> shown = tables_.RollBack(channel.name);
@@ -349,83 +320,6 @@ std::optional<std::string> TopicPublisher::WireTopic(const BotChannel& channel,
     return std::nullopt;
   }
   return wireTopic;
-}
-
-// Queues the TOPIC in the place of an older one of the channel still
-// waiting, and notes what the server will show back. While one TOPIC of the
-// channel is in flight the new one is held back until the server answers:
-// two in flight could land in either order with a hand-set topic between.
-void TopicPublisher::SendTopic(const BotChannel& channel, std::string_view utf8Topic,
-                               std::string wireTopic, const ServerState& server,
-                               std::string_view nick, std::string_view command) {
-  std::string line = "TOPIC " + channel.wire + " :" + wireTopic;
-  if (InFlight(channel)) {
-    const bool replaces = held_.contains(channel.name);
-    held_[channel.name] = std::move(line);
-    tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces, nick, command);
-    return;
-  }
-  const bool replaces =
-      output_.paced().Holds(TopicTag(channel)) || waitingForRoom_.contains(channel.name);
-  tables_.Published(channel.name, utf8Topic, wireTopic, now_(), replaces, nick, command);
-  Enqueue(channel, std::move(line), server);
-}
-
-// Outside the channel nothing of ours is answered; the store keeps the
-// newest line, which the join publishes again if the channel shows an
-// older one of ours (see OnTopicSetter).
-void TopicPublisher::ForgetInFlight(const BotChannel& channel) {
-  if (TableState* table = Table(channel)) table->topicsAnswered = table->topicsSent;
-  held_.erase(channel.name);
-  handSet_.erase(channel.name);
-}
-
-bool TopicPublisher::InFlight(const BotChannel& channel) {
-  const TableState* table = Table(channel);
-  return table != nullptr && table->topicsAnswered < table->topicsSent;
-}
-
-void TopicPublisher::ReleaseHeld(const BotChannel& channel, const ServerState& server) {
-  if (InFlight(channel)) return;
-  const auto held = held_.find(channel.name);
-  if (held == held_.end()) return;
-  std::string line = std::move(held->second);
-  held_.erase(held);
-  Enqueue(channel, std::move(line), server);
-}
-
-void TopicPublisher::PutHandSetBack(const BotChannel& channel, const ServerState& server) {
-  const HandSet handSet = std::move(handSet_.at(channel.name));
-  handSet_.erase(channel.name);
-  if (held_.contains(channel.name)) {
-    // A move made on the hand-set map since waits: it replaces ours anyway.
-    if (handSet.movesDropped) TellOverridden(channel, handSet.setter, server);
-    return ReleaseHeld(channel, server);
-  }
-  const std::string topic = DecodedTopic(handSet.wireTopic);
-  std::string setter;
-  try {
-    setter = output_.codec().Decode(handSet.setter);
-  } catch (const EncodingError&) {
-    setter = "*";
-  }
-  log_.Info("our older topic of " + channel.name + " landed after the one " + setter +
-            " set by hand; putting that one back");
-  // The store already holds the hand-set topic's map; the channel shows ours.
-  tables_.SetByOther(channel.name, topic);
-  SendTopic(channel, topic, handSet.wireTopic, server);
-  output_.SendNotice(channel,
-                     HandSetTopicBackNotice(output_.LanguageOf(channel), setter, topic,
-                                            handSet.movesDropped, GiveUp(channel)),
-                     server);
-}
-
-void TopicPublisher::SettleHandSet(const BotChannel& channel, const ServerState& server) {
-  const auto handSet = handSet_.find(channel.name);
-  if (handSet == handSet_.end()) return;
-  const HandSet settled = std::move(handSet->second);
-  handSet_.erase(handSet);
-  if (settled.movesDropped) TellOverridden(channel, settled.setter, server);
 }
 
 std::string TopicPublisher::DecodedTopic(std::string_view wireTopic) const {

@@ -17,10 +17,11 @@
 #include <deque>
 #include <functional>
 #include <filesystem>
-#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/core/command_round_trip.h"
@@ -35,10 +36,6 @@
 #include "host/irc/wire/server_state.h"
 
 namespace distline::irc {
-
-// How long the bot waits for the server to show a topic it sent, before
-// it takes the store back to the topic the channel shows.
-inline constexpr std::chrono::seconds kEchoTimeLimit{30};
 
 class TopicPublisher {
  public:
@@ -65,7 +62,7 @@ class TopicPublisher {
   // in the store, then queued as the channel's TOPIC. The channel is told
   // when it cannot be. Returns whether the store kept the line and it went
   // out.
-  bool Publish(std::string_view nick, std::string_view command, const BotChannel& channel,
+  bool Publish(std::string_view nick, std::string_view command, BotChannel& channel,
                const CommandResult& result, const ServerState& server);
 
   // 332: the topic of a channel; `joining` when it is the one shown on
@@ -86,16 +83,16 @@ class TopicPublisher {
   void OnNoCreationTime(BotChannel& channel, const ServerState& server);
   // The bot was kicked: the TOPIC still waiting would only be refused; the
   // store keeps the newest line, which goes out again after the rejoin.
-  void OnKicked(const BotChannel& channel);
+  void OnKicked(BotChannel& channel);
   // TOPIC: ours coming back, or somebody else's.
-  void OnTopic(const BotChannel& channel, const Message& message, const ServerState& server);
+  void OnTopic(BotChannel& channel, const Message& message, const ServerState& server);
   // 482: the server refused a TOPIC of ours.
-  void OnNeedsOps(const BotChannel& channel, const ServerState& server);
+  void OnNeedsOps(BotChannel& channel, const ServerState& server);
 
   // A line left the flood queue.
   void OnDeparture(const LineTag& tag);
   // Rolls back the channels whose topic did not come back in time.
-  void CheckEchoes(const ChannelRecords& channels, const ServerState& server);
+  void CheckEchoes(ChannelRecords& channels, const ServerState& server);
 
   // A message came from the server: the time of the last contact.
   void HeardFromServer() { lastContact_ = std::time(nullptr); }
@@ -109,39 +106,49 @@ class TopicPublisher {
   void KeepContact(const ChannelRecords& channels, bool force = false);
   // TOPICs that found the flood queue full wait for room, one per channel;
   // each line that leaves the queue lets one in.
-  void FillFreedRoom();
+  void FillFreedRoom(ChannelRecords& channels);
 
-  // The connection is gone: nothing sent will come back.
+  // The connection is gone: nothing sent will come back. Each channel's
+  // TOPIC lines on their way end with its record's Reset.
   void Disconnected() {
     if (lastContact_) contactBeforeAway_ = lastContact_;
     tables_.ForgetAwaited();
-    held_.clear();
-    handSet_.clear();
-    ForgetWaitingForRoom();
+    handSetSince_.clear();
+    roomOrder_.clear();
   }
 
  private:
-  void OnOwnTopic(const BotChannel& channel, const Message& message, const ServerState& server);
+  using HandSet = TopicsUnderway::HandSet;
+
+  void OnOwnTopic(BotChannel& channel, const Message& message, const ServerState& server);
   static LineTag TopicTag(const BotChannel& channel) {
     return {LineTag::Kind::Topic, channel.name};
   }
   // Whether a TOPIC of the channel left the queue and the server has not
   // answered it yet.
   bool InFlight(const BotChannel& channel);
-  void ForgetInFlight(const BotChannel& channel);
+  void ForgetInFlight(BotChannel& channel);
   // The TOPIC that waited for the one in flight goes into the queue.
-  void ReleaseHeld(const BotChannel& channel, const ServerState& server);
+  void ReleaseHeld(BotChannel& channel, const ServerState& server);
+  // Somebody set the topic by hand while our TOPIC was in flight: noted,
+  // to be answered when ours lands or not.
+  void NoteHandSet(BotChannel& channel, std::string_view wireTopic, std::string_view setter,
+                   bool movesDropped);
+  // The channel's hand-set topic, taken from the record; nothing for none.
+  std::optional<HandSet> TakeHandSet(BotChannel& channel);
   // Our TOPIC in flight landed after a topic somebody set by hand: that
   // topic goes back, and the channel is told once.
-  void PutHandSetBack(const BotChannel& channel, const ServerState& server);
+  void PutHandSetBack(BotChannel& channel, const ServerState& server);
   // Our TOPIC in flight did not land after a hand-set topic (refused, or
   // lost): that topic stands, and the channel hears of moves dropped for it.
-  void SettleHandSet(const BotChannel& channel, const ServerState& server);
+  void SettleHandSet(BotChannel& channel, const ServerState& server);
+  // The hand-set topics whose TOPIC of ours in flight was never answered.
+  void SettleOverdueHandSets(ChannelRecords& channels, const ServerState& server);
   void TellOverridden(const BotChannel& channel, std::string_view wireSetter,
                       const ServerState& server);
-  void Enqueue(const BotChannel& channel, std::string line, const ServerState& server);
-  void RollBack(const BotChannel& channel, const ServerState& server, bool refused);
-  bool Restore(const BotChannel& channel, const ServerState& server);
+  void Enqueue(BotChannel& channel, std::string line, const ServerState& server);
+  void RollBack(BotChannel& channel, const ServerState& server, bool refused);
+  bool Restore(BotChannel& channel, const ServerState& server);
   // When the bot last heard from the server in the channel before it was
   // away: this run's last contact before a lost connection, else the one a
   // former run kept.
@@ -150,11 +157,7 @@ class TopicPublisher {
   // the map comes back with the text that followed it.
   std::string KnownTopicOf(const BotChannel& channel, const std::string& line) const;
   // Drops the channel's TOPIC waiting for room; whether there was one.
-  bool DropWaitingForRoom(std::string_view channel);
-  void ForgetWaitingForRoom() {
-    waitingForRoom_.clear();
-    roomOrder_.clear();
-  }
+  static bool DropWaitingForRoom(BotChannel& channel);
   // The channel has no topic, by somebody's choice: nor has the store.
   void ForgetMap(const BotChannel& channel, std::string_view setter);
   // The channel's stored line in UTF-8, "" for none.
@@ -164,7 +167,7 @@ class TopicPublisher {
   std::optional<std::string> WireTopic(const BotChannel& channel, std::string_view utf8Topic,
                                        const ServerState& server);
   // `nick` and `command` made the line ("" for one the bot puts back).
-  void SendTopic(const BotChannel& channel, std::string_view utf8Topic, std::string wireTopic,
+  void SendTopic(BotChannel& channel, std::string_view utf8Topic, std::string wireTopic,
                  const ServerState& server, std::string_view nick = {},
                  std::string_view command = {});
   // The whole topic in UTF-8; "" when the network's encoding cannot read it.
@@ -189,19 +192,12 @@ class TopicPublisher {
   FloodQueue::Clock now_;
   ShownTopicListener shown_;
   GivenUpListener givenUp_;
+  // Keyed by the channel's name as configured (channel_records.h).
   TableStates tables_;
-  // Per channel at most one TOPIC is in flight: the next one waits here
-  // (the newest only) until the server answers the one that left.
-  std::map<std::string, std::string, std::less<>> held_;
-  // A topic somebody set by hand while our TOPIC was in flight: the wire
-  // topic and its setter, put back should ours land after it.
-  struct HandSet {
-    std::string wireTopic;
-    std::string setter;       // as the server sent it
-    bool movesDropped = false;  // lines of ours still waiting were dropped for it
-    FloodQueue::TimePoint since;
-  };
-  std::map<std::string, HandSet, std::less<>> handSet_;
+  // The channels with a hand-set topic (TopicsUnderway::handSet) by when it
+  // was set, so that looking for the overdue ones costs nothing while
+  // there are none: a timer queue across channels.
+  std::set<std::pair<FloodQueue::TimePoint, std::string>> handSetSince_;
   // The time of the last message from the server, and of the last one
   // before the connection was lost (for channels made afresh meanwhile).
   std::optional<std::time_t> lastContact_;
@@ -211,9 +207,9 @@ class TopicPublisher {
   ContactBook contactsAtStart_;
   ContactBook contacts_;
   std::optional<std::time_t> contactsSaved_;
-  // TOPIC lines the full queue could not take, one per channel (so bounded
-  // by the channels), in the order they came.
-  std::map<std::string, std::string, std::less<>> waitingForRoom_;
+  // The channels (by name) whose TOPIC the full queue could not take
+  // (TopicsUnderway::waitingForRoom), in the order they came: a queue
+  // across channels, one place per channel, so bounded by the channels.
   std::deque<std::string> roomOrder_;
 };
 

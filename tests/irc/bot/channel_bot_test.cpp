@@ -118,6 +118,7 @@ TEST_F(ChannelBotTest, JoinsInBatchesWithinTheServersLimits) {
       {"CASEMAPPING=ascii", {"JOIN #a,#b,#c,#d,#e"}, false},
       {"TARGMAX=JOIN:2", {"JOIN #a,#b", "JOIN #c,#d", "JOIN #e"}, false},
       {"CHANLIMIT=#:3", {"JOIN #a,#b,#c"}, true},
+      {"CHANLIMIT=#&+:0", {"JOIN #a,#b,#c,#d,#e"}, false},  // 0: no limit
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.support);
@@ -214,6 +215,69 @@ TEST_F(ChannelBotTest, FindsItsChannelAsTheServerFoldsNames) {
     const std::vector<Call> expected{{CommandExport::Move, "alice #Battle[1] !right,1,A"}};
     EXPECT_EQ(calls_, row.oneChannel ? expected : std::vector<Call>{});
   }
+}
+
+// The TOPIC lines on their way live in the channel's record: a line held
+// back behind the one in flight, and a topic set by hand meanwhile, are
+// found again by the echo under the server's new CASEMAPPING.
+TEST_F(ChannelBotTest, TopicsOnTheirWayOutlastACasemappingChange) {
+  Receive(":irc.test 005 distbot CASEMAPPING=rfc1459 :are supported");
+  bot_ = std::make_unique<ChannelBot>(std::vector<std::string>{"#Room[1]"}, language_,
+                                      roundTrip_, *codec_, log_, paced_, [](bool) {},
+                                      [this] { return now_; });
+  Receive(":distbot!~distbot@127.0.0.1 JOIN :#room{1}");
+  Receive(":irc.test 332 distbot #room{1} :A-5m-B");
+  for (const char* line : {"A-4m-B", "A-3m-B"}) {
+    reply_ = std::string("TOPIC #Room[1] ") + line;
+    Receive(":alice!a@h PRIVMSG #room{1} :!left,1,B");
+  }
+  ASSERT_EQ(sent_.back(), "TOPIC #Room[1] :A-4m-B") << "the second waits";
+  Receive(":irc.test 005 distbot CASEMAPPING=ascii :are supported");
+  Clear();
+  Echo("TOPIC #ROOM[1] :A-4m-B");
+  EXPECT_EQ(sent_, std::vector<std::string>{"TOPIC #Room[1] :A-3m-B"}) << "released";
+  Receive(":gm!g@h TOPIC #room[1] :C-1m-D");
+  Clear();
+  Echo("TOPIC #room[1] :A-3m-B");  // ours landed after the hand-set one
+  ASSERT_EQ(sent_.size(), 2u);
+  EXPECT_EQ(sent_[0], "TOPIC #Room[1] :C-1m-D");
+  EXPECT_EQ(bot_->NewestTopic("#Room[1]"), "C-1m-D");
+}
+
+// TOPICs that find the flood queue full wait for room, one line per
+// channel (the newest) in the order the channels came, and go out as the
+// queue makes room.
+TEST_F(ChannelBotTest, TopicsWaitForRoomChannelByChannel) {
+  bot_ = std::make_unique<ChannelBot>(std::vector<std::string>{"#a", "#b"}, language_,
+                                      roundTrip_, *codec_, log_, paced_, [](bool) {},
+                                      [this] { return now_; });
+  for (const char* channel : {"#a", "#b"}) {
+    Receive(":distbot!~distbot@127.0.0.1 JOIN :" + std::string(channel));
+    Receive(":irc.test 332 distbot " + std::string(channel) + " :A-5m-B");
+  }
+  Clear();
+  holdQueue_ = true;
+  for (int i = 0; i < 64; ++i) paced_.Push("PING :" + std::to_string(i));
+  const struct {
+    const char* channel;
+    const char* line;
+  } moves[] = {{"#a", "A-4m-B"}, {"#b", "A-6m-B"}, {"#a", "A-3m-B"}};
+  for (const auto& move : moves) {
+    reply_ = "TOPIC " + std::string(move.channel) + " " + move.line;
+    Receive(":alice!a@h PRIVMSG " + std::string(move.channel) + " :!left,1,B");
+  }
+  EXPECT_NE(logText_.str().find("the topic of #b waits for room"), std::string::npos);
+  EXPECT_EQ(bot_->NewestTopic("#a"), "A-3m-B");
+  ASSERT_TRUE(paced_.PopReady());
+  Receive(":irc.test PONG irc.test :0");  // room for one
+  ASSERT_TRUE(paced_.PopReady());
+  Receive(":irc.test PONG irc.test :1");  // and for the other
+  SendQueued();
+  const std::vector<std::string> topics(sent_.end() - 2, sent_.end());
+  EXPECT_EQ(topics, (std::vector<std::string>{"TOPIC #a :A-3m-B", "TOPIC #b :A-6m-B"}));
+  EXPECT_EQ(std::count_if(sent_.begin(), sent_.end(),
+                          [](const std::string& line) { return line.starts_with("TOPIC"); }),
+            2);
 }
 
 TEST_F(ChannelBotTest, OtherMessagesCallNothing) {

@@ -40,6 +40,9 @@ TEST(ChannelOperators, FollowsNamesModesAndDepartures) {
        true},
       {"MODE +b takes one", "", {":alice!a@h MODE #room +bo *!*@x bob"}, "bob", true},
       {"MODE -l takes none", "", {":alice!a@h MODE #room -l+o bob"}, "bob", true},
+      {"MODE names the channel in another case", "", {":alice!a@h MODE #ROOM +o bob"}, "bob",
+       true},
+      {"MODE in another channel", "", {":alice!a@h MODE #other +o bob"}, "bob", false},
       {"NICK follows", "", {":s 353 distbot = #room :@bob", ":bob!b@h NICK robert"}, "robert",
        true},
       {"the old nick is gone", "", {":s 353 distbot = #room :@bob", ":bob!b@h NICK robert"},
@@ -47,6 +50,24 @@ TEST(ChannelOperators, FollowsNamesModesAndDepartures) {
       {"PART", "", {":s 353 distbot = #room :@bob", ":bob!b@h PART #room"}, "bob", false},
       {"KICK", "", {":s 353 distbot = #room :@bob", ":x!x@h KICK #room bob :out"}, "bob", false},
       {"QUIT", "", {":s 353 distbot = #room :@bob", ":bob!b@h QUIT :gone"}, "bob", false},
+      {"NICK in every channel of the nick",
+       "",
+       {":s 353 distbot = #other :@bob", ":s 353 distbot = #room :@bob", ":bob!b@h NICK robert"},
+       "robert",
+       true},
+      {"NICK to the same nick in another case",
+       "",
+       {":s 353 distbot = #room :@bob", ":bob!b@h NICK BOB"},
+       "bob",
+       true},
+      {"QUIT from every channel",
+       "",
+       {":s 353 distbot = #other :@bob", ":s 353 distbot = #room :@bob", ":bob!b@h QUIT :gone"},
+       "bob",
+       false},
+      {"PART leaves the other channels", "",
+       {":s 353 distbot = #room :@bob", ":s 353 distbot = #other :@bob", ":bob!b@h PART #other"},
+       "bob", true},
       {"the bot joins again", "",
        {":s 353 distbot = #room :@bob", ":distbot!d@h JOIN #room"}, "bob", false},
       {"a later names list", "",
@@ -64,6 +85,23 @@ TEST(ChannelOperators, FollowsNamesModesAndDepartures) {
     for (const char* line : row.lines) operators.Receive(*ParseMessage(line), server);
     EXPECT_EQ(operators.IsOperator("#room", row.nick, server), row.op);
   }
+}
+
+// Operators learnt under one CASEMAPPING are found under the next, as the
+// server now folds the names (a reconnect to a server that folds otherwise).
+TEST(ChannelOperators, FoldsTheNamesAgainWhenTheCasemappingChanges) {
+  ServerState server;
+  server.nick = "distbot";
+  ChannelOperators operators;
+  operators.Receive(*ParseMessage(":s 353 distbot = #Room[1] :@Al[ce"), server);
+  EXPECT_TRUE(operators.IsOperator("#room{1}", "al{ce", server));
+  server.support.Apply(*ParseMessage(":s 005 distbot CASEMAPPING=ascii :are supported"));
+  EXPECT_FALSE(operators.IsOperator("#room{1}", "al[ce", server));
+  EXPECT_FALSE(operators.IsOperator("#room[1]", "al{ce", server));
+  EXPECT_TRUE(operators.IsOperator("#ROOM[1]", "AL[CE", server));
+  operators.Receive(*ParseMessage(":Al[ce!a@h NICK alice"), server);
+  EXPECT_TRUE(operators.IsOperator("#room[1]", "ALICE", server));
+  EXPECT_FALSE(operators.IsOperator("#room[1]", "al[ce", server));
 }
 
 TEST(ChannelOperators, StaysWithinItsBound) {

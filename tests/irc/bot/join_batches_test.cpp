@@ -82,6 +82,9 @@ TEST(JoinBatches, LimitsFromTheServersAnnouncement) {
       {"CHANLIMIT=#:20,&:", std::nullopt, {{"#", 20}}},
       {"MAXCHANNELS=10 CHANTYPES=#&+", std::nullopt, {{"#&+", 10}}},
       {"CHANLIMIT=#:5 MAXCHANNELS=10", std::nullopt, {{"#", 5}}},
+      {"CHANLIMIT=#&+:0", std::nullopt, {}},  // ngIRCd's "MaxJoins = 0": no limit
+      {"CHANLIMIT=#:0,&:5", std::nullopt, {{"&", 5}}},
+      {"MAXCHANNELS=0", std::nullopt, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.tokens);
