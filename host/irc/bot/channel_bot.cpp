@@ -333,9 +333,7 @@ void ChannelBot::Deliver(const PlayerNames& player, BotChannel& channel,
           SendMapPicture(output_, channel, output.text, output.order, roundTrip_.triggers(),
                          server);
         } else if (output.role == OutputRole::TurnNotice) {
-          // Passes quicker than the pacing: the channel hears who acts now,
-          // once, after the topic that shows it.
-          output_.ReplaceNotice(channel, output.text, server, LineTag::Kind::Turn);
+          publisher_.TellTurn(channel, output.text, server);
         } else {
           // The answer to a query is chatter that gives way to moves.
           output_.SendNotice(channel, output.text, server,

@@ -29,10 +29,7 @@ void ChannelOutput::SendNotice(const ChannelNames& channel, std::string_view utf
   QueueAll(NoticeLines(channel, utf8Text, server), {kind, channel.name});
 }
 
-void ChannelOutput::ReplaceNotice(const ChannelNames& channel, std::string_view utf8Text,
-                                  const ServerState& server, LineTag::Kind kind) {
-  const LineTag tag{kind, channel.name};
-  std::vector<std::string> lines = NoticeLines(channel, utf8Text, server);
+void ChannelOutput::ReplaceLines(const LineTag& tag, std::vector<std::string> lines) {
   if (paced_.Holds(tag)) {
     if (lines.size() == 1) {
       paced_.Replace(tag, std::move(lines.front()));

@@ -59,11 +59,10 @@ class ChannelOutput {
   void SendNotice(const ChannelNames& channel, std::string_view utf8Text,
                   const ServerState& server, LineTag::Kind kind = LineTag::Kind::Other);
 
-  // `utf8Text` to the channel in the place of its notice of `kind` still
-  // waiting in the queue, if there is one: of a notice that only says
-  // what is true now (whose turn it is), an older one is news no more.
-  void ReplaceNotice(const ChannelNames& channel, std::string_view utf8Text,
-                     const ServerState& server, LineTag::Kind kind);
+  // `lines` in the place of those tagged `tag` still waiting in the queue,
+  // if there are any: of a notice that only says what is true now (whose
+  // turn it is), an older one is news no more.
+  void ReplaceLines(const LineTag& tag, std::vector<std::string> lines);
 
   // The NOTICE lines that carry `utf8Text` to the channel, cut to fit.
   std::vector<std::string> NoticeLines(const ChannelNames& channel, std::string_view utf8Text,

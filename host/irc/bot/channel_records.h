@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <unordered_map>
 
@@ -63,6 +64,9 @@ struct TopicsUnderway {
   // waiting for room (a channel takes one place however often it waits).
   std::optional<std::string> waitingForRoom;
   bool inRoomOrder = false;
+  // The NOTICE lines that tell whose turn it is in the TOPIC held or
+  // waiting for room: they follow that TOPIC into the queue.
+  std::vector<std::string> turnNotice;
 };
 
 // What the bot keeps of one channel it serves, for as long as it serves it:

@@ -190,6 +190,7 @@ void TopicPublisher::OnTopic(BotChannel& channel, const Message& message,
   if (channel.topics.held) ++dropped;
   channel.topics.held.reset();
   if (DropWaitingForRoom(channel)) ++dropped;
+  ForgetTurnNotices(channel);
   const bool inFlight = InFlight(channel);
   if (inFlight) NoteHandSet(channel, wireTopic, PrefixNick(message.prefix), dropped > 0);
   tables_.SetByOther(channel.name, shown.topic);
@@ -237,6 +238,7 @@ void TopicPublisher::OnNeedsOps(BotChannel& channel, const ServerState& server) 
   }
   SettleHandSet(channel, server);  // ours was refused: the hand-set topic stands
   channel.topics.held.reset();
+  ForgetTurnNotices(channel);
   log_.Warning("no channel-operator status in " + channel.name + ", the topic stays");
   if (tables_.Awaits(channel.name)) {
     RollBack(channel, server, true);
@@ -273,6 +275,7 @@ void TopicPublisher::RollBack(BotChannel& channel, const ServerState& server, bo
   DropWaitingForRoom(channel);
   output_.paced().Withdraw(TopicTag(channel));
   channel.topics.held.reset();
+  ForgetTurnNotices(channel);
   SettleHandSet(channel, server);
   GiveUp(channel);  // the channel shows none of them
   const std::optional<std::string> shown = tables_.RollBack(channel.name);

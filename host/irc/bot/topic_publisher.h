@@ -65,6 +65,11 @@ class TopicPublisher {
   bool Publish(std::string_view nick, std::string_view command, BotChannel& channel,
                const CommandResult& result, const ServerState& server);
 
+  // Tells the channel whose turn it is now, right after the TOPIC that
+  // shows it: while that TOPIC is held or waits for room, so does the
+  // notice; a newer pass takes the place of one still waiting.
+  void TellTurn(BotChannel& channel, std::string_view utf8Text, const ServerState& server);
+
   // 332: the topic of a channel; `joining` when it is the one shown on
   // joining, whose setter (333) follows.
   void OnTopicShown(BotChannel& channel, const Message& message, bool joining);
@@ -124,6 +129,14 @@ class TopicPublisher {
   static LineTag TopicTag(const BotChannel& channel) {
     return {LineTag::Kind::Topic, channel.name};
   }
+  static LineTag TurnTag(const BotChannel& channel) {
+    return {LineTag::Kind::Turn, channel.name};
+  }
+  // The turn's notice follows its TOPIC once that is in the queue.
+  void TellTurnAfterTopic(BotChannel& channel);
+  // The TOPICs that would have shown the passes are gone: so are their
+  // notices.
+  void ForgetTurnNotices(BotChannel& channel);
   // Whether a TOPIC of the channel left the queue and the server has not
   // answered it yet.
   bool InFlight(const BotChannel& channel);

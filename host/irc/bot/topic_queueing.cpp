@@ -6,6 +6,8 @@
 // kept across channels.
 #include "host/irc/bot/topic_publisher.h"
 
+#include <utility>
+
 namespace distline::irc {
 
 // Queues the TOPIC in the place of an older one of the channel still
@@ -34,6 +36,7 @@ void TopicPublisher::SendTopic(BotChannel& channel, std::string_view utf8Topic,
 void TopicPublisher::ForgetInFlight(BotChannel& channel) {
   if (TableState* table = Table(channel)) table->topicsAnswered = table->topicsSent;
   channel.topics.held.reset();
+  channel.topics.turnNotice.clear();
   TakeHandSet(channel);
 }
 
@@ -47,6 +50,29 @@ void TopicPublisher::ReleaseHeld(BotChannel& channel, const ServerState& server)
   std::string line = std::move(*channel.topics.held);
   channel.topics.held.reset();
   Enqueue(channel, std::move(line), server);
+  TellTurnAfterTopic(channel);
+}
+
+void TopicPublisher::TellTurn(BotChannel& channel, std::string_view utf8Text,
+                              const ServerState& server) {
+  std::vector<std::string> lines = output_.NoticeLines(channel, utf8Text, server);
+  if (channel.topics.held || channel.topics.waitingForRoom) {
+    channel.topics.turnNotice = std::move(lines);
+    return;
+  }
+  output_.ReplaceLines(TurnTag(channel), std::move(lines));
+}
+
+void TopicPublisher::TellTurnAfterTopic(BotChannel& channel) {
+  if (channel.topics.held || channel.topics.waitingForRoom || channel.topics.turnNotice.empty()) {
+    return;
+  }
+  output_.ReplaceLines(TurnTag(channel), std::exchange(channel.topics.turnNotice, {}));
+}
+
+void TopicPublisher::ForgetTurnNotices(BotChannel& channel) {
+  channel.topics.turnNotice.clear();
+  output_.paced().Withdraw(TurnTag(channel));
 }
 
 // A TOPIC the full queue cannot take is never given up: the store keeps
@@ -85,6 +111,7 @@ void TopicPublisher::FillFreedRoom(ChannelRecords& channels) {
     channel->topics.waitingForRoom.reset();
     channel->topics.inRoomOrder = false;
     roomOrder_.pop_front();
+    TellTurnAfterTopic(*channel);
   }
 }
 

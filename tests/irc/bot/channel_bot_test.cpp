@@ -364,7 +364,7 @@ TEST_F(ChannelBotTest, TopicThatWouldComeBackCutIsNotSent) {
 }
 
 // Passes quicker than the pacing: the channel sees the newest topic and
-// hears who acts now, once, not a trail of turns already gone.
+// hears who acts now, once, after that topic, not a trail of turns gone.
 TEST_F(ChannelBotTest, PassesWhileTheQueueWaitsTellOnlyWhoActsNow) {
   library_.stored["#room"] = "A-5m-B-5m-C";
   Receive(":distbot!~distbot@127.0.0.1 JOIN :#room");
@@ -379,6 +379,16 @@ TEST_F(ChannelBotTest, PassesWhileTheQueueWaitsTellOnlyWhoActsNow) {
   SendQueued();
   EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-5m-B-5m-C | R1 A B >C",
                                              "NOTICE #room :Round 1: C acts"}));
+
+  // A TOPIC held behind the one in flight keeps its notice behind it too.
+  Clear();
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  SendQueued();
+  EXPECT_TRUE(sent_.empty()) << testing::PrintToString(sent_);
+  Echo("TOPIC #room :A-5m-B-5m-C | R1 A B >C");
+  SendQueued();
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-5m-B-5m-C | R2 >A B C",
+                                             "NOTICE #room :Round 2: A acts"}));
 }
 
 TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
