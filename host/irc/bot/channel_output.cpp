@@ -30,13 +30,9 @@ void ChannelOutput::SendNotice(const ChannelNames& channel, std::string_view utf
 }
 
 void ChannelOutput::ReplaceLines(const LineTag& tag, std::vector<std::string> lines) {
-  if (paced_.Holds(tag)) {
-    if (lines.size() == 1) {
-      paced_.Replace(tag, std::move(lines.front()));
-      return;
-    }
-    paced_.Withdraw(tag);
-  }
+  // Not in the older lines' place: a TOPIC queued since then must leave
+  // before what tells of it.
+  paced_.Withdraw(tag);
   QueueAll(std::move(lines), tag);
 }
 

@@ -59,9 +59,9 @@ class ChannelOutput {
   void SendNotice(const ChannelNames& channel, std::string_view utf8Text,
                   const ServerState& server, LineTag::Kind kind = LineTag::Kind::Other);
 
-  // `lines` in the place of those tagged `tag` still waiting in the queue,
-  // if there are any: of a notice that only says what is true now (whose
-  // turn it is), an older one is news no more.
+  // `lines` instead of those tagged `tag` still waiting in the queue, at
+  // its end: of a notice that only says what is true now (whose turn it
+  // is), an older one is news no more.
   void ReplaceLines(const LineTag& tag, std::vector<std::string> lines);
 
   // The NOTICE lines that carry `utf8Text` to the channel, cut to fit.

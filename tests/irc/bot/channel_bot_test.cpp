@@ -389,6 +389,19 @@ TEST_F(ChannelBotTest, PassesWhileTheQueueWaitsTellOnlyWhoActsNow) {
   SendQueued();
   EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-5m-B-5m-C | R2 >A B C",
                                              "NOTICE #room :Round 2: A acts"}));
+
+  // The TOPIC left but its notice still waits: the next pass's notice
+  // goes after the next TOPIC, not in the older notice's place before it.
+  Echo("TOPIC #room :A-5m-B-5m-C | R2 >A B C");
+  Clear();
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  sent_.push_back(*paced_.PopReady());
+  Echo("TOPIC #room :A-5m-B-5m-C | R2 A >B C");
+  Receive(":gm!g@h PRIVMSG #room :!next");
+  SendQueued();
+  EXPECT_EQ(sent_, (std::vector<std::string>{"TOPIC #room :A-5m-B-5m-C | R2 A >B C",
+                                             "TOPIC #room :A-5m-B-5m-C | R2 A B >C",
+                                             "NOTICE #room :Round 2: C acts"}));
 }
 
 TEST_F(ChannelBotTest, TopicLenBelowTheLineLimitWins) {
