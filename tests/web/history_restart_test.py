@@ -97,7 +97,11 @@ def main():
         wait_until(lambda: "its map comes back" in open(network.bot_log, errors="replace").read(),
                    PATIENCE, "the bot to put its map back")
         network.player.send("JOIN " + ROOM)
-        network.player.wait_for(lambda line: " 332 tester " + ROOM + " :ゴブリン" in line,
+        # The bot logs that the map comes back when it queues the TOPIC: the
+        # player joining meanwhile sees the map as the topic shown on joining
+        # (332), or as the TOPIC that follows.
+        network.player.wait_for(lambda line: " 332 tester " + ROOM + " :ゴブリン" in line or
+                                " TOPIC " + ROOM + " :ゴブリン" in line,
                                 "the map put back in the channel")
         time.sleep(1)  # the bot's echo of its TOPIC reaches the page
         check_page(page_with_map(network), "after the server's restart")
