@@ -109,13 +109,19 @@ class Network:
         self.web_port = free_port()
         self.processes = []
         self._start_server()
-        self.player = Player(self.irc_port, "tester")
-        for channel in channels:
-            self.player.send("JOIN " + channel)
-        self.distline = distline
-        self.channels = channels
-        self._write_config(channels, extra)
-        self.start_bot()
+        try:
+            self.player = Player(self.irc_port, "tester")
+            for channel in channels:
+                self.player.send("JOIN " + channel)
+            self.distline = distline
+            self.channels = channels
+            self._write_config(channels, extra)
+            self.start_bot()
+        except BaseException:
+            # No caller holds the network yet to close it: the server and
+            # the bot must not outlive a start that failed.
+            self.close()
+            raise
 
     def start_bot(self):
         """Starts the bot (again, after stop_bot) and waits until it has
